@@ -1,0 +1,87 @@
+#include "app/Start.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr off_t maxLogGrootte = 2'000'000;
+
+bool isNullApparaat(const struct stat& uit)
+{
+    struct stat null {};
+    if (::stat("/dev/null", &null) != 0)
+        return false;
+    return S_ISCHR(uit.st_mode) && uit.st_rdev == null.st_rdev;
+}
+
+// systemd sets JOURNAL_STREAM to "<device>:<inode>" of the stream it connected.
+bool isJournaal(const struct stat& uit)
+{
+    const QByteArray waarde = qgetenv("JOURNAL_STREAM");
+    const auto delen = waarde.split(':');
+    if (delen.size() != 2)
+        return false;
+    bool ok1 = false, ok2 = false;
+    const qulonglong dev = delen[0].toULongLong(&ok1);
+    const qulonglong ino = delen[1].toULongLong(&ok2);
+    return ok1 && ok2 && dev == qulonglong(uit.st_dev) && ino == qulonglong(uit.st_ino);
+}
+
+QString stateMap()
+{
+    QString basis = qEnvironmentVariable("XDG_STATE_HOME");
+    if (basis.isEmpty() || !QDir::isAbsolutePath(basis))
+        basis = QDir::homePath() + QStringLiteral("/.local/state");
+    return basis + QStringLiteral("/Velmor Call");
+}
+
+} // namespace
+
+namespace Start {
+
+QString versie()
+{
+    const QString v = QStringLiteral(VELMOR_VERSIE);
+    return v.isEmpty() ? QStringLiteral("?") : v;
+}
+
+QString logPad() { return stateMap() + QStringLiteral("/velmor-call.log"); }
+
+bool leidUitvoerOm()
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    struct stat uit {};
+    if (::fstat(STDOUT_FILENO, &uit) != 0)
+        return false;
+    if (!isNullApparaat(uit) && !isJournaal(uit))
+        return false;
+
+    const QByteArray map = QFile::encodeName(stateMap());
+    QDir().mkpath(stateMap());
+    // The log holds callers' numbers: only the user may read it.
+    ::chmod(map.constData(), 0700);
+
+    const QByteArray pad = QFile::encodeName(logPad());
+    struct stat bestaand {};
+    if (::stat(pad.constData(), &bestaand) == 0 && bestaand.st_size > maxLogGrootte)
+        ::unlink(pad.constData());
+
+    const int fd = ::open(pad.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return true;
+}
+
+} // namespace Start

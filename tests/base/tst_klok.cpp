@@ -1,0 +1,144 @@
+#include "base/Ids.h"
+#include "base/Klok.h"
+#include "base/Taak.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestKlok : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void virtueleWachtVuurtPasOpTijd()
+    {
+        VirtueleKlok klok;
+        bool klaar = false, volledig = false;
+        auto werk = [&]() -> QCoro::Task<> {
+            volledig = co_await klok.slaap(2500ms);
+            klaar = true;
+        };
+        auto t = werk();
+        klok.vooruit(2499ms);
+        QVERIFY(!klaar);
+        klok.vooruit(1ms);
+        QVERIFY(klaar);
+        QVERIFY(volledig);
+        QCOMPARE(klok.wachtend(), 0);
+    }
+
+    void geannuleerdeWachtHervatMeteen()
+    {
+        VirtueleKlok klok;
+        auto token = nieuwToken();
+        bool klaar = false, volledig = true;
+        auto werk = [&]() -> QCoro::Task<> {
+            volledig = co_await klok.slaap(10s, token);
+            klaar = true;
+        };
+        auto t = werk();
+        token->annuleer();
+        // Not inside annuleer() itself, but without any time passing.
+        QVERIFY(!klaar);
+        klok.vooruit(0ms);
+        QVERIFY(klaar);
+        QVERIFY(!volledig);
+        QCOMPARE(klok.wachtend(), 0);
+    }
+
+    void alGeannuleerdWachtNiet()
+    {
+        VirtueleKlok klok;
+        auto token = nieuwToken();
+        token->annuleer();
+        bool volledig = true, klaar = false;
+        auto werk = [&]() -> QCoro::Task<> {
+            volledig = co_await klok.slaap(10s, token);
+            klaar = true;
+        };
+        auto t = werk();
+        QVERIFY(klaar);
+        QVERIFY(!volledig);
+    }
+
+    void wachtenVurenInVolgorde()
+    {
+        VirtueleKlok klok;
+        QStringList volgorde;
+        auto werk = [&](QString naam, Klok::Duur d) -> QCoro::Task<> {
+            co_await klok.slaap(d);
+            volgorde << naam + QLatin1Char('@') + QString::number(klok.monotoon());
+        };
+        auto a = werk(QStringLiteral("a"), 3000ms);
+        auto b = werk(QStringLiteral("b"), 1000ms);
+        auto c = werk(QStringLiteral("c"), 1000ms);
+        klok.vooruit(5s);
+        QCOMPARE(volgorde, (QStringList{"b@1000", "c@1000", "a@3000"}));
+        QCOMPARE(klok.monotoon(), 5000);
+        QCOMPARE(klok.nu(), QDateTime::fromSecsSinceEpoch(1735725600, Qt::UTC).addSecs(5));
+    }
+
+    void systeemKlokWachtEchtEnAnnuleert()
+    {
+        auto& klok = Klok::systeem();
+        auto token = nieuwToken();
+        bool volledig = true, klaar = false;
+        auto werk = [&]() -> QCoro::Task<> {
+            volledig = co_await klok.slaap(60s, token);
+            klaar = true;
+        };
+        auto t = werk();
+        QTimer::singleShot(10, [token] { token->annuleer(); });
+        QTRY_VERIFY_WITH_TIMEOUT(klaar, 5000);
+        QVERIFY(!volledig);
+    }
+
+    void taakVervangenAnnuleertDeVorige()
+    {
+        VirtueleKlok klok;
+        Taak taak;
+        QStringList log;
+        auto werk = [&](QString naam) {
+            return [&, naam](Token token) -> QCoro::Task<> {
+                for (int i = 0; i < 3; ++i) {
+                    if (!co_await klok.slaap(1s, token))
+                        co_return;
+                    log << naam + QString::number(i);
+                }
+            };
+        };
+        taak.start(werk(QStringLiteral("a")));
+        QVERIFY(taak.loopt());
+        klok.vooruit(1s);
+        taak.start(werk(QStringLiteral("b")));
+        klok.vooruit(5s);
+        QCOMPARE(log, (QStringList{"a0", "b0", "b1", "b2"}));
+        QVERIFY(!taak.loopt());
+    }
+
+    void taakStoptBijVernietigen()
+    {
+        VirtueleKlok klok;
+        bool doorgelopen = false;
+        {
+            Taak taak;
+            taak.start([&](Token token) -> QCoro::Task<> {
+                if (co_await klok.slaap(1s, token))
+                    doorgelopen = true;
+            });
+        }
+        klok.vooruit(2s);
+        QVERIFY(!doorgelopen);
+    }
+
+    void gesprekIdsHebbenDeVormVanDeBron()
+    {
+        const QString id = nieuweGesprekId(QStringLiteral("teams-"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^teams-[0-9A-F]{8}$")).match(id).hasMatch(), qPrintable(id));
+        QVERIFY(nieuweGesprekId(QStringLiteral("demo-"), 6) != nieuweGesprekId(QStringLiteral("demo-"), 6));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKlok)
+#include "tst_klok.moc"
