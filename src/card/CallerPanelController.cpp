@@ -1,23 +1,230 @@
 #include "card/CallerPanelController.h"
 
+#include "app/CallCenter.h"
+#include "app/Log.h"
+#include "base/Instellingen.h"
+#include "base/Klok.h"
+#include "card/CallerPanel.h"
+#include "card/PaneelVenster.h"
+#include "platform/Bureaublad.h"
+#include "platform/Schermen.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto uitschuifTijd = 300ms;
+} // namespace
+
+CallerPanelController::CallerPanelController(Diensten diensten, QObject* ouder)
+    : QObject(ouder), m_d(std::move(diensten))
+{
+}
+
+CallerPanelController::~CallerPanelController() = default;
+
 CallerPanelController& CallerPanelController::shared()
 {
-    static auto* paneel = new CallerPanelController;
+    static auto* paneel = new CallerPanelController([] {
+        Diensten d;
+        d.klok = &Klok::systeem();
+        d.schermen = &Schermen::systeem();
+        d.instellingen = &Instellingen::shared();
+        d.callCenter = [] { return &CallCenter::shared(); };
+        d.maakVenster = [](PanelState& state) -> std::unique_ptr<PaneelVenster> {
+            return std::make_unique<CallerPanel>(state, Bureaublad::systeem());
+        };
+        return d;
+    }());
     return *paneel;
+}
+
+CallerPanelController* CallerPanelController::create(QQmlEngine*, QJSEngine*)
+{
+    auto* paneel = &shared();
+    QJSEngine::setObjectOwnership(paneel, QJSEngine::CppOwnership);
+    return paneel;
+}
+
+PaneelVenster& CallerPanelController::maakPanel()
+{
+    if (m_panel)
+        return *m_panel;
+    m_panel = m_d.maakVenster(m_state);
+    QPointer<CallerPanelController> zelf(this);
+    m_panel->bijHoogte = [zelf](qreal h) {
+        if (zelf)
+            zelf->hoogteGewijzigd(h);
+    };
+    m_panel->bijHover = [zelf](bool erin) {
+        if (zelf)
+            zelf->hover(erin);
+    };
+    m_panel->bijVerplaatsing = [zelf](bool naSlepen) {
+        if (zelf)
+            zelf->verplaatst(naSlepen);
+    };
+    pasWeergaveToe();
+    return *m_panel;
 }
 
 void CallerPanelController::toon()
 {
-    if (m_zichtbaar)
+    m_verbergTaak.annuleer();
+    PaneelVenster& panel = maakPanel();
+    if (m_zichtbaar) {
+        panel.naarVoren();
         return;
-    m_zichtbaar = true;
-    Q_EMIT zichtbaarGewijzigd();
+    }
+    const auto frame = doelFrame();
+    if (!frame) {
+        print(QStringLiteral("[panel] geen scherm om de kaart op te tonen"));
+        return;
+    }
+    zetZichtbaar(true);
+    panel.zetFrame(*frame);
+    panel.naarVoren();
+    // The window is on screen with the card still out before it slides in.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_zichtbaar)
+                m_state.zetIngeschoven(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void CallerPanelController::verberg()
 {
     if (!m_zichtbaar)
         return;
-    m_zichtbaar = false;
+    zetZichtbaar(false);
+    zetMuisErboven(false);
+    m_state.zetIngeschoven(false);
+    QPointer<CallerPanelController> zelf(this);
+    Klok* klok = m_d.klok;
+    m_verbergTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
+        auto wacht = klok->slaap(uitschuifTijd, token);
+        const bool uitgeslapen = co_await wacht;
+        if (!uitgeslapen || !zelf || zelf->m_zichtbaar || !zelf->m_panel)
+            co_return;
+        zelf->m_panel->verberg();
+    });
+}
+
+std::optional<Scherm> CallerPanelController::eigenScherm(QPoint plek) const
+{
+    // The middle of the card's top edge: where the user holds it to drag.
+    return m_d.schermen->met(plek + QPoint(rand + kaartBreedte / 2, rand));
+}
+
+int CallerPanelController::hoogteOp(const Scherm& scherm, int top) const
+{
+    // The card keeps the screen margin from the bottom of the visible area;
+    // a taller card scrolls inside the panel.
+    const QRect& vf = scherm.beschikbaar;
+    const int ruimte = vf.y() + vf.height() - schermMarge + rand - top;
+    const int gewenst = int(m_inhoudHoogte) + 2 * rand;
+    return std::max(std::min(gewenst, ruimte), leegHoogte + 2 * rand);
+}
+
+std::optional<QRect> CallerPanelController::doelFrame()
+{
+    std::optional<Scherm> scherm;
+    if (m_eigenPlek) {
+        scherm = eigenScherm(*m_eigenPlek);
+        if (!scherm) // its screen is gone
+            zetEigenPlek(std::nullopt);
+    }
+    if (!scherm)
+        scherm = m_d.schermen->onderMuis();
+    if (!scherm)
+        return std::nullopt;
+    const QRect& vf = scherm->beschikbaar;
+    const QPoint plek = m_eigenPlek.value_or(
+        QPoint(vf.x() + vf.width() - schermMarge - kaartBreedte - rand, vf.y() + schermMarge - rand));
+    return QRect(plek, QSize(paneelBreedte, hoogteOp(*scherm, plek.y())));
+}
+
+void CallerPanelController::hoogteGewijzigd(qreal hoogte)
+{
+    const qreal h = std::ceil(hoogte);
+    if (h <= 10 || std::abs(h - m_inhoudHoogte) <= 0.5)
+        return;
+    m_inhoudHoogte = h;
+    if (!m_panel)
+        return;
+    // Grows and shrinks downwards; the top edge stays where it is.
+    const QRect nu = m_panel->frame();
+    auto scherm = eigenScherm(nu.topLeft());
+    if (!scherm)
+        scherm = m_d.schermen->onderMuis();
+    if (!scherm)
+        return;
+    m_panel->zetFrame(QRect(nu.left(), nu.top(), nu.width(), hoogteOp(*scherm, nu.top())));
+}
+
+void CallerPanelController::hover(bool erin)
+{
+    // A card sliding out under a resting pointer is not the user's doing.
+    if (!m_zichtbaar)
+        return;
+    zetMuisErboven(erin);
+    CallCenter* cc = m_d.callCenter ? m_d.callCenter() : nullptr;
+    if (!cc)
+        return;
+    if (erin) {
+        cc->annuleerSluiten();
+    } else if (const auto lijn = cc->huidige(); lijn && lijn->staat == Lijn::Staat::beeindigd) {
+        cc->planSluiten();
+    }
+}
+
+void CallerPanelController::verplaatst(bool naSlepen)
+{
+    if (m_panel && m_zichtbaar && naSlepen)
+        zetEigenPlek(m_panel->frame().topLeft());
+}
+
+void CallerPanelController::herstelPlek()
+{
+    zetEigenPlek(std::nullopt);
+    if (m_zichtbaar && m_panel)
+        if (const auto frame = doelFrame())
+            m_panel->zetFrame(*frame);
+}
+
+void CallerPanelController::pasWeergaveToe()
+{
+    if (!m_panel)
+        return;
+    // TODO weergave
+}
+
+void CallerPanelController::zetZichtbaar(bool zichtbaar)
+{
+    if (zichtbaar == m_zichtbaar)
+        return;
+    m_zichtbaar = zichtbaar;
     Q_EMIT zichtbaarGewijzigd();
+}
+
+void CallerPanelController::zetMuisErboven(bool erboven)
+{
+    if (erboven == m_muisErboven)
+        return;
+    m_muisErboven = erboven;
+    Q_EMIT muisErbovenGewijzigd();
+}
+
+void CallerPanelController::zetEigenPlek(std::optional<QPoint> plek)
+{
+    if (plek == m_eigenPlek)
+        return;
+    m_eigenPlek = plek;
+    Q_EMIT eigenPlekGewijzigd();
 }

@@ -104,3 +104,21 @@ QString beschrijving(ElevateActie actie)
     }
     return {};
 }
+
+QString sneltoets(ElevateActie actie)
+{
+    switch (actie) {
+    case ElevateActie::opnemen: return QStringLiteral("CommandOrControl+Shift+A");
+    case ElevateActie::weigeren: return QStringLiteral("CommandOrControl+Shift+D");
+    case ElevateActie::ophangen: return QStringLiteral("CommandOrControl+Shift+H");
+    }
+    return {};
+}
+
+std::optional<ElevateActie> actieVan(QStringView naam)
+{
+    for (ElevateActie a : alleActies)
+        if (beschrijving(a) == naam)
+            return a;
+    return std::nullopt;
+}

@@ -103,4 +103,11 @@ inline constexpr std::array<ElevateActie, 3> alleActies{ElevateActie::opnemen, E
 // The case name: "opnemen", "weigeren" or "ophangen".
 QString beschrijving(ElevateActie actie);
 
+// The hotkey Elevate registers for the action, as it reports it:
+// "CommandOrControl+Shift+A", "+D" or "+H".
+QString sneltoets(ElevateActie actie);
+
+// The action by its case name; nothing for any other text.
+std::optional<ElevateActie> actieVan(QStringView naam);
+
 inline size_t qHash(ElevateActie actie, size_t seed = 0) noexcept { return qHash(int(actie), seed); }

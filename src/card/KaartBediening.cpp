@@ -1,0 +1,343 @@
+#include "card/KaartBediening.h"
+
+#include "app/CallCenter.h"
+#include "card/KaartDiensten.h"
+QString duurTekst(qint64 seconden); // TIJDELIJK
+#include "recording/GesprekOpname.h"
+#include "sources/TelefonieBron.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto bezigTijd = 1500ms;
+constexpr auto toastTijd = 1400ms;
+constexpr auto tikTijd = 1000ms;
+
+bool heeftTekst(const std::optional<QString>& tekst)
+{
+    return tekst && !tekst->trimmed().isEmpty();
+}
+
+} // namespace
+
+KaartBediening::KaartBediening(QObject* ouder) : QObject(ouder) {}
+
+KaartBediening::KaartBediening(KaartDiensten& diensten, QObject* ouder) : QObject(ouder), m_diensten(&diensten)
+{
+    volg(diensten);
+}
+
+KaartBediening::~KaartBediening() = default;
+
+void KaartBediening::componentComplete()
+{
+    // A card made in QML without services of its own uses the app's.
+    if (!m_volg)
+        volg(d());
+}
+
+KaartDiensten& KaartBediening::d() const
+{
+    return m_diensten ? *m_diensten : KaartDiensten::shared();
+}
+
+Klok& KaartBediening::klok() const
+{
+    Klok* klok = d().bronnen().klok;
+    return klok ? *klok : Klok::systeem();
+}
+
+void KaartBediening::volg(KaartDiensten& diensten)
+{
+    disconnect(m_volg);
+    m_volg = connect(&diensten, &KaartDiensten::gewijzigd, this, &KaartBediening::werkBij);
+    werkBij();
+}
+
+void KaartBediening::setDiensten(KaartDiensten* diensten)
+{
+    if (diensten == m_diensten)
+        return;
+    m_diensten = diensten;
+    volg(d());
+    Q_EMIT dienstenGewijzigd();
+}
+
+void KaartBediening::setLijn(const Lijn& lijn)
+{
+    if (lijn == m_lijn)
+        return;
+    m_lijn = lijn;
+    if (m_lijn.staat != Lijn::Staat::inGesprek) {
+        m_tikTaak.annuleer();
+    } else if (!m_tikTaak.loopt()) {
+        QPointer<KaartBediening> zelf(this);
+        Klok* klok = &this->klok();
+        m_tikTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
+            for (;;) {
+                auto wacht = klok->slaap(tikTijd, token);
+                const bool uitgeslapen = co_await wacht;
+                if (!uitgeslapen || !zelf)
+                    co_return;
+                Q_EMIT zelf->pilTijdGewijzigd();
+            }
+        });
+    }
+    Q_EMIT lijnGewijzigd();
+    Q_EMIT pilTijdGewijzigd();
+    werkBij();
+}
+
+void KaartBediening::setOpPaneel(bool opPaneel)
+{
+    if (opPaneel == m_opPaneel)
+        return;
+    m_opPaneel = opPaneel;
+    Q_EMIT opPaneelGewijzigd();
+}
+
+QString KaartBediening::titel() const
+{
+    const CallerProfile& p = m_lijn.profiel;
+    if (const auto naam = p.naam(); heeftTekst(naam))
+        return *naam;
+    if (heeftTekst(p.elevateNaam))
+        return *p.elevateNaam;
+    // A caller who withholds the number still gets a title.
+    if (m_lijn.nummer.trimmed().isEmpty())
+        return QStringLiteral("Onbekend nummer");
+    return mooiNummer(m_lijn.nummer);
+}
+
+QString KaartBediening::subregel() const
+{
+    const CallerProfile& p = m_lijn.profiel;
+    if (heeftTekst(p.naam()) || heeftTekst(p.elevateNaam))
+        return {}; // the number line
+    if (std::holds_alternative<CallerProfile::Zoeken>(p.status))
+        return m_lijn.uitgaand ? QStringLiteral("Opzoeken in Velmor…") : QStringLiteral("Beller opzoeken in Velmor…");
+    if (std::holds_alternative<CallerProfile::Klaar>(p.status) && p.gesprekken.isEmpty() && p.crm.isEmpty())
+        return m_lijn.uitgaand ? QStringLiteral("Onbekend in Velmor") : QStringLiteral("Onbekende beller");
+    return {};
+}
+
+bool KaartBediening::nummerRegel() const
+{
+    const CallerProfile& p = m_lijn.profiel;
+    return (heeftTekst(p.naam()) || heeftTekst(p.elevateNaam)) && !m_lijn.nummer.trimmed().isEmpty();
+}
+
+QString KaartBediening::pilLabel() const
+{
+    switch (m_lijn.staat) {
+    case Lijn::Staat::overgaan:
+        return m_lijn.uitgaand ? QStringLiteral("Belt…") : QStringLiteral("Gaat over");
+    case Lijn::Staat::inGesprek:
+        return QStringLiteral("In gesprek");
+    case Lijn::Staat::beeindigd:
+        break;
+    }
+    return QStringLiteral("Opgehangen");
+}
+
+QString KaartBediening::pilTijd() const
+{
+    switch (m_lijn.staat) {
+    case Lijn::Staat::overgaan:
+        return {};
+    case Lijn::Staat::inGesprek: {
+        const qint64 s = m_lijn.opgenomen ? m_lijn.opgenomen->secsTo(klok().nu()) : 0;
+        return duurTekst(std::max<qint64>(s, 0));
+    }
+    case Lijn::Staat::beeindigd:
+        break;
+    }
+    if (!m_lijn.opgenomen || !m_lijn.beeindigd)
+        return {};
+    return duurTekst(std::max<qint64>(m_lijn.opgenomen->secsTo(*m_lijn.beeindigd), 0));
+}
+
+bool KaartBediening::enigeInkomende() const
+{
+    const CallCenter* cc = d().bronnen().cc;
+    if (!cc)
+        return true;
+    int rinkelend = 0;
+    for (const Lijn& l : cc->lijnen())
+        if (l.staat == Lijn::Staat::overgaan && !l.uitgaand)
+            ++rinkelend;
+    return rinkelend < 2;
+}
+
+bool KaartBediening::kan(ElevateActie actie) const
+{
+    const KaartDiensten::Bronnen& b = d().bronnen();
+    const auto biedt = [actie](const VensterBron* bron) { return bron && bron->beschikbaar().contains(actie); };
+    switch (GesprekId::bestemming(m_lijn.id)) {
+    case GesprekId::Bestemming::demo:
+        return true;
+    case GesprekId::Bestemming::xelion:
+        return biedt(b.xelion);
+    case GesprekId::Bestemming::driecx:
+        return biedt(b.driecx);
+    case GesprekId::Bestemming::teams:
+        return biedt(b.teams);
+    case GesprekId::Bestemming::elevate:
+        break;
+    }
+    return b.cc && b.cc->elevateSneltoetsen().contains(sneltoets(actie));
+}
+
+void KaartBediening::werkBij()
+{
+    QStringList knoppen;
+    const auto ophangen = QStringList{QStringLiteral("ophangen")};
+    switch (m_lijn.staat) {
+    case Lijn::Staat::overgaan:
+        if (m_lijn.uitgaand) {
+            if (kan(ElevateActie::ophangen))
+                knoppen = ophangen;
+        } else if (enigeInkomende() && kan(ElevateActie::opnemen)) {
+            // Rejecting has no test of its own: it comes with answering.
+            knoppen = {QStringLiteral("weigeren"), QStringLiteral("opnemen")};
+        }
+        break;
+    case Lijn::Staat::inGesprek:
+        if (kan(ElevateActie::ophangen))
+            knoppen = ophangen;
+        break;
+    case Lijn::Staat::beeindigd:
+        break;
+    }
+    if (knoppen != m_knoppen) {
+        m_knoppen = knoppen;
+        Q_EMIT knoppenGewijzigd();
+    }
+
+    const GesprekOpname* opname = d().bronnen().opname;
+    const bool opgenomen = opname && !m_lijn.id.isEmpty() && opname->neemtOp(m_lijn.id);
+    if (opgenomen != m_opgenomen) {
+        m_opgenomen = opgenomen;
+        Q_EMIT opgenomenGewijzigd();
+    }
+
+    const bool hint = m_toegangNodig && !d().heeftToegang();
+    if (hint != m_toegangHint) {
+        m_toegangHint = hint;
+        Q_EMIT toegangGewijzigd();
+    }
+}
+
+void KaartBediening::zetToegangNodig(bool nodig)
+{
+    if (nodig != m_toegangNodig) {
+        m_toegangNodig = nodig;
+        Q_EMIT toegangGewijzigd();
+    }
+    werkBij();
+}
+
+void KaartBediening::bedien(const QString& naam)
+{
+    const auto actie = actieVan(naam);
+    if (!actie || m_bezig)
+        return;
+    m_bezig = actie;
+    Q_EMIT bezigGewijzigd();
+
+    if (m_opPaneel) {
+        const KaartDiensten::Bronnen& b = d().bronnen();
+        const QString id = m_lijn.id;
+        const auto venster = [&](VensterBron* bron) {
+            if (!(bron && bron->doe(*actie)))
+                zetToegangNodig(!d().heeftToegang());
+        };
+        switch (GesprekId::bestemming(id)) {
+        case GesprekId::Bestemming::demo:
+            if (b.cc) {
+                if (*actie == ElevateActie::opnemen)
+                    b.cc->verwerk(ElevateEvent::Answered{id});
+                else
+                    b.cc->verwerk(ElevateEvent::Ended{id});
+            }
+            break;
+        case GesprekId::Bestemming::xelion:
+            venster(b.xelion);
+            break;
+        case GesprekId::Bestemming::driecx:
+            venster(b.driecx);
+            break;
+        case GesprekId::Bestemming::teams:
+            venster(b.teams);
+            break;
+        case GesprekId::Bestemming::elevate:
+            if (!(b.elevate && b.elevate(*actie)))
+                zetToegangNodig(true);
+            break;
+        }
+    }
+
+    QPointer<KaartBediening> zelf(this);
+    Klok* klok = &this->klok();
+    m_bezigTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
+        auto wacht = klok->slaap(bezigTijd, token);
+        co_await wacht;
+        if (!zelf)
+            co_return;
+        zelf->m_bezig.reset();
+        Q_EMIT zelf->bezigGewijzigd();
+    });
+}
+
+void KaartBediening::zoekOpnieuw()
+{
+    if (CallCenter* cc = d().bronnen().cc; m_opPaneel && cc)
+        cc->zoek(m_lijn.id);
+}
+
+void KaartBediening::sluit()
+{
+    if (!m_opPaneel)
+        return;
+    if (CallCenter* cc = d().bronnen().cc)
+        cc->annuleerSluiten();
+    if (PaneelBediening* paneel = d().bronnen().paneel)
+        paneel->verberg();
+}
+
+void KaartBediening::zetGekopieerd(const QString& label)
+{
+    if (label == m_gekopieerd)
+        return;
+    m_gekopieerd = label;
+    Q_EMIT gekopieerdGewijzigd();
+}
+
+void KaartBediening::flash(const QString& label)
+{
+    zetGekopieerd(label);
+    QPointer<KaartBediening> zelf(this);
+    Klok* klok = &this->klok();
+    m_toastTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
+        auto wacht = klok->slaap(toastTijd, token);
+        const bool uitgeslapen = co_await wacht;
+        // A newer label restarted the time; it clears itself.
+        if (!uitgeslapen || !zelf)
+            co_return;
+        zelf->zetGekopieerd(QString());
+    });
+}
+
+void KaartBediening::kopieer(const QString& tekst, const QString& label)
+{
+    d().kopieer(tekst);
+    flash(label);
+}
+
+void KaartBediening::kopieerNummer()
+{
+    if (m_lijn.nummer.trimmed().isEmpty())
+        return;
+    kopieer(m_lijn.nummer, QStringLiteral("Nummer"));
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/Lijn.h"
+#include "base/Taak.h"
+#include "card/KaartDiensten.h"
+#include "sources/ElevateEvent.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+
+// The logic behind one caller card: what its header says, which call buttons
+// it offers, what a button press does, the copy toast and the access hint.
+// A card on the panel (`opPaneel`) acts on the live app; any other card (a
+// preview, a picture) keeps its effects to itself.
+class KaartBediening : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(Lijn lijn READ lijn WRITE setLijn NOTIFY lijnGewijzigd)
+    Q_PROPERTY(bool opPaneel READ opPaneel WRITE setOpPaneel NOTIFY opPaneelGewijzigd)
+    // The services to act on; null means the app's own.
+    Q_PROPERTY(KaartDiensten* diensten READ dienstenOfNull WRITE setDiensten NOTIFY dienstenGewijzigd)
+
+    Q_PROPERTY(QString titel READ titel NOTIFY lijnGewijzigd)
+    // The text under the title; empty when there is none.
+    Q_PROPERTY(QString subregel READ subregel NOTIFY lijnGewijzigd)
+    // The copyable number line sits under the title.
+    Q_PROPERTY(bool nummerRegel READ nummerRegel NOTIFY lijnGewijzigd)
+    Q_PROPERTY(QString pilLabel READ pilLabel NOTIFY lijnGewijzigd)
+    // The running time or the call's length; empty when there is none.
+    Q_PROPERTY(QString pilTijd READ pilTijd NOTIFY pilTijdGewijzigd)
+    // The call buttons, left to right: "weigeren", "opnemen", "ophangen".
+    Q_PROPERTY(QStringList knoppen READ knoppen NOTIFY knoppenGewijzigd)
+    Q_PROPERTY(bool opgenomen READ opgenomen NOTIFY opgenomenGewijzigd)
+    // The action sent last, for 1.5 s; empty otherwise.
+    Q_PROPERTY(QString bezig READ bezig NOTIFY bezigGewijzigd)
+    Q_PROPERTY(bool toegangNodig READ toegangNodig NOTIFY toegangGewijzigd)
+    Q_PROPERTY(bool toegangHint READ toegangHint NOTIFY toegangGewijzigd)
+    // The label of the copy toast now showing; empty when none shows.
+    Q_PROPERTY(QString gekopieerd READ gekopieerd NOTIFY gekopieerdGewijzigd)
+
+public:
+    explicit KaartBediening(QObject* ouder = nullptr);
+    explicit KaartBediening(KaartDiensten& diensten, QObject* ouder = nullptr);
+    ~KaartBediening() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    Lijn lijn() const { return m_lijn; }
+    void setLijn(const Lijn& lijn);
+    bool opPaneel() const { return m_opPaneel; }
+    void setOpPaneel(bool opPaneel);
+    KaartDiensten* dienstenOfNull() const { return m_diensten; }
+    void setDiensten(KaartDiensten* diensten);
+
+    QString titel() const;
+    QString subregel() const;
+    bool nummerRegel() const;
+    QString pilLabel() const;
+    QString pilTijd() const;
+    QStringList knoppen() const { return m_knoppen; }
+    bool opgenomen() const { return m_opgenomen; }
+    QString bezig() const { return m_bezig ? beschrijving(*m_bezig) : QString(); }
+    bool toegangNodig() const { return m_toegangNodig; }
+    bool toegangHint() const { return m_toegangHint; }
+    QString gekopieerd() const { return m_gekopieerd; }
+
+    // Fewer than two incoming lines ring.
+    bool enigeInkomende() const;
+    // The line's source offers the action now.
+    bool kan(ElevateActie actie) const;
+
+    // Sends "opnemen", "weigeren" or "ophangen" for this line.
+    Q_INVOKABLE void bedien(const QString& actie);
+    // Looks this line's caller up again.
+    Q_INVOKABLE void zoekOpnieuw();
+    // Closes the panel.
+    Q_INVOKABLE void sluit();
+    // Shows the label + " gekopieerd" for 1.4 s; a new label restarts the time.
+    Q_INVOKABLE void flash(const QString& label);
+    Q_INVOKABLE void kopieer(const QString& tekst, const QString& label);
+    Q_INVOKABLE void kopieerNummer();
+
+Q_SIGNALS:
+    void lijnGewijzigd();
+    void opPaneelGewijzigd();
+    void dienstenGewijzigd();
+    void pilTijdGewijzigd();
+    void knoppenGewijzigd();
+    void opgenomenGewijzigd();
+    void bezigGewijzigd();
+    void toegangGewijzigd();
+    void gekopieerdGewijzigd();
+
+private:
+    KaartDiensten& d() const;
+    Klok& klok() const;
+    void volg(KaartDiensten& diensten);
+    void werkBij();
+    void tik();
+    void zetToegangNodig(bool nodig);
+    void zetGekopieerd(const QString& label);
+
+    Lijn m_lijn;
+    bool m_opPaneel = false;
+    QPointer<KaartDiensten> m_diensten;
+    QMetaObject::Connection m_volg;
+    QStringList m_knoppen;
+    bool m_opgenomen = false;
+    std::optional<ElevateActie> m_bezig;
+    bool m_toegangNodig = false;
+    bool m_toegangHint = false;
+    QString m_gekopieerd;
+    Taak m_tikTaak;
+    Taak m_bezigTaak;
+    Taak m_toastTaak;
+};

@@ -1,0 +1,67 @@
+#include "platform/Bureaublad.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWindow>
+
+// Xlib last: its macros (None, Bool, Status) clash with Qt's names.
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* x11Display()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// An EWMH request to the window manager about one of our windows.
+void vraagWindowManager(Display* dpy, Window venster, const char* bericht, long a, long b = 0, long c = 0)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = venster;
+    e.xclient.message_type = XInternAtom(dpy, bericht, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = a;
+    e.xclient.data.l[1] = b;
+    e.xclient.data.l[2] = c;
+    e.xclient.data.l[3] = 1; // from an ordinary application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+class X11Bureaublad final : public Bureaublad {
+public:
+    bool samengesteld() const override
+    {
+        Display* dpy = x11Display();
+        if (!dpy)
+            return true; // Wayland composes every window; offscreen has nothing to show through
+        // A compositing manager owns the selection _NET_WM_CM_S<screen>.
+        const QByteArray naam = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
+        const Atom selectie = XInternAtom(dpy, naam.constData(), False);
+        return XGetSelectionOwner(dpy, selectie) != 0;
+    }
+
+    void opElkBureaublad(QWindow& venster) override
+    {
+        Display* dpy = x11Display();
+        if (!dpy)
+            return;
+        const auto id = Window(venster.winId());
+        vraagWindowManager(dpy, id, "_NET_WM_DESKTOP", 0xFFFFFFFFL, 1);
+        vraagWindowManager(dpy, id, "_NET_WM_STATE", 1 /* add */, long(XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False)),
+                           long(XInternAtom(dpy, "_NET_WM_STATE_SKIP_PAGER", False)));
+        XFlush(dpy);
+    }
+};
+
+} // namespace
+
+Bureaublad& Bureaublad::systeem()
+{
+    static X11Bureaublad bureaublad;
+    return bureaublad;
+}
