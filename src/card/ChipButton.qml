@@ -1,0 +1,57 @@
+import QtQuick
+import VelmorCall
+
+// A chip-shaped button: an optional symbol and a title on a rounded
+// rectangle. `prominent` gives the orange look.
+Knop {
+    id: knop
+
+    property string title
+    property string icon
+    property bool prominent: false
+
+    readonly property color vulling: prominent ? (hover ? Rol.primaryHover : Rol.primary)
+                                               : (hover ? Rol.bgMuted : Rol.bgDefault)
+    readonly property color rand: prominent ? Qt.rgba(0, 0, 0, 0.08) : (hover ? Rol.randAccented : Rol.rand)
+
+    implicitWidth: inhoud.implicitWidth + 2 * 10
+    implicitHeight: 32
+    Accessible.name: title
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: knop.vulling
+        border.width: 1
+        border.color: knop.rand
+        Behavior on color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+        Behavior on border.color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+
+        Schaduw {
+            kleur: Qt.rgba(0x1A / 255, 0x1A / 255, 0x1A / 255, knop.prominent ? 0.08 : 0.05)
+            straal: 1
+            dy: 1
+        }
+    }
+
+    Row {
+        id: inhoud
+        anchors.centerIn: parent
+        spacing: 6
+
+        Symbool {
+            visible: knop.icon !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            icon: knop.icon
+            grootte: 12
+            color: knop.prominent ? "white" : Rol.tekstMuted
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: knop.title
+            font: Geist.font(13, Gewicht.W550)
+            color: knop.prominent ? "white" : Rol.tekst
+            maximumLineCount: 1
+        }
+    }
+}

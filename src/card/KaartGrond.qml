@@ -1,0 +1,20 @@
+import QtQuick
+import VelmorCall
+
+// The card's background: the material with the card colour over it, or the
+// plain card colour when `geenWaas` (no translucency) is asked for.
+Item {
+    id: grond
+
+    property bool geenWaas: false
+
+    Vervaging {
+        anchors.fill: parent
+        visible: !grond.geenWaas
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: grond.geenWaas ? Rol.bgDefault
+                              : Qt.rgba(Rol.bgDefault.r, Rol.bgDefault.g, Rol.bgDefault.b, Rol.donker ? 0.58 : 0.50)
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+// The soft shadow of a rounded shape. Shader effects draw nothing in the
+// software renderer used headless, so the blur is painted here. It places
+// itself under its parent item, whose outline it shadows:
+//
+//     Rectangle { radius: 6; Schaduw { kleur: "#141A1A1A"; straal: 1; dy: 1 } }
+class Schaduw : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor kleur READ kleur WRITE setKleur NOTIFY vormGewijzigd)
+    // Blur radius in design points (the standard deviation of the blur).
+    Q_PROPERTY(qreal straal READ straal WRITE setStraal NOTIFY vormGewijzigd)
+    Q_PROPERTY(qreal dx READ dx WRITE setDx NOTIFY vormGewijzigd)
+    Q_PROPERTY(qreal dy READ dy WRITE setDy NOTIFY vormGewijzigd)
+    // Corner radius of the shape; a negative value takes the parent's `radius`.
+    Q_PROPERTY(qreal hoek READ hoek WRITE setHoek NOTIFY vormGewijzigd)
+
+public:
+    explicit Schaduw(QQuickItem* ouder = nullptr);
+
+    QColor kleur() const { return m_kleur; }
+    void setKleur(const QColor& k);
+    qreal straal() const { return m_straal; }
+    void setStraal(qreal s);
+    qreal dx() const { return m_dx; }
+    void setDx(qreal d);
+    qreal dy() const { return m_dy; }
+    void setDy(qreal d);
+    qreal hoek() const { return m_hoek; }
+    void setHoek(qreal h);
+
+    void paint(QPainter* painter) override;
+
+    // A gaussian-like blur of the alpha channel (three box passes), in place.
+    static void vervaag(QImage& alfa, qreal sigma);
+
+Q_SIGNALS:
+    void vormGewijzigd();
+
+protected:
+    void itemChange(ItemChange wijziging, const ItemChangeData& data) override;
+
+private:
+    void volgOuder();
+    qreal marge() const;
+    qreal vormHoek() const;
+
+    QColor m_kleur = QColor(0, 0, 0, 40);
+    qreal m_straal = 1;
+    qreal m_dx = 0;
+    qreal m_dy = 1;
+    qreal m_hoek = -1;
+    QMetaObject::Connection m_breedte, m_hoogte, m_radius;
+    QImage m_cache;
+    QString m_cacheSleutel;
+};

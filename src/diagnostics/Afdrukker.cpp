@@ -1,0 +1,307 @@
+#include "diagnostics/Afdrukker.h"
+
+#include <QAbstractAnimation>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+// Animation time that moves only when told: every animation shows the frame
+// of the time it was asked for, however long rendering takes. The driver
+// never stops, so Qt's animation timer never falls back on the wall clock;
+// when Qt would stop it, its time starts again from zero, as Qt's own
+// bookkeeping does then.
+class StilstaandeAnimaties final : public QAnimationDriver {
+public:
+    explicit StilstaandeAnimaties(QObject* ouder) : QAnimationDriver(ouder)
+    {
+        install();
+        QAnimationDriver::start();
+    }
+    ~StilstaandeAnimaties() override { uninstall(); }
+
+    qint64 elapsed() const override { return m_tijd; }
+    void vooruit(int ms)
+    {
+        m_tijd += ms;
+        advance();
+    }
+
+protected:
+    void start() override {}
+    void stop() override { m_tijd = 0; }
+
+private:
+    qint64 m_tijd = 0;
+};
+
+namespace {
+
+// A real-time guard only: a frame normally comes within milliseconds.
+constexpr int wachtGrens = 10000;
+
+template <typename Signaal, typename Bron>
+bool wachtOp(Bron* bron, Signaal signaal)
+{
+    QEventLoop lus;
+    QTimer grens;
+    grens.setSingleShot(true);
+    QObject::connect(&grens, &QTimer::timeout, &lus, [&lus] { lus.exit(1); });
+    QObject::connect(bron, signaal, &lus, [&lus] { lus.exit(0); });
+    grens.start(wachtGrens);
+    return lus.exec() == 0;
+}
+
+bool isZichtbaar(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0)
+            return false;
+    return true;
+}
+
+struct Tekst {
+    QRectF plek;
+    QString tekst;
+};
+
+void verzamel(const QQuickItem* item, const QQuickItem* wortel, QList<Tekst>& uit)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    const bool isTekst = item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+    if (isTekst && isZichtbaar(item)) {
+        QString tekst = item->property("text").toString();
+        const QVariant icoon = item->property("icon");
+        if (icoon.typeId() == QMetaType::QString)
+            tekst = icoon.toString().isEmpty() ? QString() : QLatin1Char('[') + icoon.toString() + QLatin1Char(']');
+        tekst.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (!tekst.trimmed().isEmpty())
+            uit.append({item->mapRectToItem(wortel, QRectF(0, 0, item->width(), item->height())), tekst});
+    }
+    for (const QQuickItem* kind : item->childItems())
+        verzamel(kind, wortel, uit);
+}
+
+} // namespace
+
+Afdrukker::Opstelling::~Opstelling()
+{
+    // The view goes before its window so that nothing renders half torn down.
+    delete m_item.data();
+}
+
+bool Afdrukker::Afdruk::bewaar(const QString& pad) const
+{
+    QDir().mkpath(QFileInfo(pad).absolutePath());
+    if (beeld.isNull() || !beeld.save(pad + QStringLiteral(".png"), "PNG"))
+        return false;
+    QFile dump(pad + QStringLiteral(".txt"));
+    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    for (const QString& t : teksten)
+        dump.write(t.toUtf8() + '\n');
+    return true;
+}
+
+void Afdrukker::bereidProcesVoor()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    // The basic loop runs animations on the installed driver only.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(schaal));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+Afdrukker::Afdrukker(QObject* ouder)
+    : QObject(ouder), m_engine(std::make_unique<QQmlEngine>()), m_animaties(new StilstaandeAnimaties(this))
+{
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+Afdrukker::~Afdrukker() = default;
+
+std::unique_ptr<Afdrukker::Opstelling> Afdrukker::stelOp(const Opdracht& opdracht)
+{
+    auto opstelling = bouw(opdracht);
+    if (opstelling->fout.isEmpty())
+        toon(*opstelling);
+    return opstelling;
+}
+
+std::unique_ptr<Afdrukker::Opstelling> Afdrukker::bouw(const Opdracht& opdracht)
+{
+    auto opstelling = std::unique_ptr<Opstelling>(new Opstelling);
+    const auto mislukt = [&](QString waarom) {
+        opstelling->fout = std::move(waarom);
+        return std::move(opstelling);
+    };
+
+    // The view hangs under a plain item that forces the scheme and paints
+    // the background, so the grab holds both.
+    QQmlComponent omhulsel(m_engine.get());
+    omhulsel.setData(QStringLiteral("import QtQuick\nimport VelmorCall\nRectangle { Rol.weergave: \"%1\" }\n")
+                         .arg(opdracht.donker ? QStringLiteral("donker") : QStringLiteral("licht"))
+                         .toUtf8(),
+                     QUrl(QStringLiteral("qrc:/afdrukker/Omhulsel.qml")));
+    std::unique_ptr<QQuickItem> wortel(qobject_cast<QQuickItem*>(omhulsel.create()));
+    if (!wortel)
+        return mislukt(omhulsel.errorString());
+    wortel->setProperty("color", opdracht.achtergrond);
+
+    QQmlComponent component(m_engine.get());
+    if (!opdracht.bron.isEmpty())
+        component.loadUrl(opdracht.bron);
+    else
+        component.setData(QStringLiteral("import VelmorCall\n%1 {}\n").arg(opdracht.type).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/afdrukker/%1.qml").arg(opdracht.type)));
+    if (component.isError())
+        return mislukt(component.errorString());
+    QObject* object = component.beginCreate(m_engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        return mislukt(component.isError() ? component.errorString() : QStringLiteral("not a visual item"));
+    }
+    item->setParentItem(wortel.get());
+    component.setInitialProperties(item, opdracht.eigenschappen);
+    component.completeCreate();
+    if (component.isError()) {
+        delete item;
+        return mislukt(component.errorString());
+    }
+    if (opdracht.maat)
+        item->setSize(*opdracht.maat);
+    if (item->width() <= 0 || item->height() <= 0) {
+        delete item;
+        return mislukt(QStringLiteral("the view has no size; give one"));
+    }
+
+    opstelling->m_venster = std::make_unique<QQuickWindow>();
+    QQuickWindow& venster = *opstelling->m_venster;
+    venster.setColor(Qt::transparent);
+    wortel->setSize(item->size());
+    venster.resize(int(std::ceil(item->width())), int(std::ceil(item->height())));
+    wortel->setParentItem(venster.contentItem());
+    wortel.release()->setParent(&venster);
+    opstelling->m_item = item;
+    return opstelling;
+}
+
+bool Afdrukker::toon(Opstelling& opstelling)
+{
+    opstelling.m_venster->show();
+    if (!wachtOp(opstelling.m_venster.get(), &QQuickWindow::frameSwapped)) {
+        opstelling.fout = QStringLiteral("no frame was rendered");
+        return false;
+    }
+    return true;
+}
+
+// Qt's software renderer does not always bring back an item that lay under
+// another in an earlier frame, and its grabToImage() drops the alpha
+// channel once the view holds an opaque item. So every picture is the first
+// frame of a fresh scene, grabbed whole over an opaque ground; a view
+// without a ground of its own is drawn over black and over white, which
+// gives back its alpha.
+Afdrukker::Afdruk Afdrukker::maak(const Opdracht& opdracht)
+{
+    Afdruk afdruk;
+    const auto teken = [&](const QColor& grond) -> QImage {
+        Opdracht o = opdracht;
+        o.achtergrond = grond;
+        const auto opstelling = bouw(o);
+        // The new animations start from queued calls, two deep.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+        if (opdracht.animatieTijd > 0)
+            m_animaties->vooruit(opdracht.animatieTijd);
+        if (opstelling->fout.isEmpty())
+            toon(*opstelling);
+        if (!opstelling->fout.isEmpty()) {
+            afdruk.fout = opstelling->fout;
+            return {};
+        }
+        if (afdruk.teksten.isEmpty())
+            afdruk.teksten = zichtbareTeksten(opstelling->item());
+        return opstelling->venster()->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    if (opdracht.achtergrond.alpha() == 255) {
+        afdruk.beeld = teken(opdracht.achtergrond);
+        return afdruk;
+    }
+    const QImage opZwart = teken(Qt::black);
+    const QImage opWit = afdruk.fout.isEmpty() ? teken(Qt::white) : QImage();
+    if (!afdruk.fout.isEmpty() || opZwart.size() != opWit.size()) {
+        if (afdruk.fout.isEmpty())
+            afdruk.fout = QStringLiteral("the view could not be grabbed");
+        return afdruk;
+    }
+    // Over black a pixel is its premultiplied colour; white shows through by 1 − alpha.
+    QImage beeld(opZwart.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < beeld.height(); ++y) {
+        const auto* z = reinterpret_cast<const QRgb*>(opZwart.constScanLine(y));
+        const auto* w = reinterpret_cast<const QRgb*>(opWit.constScanLine(y));
+        auto* uit = reinterpret_cast<QRgb*>(beeld.scanLine(y));
+        for (int x = 0; x < beeld.width(); ++x) {
+            const int doorlaat = ((qRed(w[x]) - qRed(z[x])) + (qGreen(w[x]) - qGreen(z[x])) + (qBlue(w[x]) - qBlue(z[x])) + 1) / 3;
+            const int alfa = std::clamp(255 - doorlaat, 0, 255);
+            uit[x] = qRgba(std::min(qRed(z[x]), alfa), std::min(qGreen(z[x]), alfa), std::min(qBlue(z[x]), alfa), alfa);
+        }
+    }
+    if (opdracht.achtergrond.alpha() > 0) {
+        QImage samen(beeld.size(), QImage::Format_ARGB32_Premultiplied);
+        samen.fill(opdracht.achtergrond);
+        QPainter p(&samen);
+        p.drawImage(0, 0, beeld);
+        p.end();
+        beeld = samen;
+    }
+    afdruk.beeld = beeld;
+    return afdruk;
+}
+
+QStringList Afdrukker::zichtbareTeksten(const QQuickItem* wortel)
+{
+    QList<Tekst> teksten;
+    if (wortel)
+        verzamel(wortel, wortel, teksten);
+    std::stable_sort(teksten.begin(), teksten.end(),
+                     [](const Tekst& a, const Tekst& b) { return a.plek.center().y() < b.plek.center().y(); });
+    // Texts whose middles fall within one another's height share a line.
+    QList<QList<Tekst>> regels;
+    for (const Tekst& t : teksten) {
+        if (!regels.isEmpty()) {
+            const QRectF& vorige = regels.last().first().plek;
+            if (t.plek.center().y() <= vorige.bottom() && vorige.center().y() >= t.plek.top()) {
+                regels.last().append(t);
+                continue;
+            }
+        }
+        regels.append({t});
+    }
+    QStringList uit;
+    for (auto& regel : regels) {
+        std::stable_sort(regel.begin(), regel.end(), [](const Tekst& a, const Tekst& b) { return a.plek.left() < b.plek.left(); });
+        for (const Tekst& t : regel)
+            uit << t.tekst;
+    }
+    return uit;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class StilstaandeAnimaties;
+
+// Renders QML views headless, the same way every time: offscreen platform,
+// software scene graph, scale 2, animations standing still, light or dark
+// forced. Tests, the gallery and the snapshot mode use it.
+//
+//     Afdrukker::bereidProcesVoor();          // before the QGuiApplication
+//     QGuiApplication app(argc, argv);
+//     Afdrukker afdrukker;
+//     auto afdruk = afdrukker.maak({.type = "Badge", .eigenschappen = {{"tekst", "Live"}}, .donker = true});
+//     afdruk.bewaar("badge");                 // badge.png and badge.txt
+class Afdrukker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qreal schaal = 2;
+
+    struct Opdracht {
+        QString type;               // a type of the VelmorCall module, e.g. "Badge", or
+        QUrl bron;                  // a QML file
+        QVariantMap eigenschappen;  // initial properties of the view
+        bool donker = false;        // the colour scheme forced on the view
+        std::optional<QSizeF> maat; // else the view's implicit size
+        QColor achtergrond = Qt::transparent;
+        int animatieTijd = 0;       // ms the animations run before the picture
+    };
+
+    // A view set up in its own window, for tests that also interact with it.
+    class Opstelling {
+    public:
+        ~Opstelling();
+        QQuickItem* item() const { return m_item; }
+        QQuickWindow* venster() const { return m_venster.get(); }
+        QString fout;
+
+    private:
+        friend class Afdrukker;
+        std::unique_ptr<QQuickWindow> m_venster;
+        QPointer<QQuickItem> m_item;
+    };
+
+    struct Afdruk {
+        QImage beeld;        // 2× the view's size in whole points, with alpha
+        QStringList teksten; // the visible texts in reading order
+        QString fout;        // empty when it worked
+        // Writes <pad>.png and <pad>.txt (one text a line).
+        bool bewaar(const QString& pad) const;
+    };
+
+    // Sets up the process for rendering; call before the QGuiApplication exists.
+    static void bereidProcesVoor();
+
+    explicit Afdrukker(QObject* ouder = nullptr);
+    ~Afdrukker() override;
+
+    QQmlEngine& engine() const { return *m_engine; }
+
+    // The view in a shown window, its first frame rendered.
+    std::unique_ptr<Opstelling> stelOp(const Opdracht& opdracht);
+    Afdruk maak(const Opdracht& opdracht);
+
+    // The texts a reader sees in `wortel`: visible Text items top to bottom,
+    // those on one line left to right. A symbol shows as "[name]".
+    static QStringList zichtbareTeksten(const QQuickItem* wortel);
+
+private:
+    std::unique_ptr<Opstelling> bouw(const Opdracht& opdracht);
+    bool toon(Opstelling& opstelling);
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    StilstaandeAnimaties* m_animaties = nullptr;
+};

@@ -1,0 +1,70 @@
+// Writes a gallery of the card's small views, the typeface, the symbols and
+// the logo, in light and dark, as PNG files: velmor-galerie [folder]
+// (default "gallery"). Each sheet is a QML file in fixtures/galerie.
+
+#include "card/Symbolen.h"
+#include "card/VelmorMerk.h"
+#include "diagnostics/Afdrukker.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    Afdrukker::bereidProcesVoor();
+    QGuiApplication app(argc, argv);
+    const QDir map(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery"));
+    map.mkpath(QStringLiteral("."));
+    QTextStream uit(stdout);
+    int fouten = 0;
+
+    QStringList symboolNamen;
+    for (const auto& s : Symbolen::tabel())
+        symboolNamen << QString::fromLatin1(s.naam);
+
+    const QStringList bladen = {
+        QStringLiteral("ChipButtons"), QStringLiteral("IconButtons"), QStringLiteral("TekstLinks"),
+        QStringLiteral("RondeKnoppen"), QStringLiteral("Badges"),     QStringLiteral("PulsePunten"),
+        QStringLiteral("Skeletten"),    QStringLiteral("SectieKoppen"), QStringLiteral("Grond"),
+        QStringLiteral("Woordmerk"),    QStringLiteral("Lettertype"), QStringLiteral("SymboolTabel"),
+    };
+    Afdrukker afdrukker;
+    for (const QString& blad : bladen) {
+        for (const bool donker : {false, true}) {
+            Afdrukker::Opdracht opdracht;
+            opdracht.bron = QUrl::fromLocalFile(QStringLiteral(VELMOR_FIXTURES "/galerie/%1.qml").arg(blad));
+            opdracht.donker = donker;
+            // Far enough into the pulse, halo and shimmer to show them.
+            opdracht.animatieTijd = 600;
+            if (blad == QLatin1String("SymboolTabel"))
+                opdracht.eigenschappen.insert(QStringLiteral("namen"), symboolNamen);
+            const auto afdruk = afdrukker.maak(opdracht);
+            const QString pad = map.filePath(blad + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+            if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+                uit << blad << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout) << Qt::endl;
+                ++fouten;
+                continue;
+            }
+            uit << pad << ".png" << Qt::endl;
+        }
+    }
+
+    // The tray icon at 2×, on the panel colour it is made for.
+    for (const bool donkerPaneel : {false, true}) {
+        QImage beeld(36, 36, QImage::Format_ARGB32_Premultiplied);
+        beeld.setDevicePixelRatio(2);
+        beeld.fill(donkerPaneel ? QColor(0x30, 0x30, 0x30) : QColor(0xF0, 0xF0, 0xF0));
+        QPainter p(&beeld);
+        VelmorMerk::menubalkIcoon(donkerPaneel).paint(&p, QRect(0, 0, 18, 18));
+        p.end();
+        const QString pad = map.filePath(donkerPaneel ? QStringLiteral("Menubalk-donker-paneel.png")
+                                                      : QStringLiteral("Menubalk-licht-paneel.png"));
+        if (beeld.save(pad))
+            uit << pad << Qt::endl;
+        else
+            ++fouten;
+    }
+    return fouten == 0 ? 0 : 1;
+}
