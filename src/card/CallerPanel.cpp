@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "card/CallerPanelController.h"
 #include "card/PanelState.h"
+#include "card/Rol.h"
 #include "platform/Bureaublad.h"
 
 #include <QPainterPath>
@@ -19,9 +20,10 @@ namespace {
 constexpr qreal kaartHoek = 12;
 constexpr int afdrukNa = 1200; // ms: the card has slid in
 
+// Behind the card where the window is opaque.
 QColor grond(bool donker)
 {
-    return donker ? QColor(0x1C, 0x19, 0x17) : QColor(Qt::white);
+    return Rol::bgDefault.voor(donker);
 }
 
 } // namespace

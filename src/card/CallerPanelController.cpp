@@ -6,7 +6,9 @@
 #include "base/Klok.h"
 #include "card/CallerPanel.h"
 #include "card/PaneelVenster.h"
+#include "card/Weergave.h"
 #include "platform/Bureaublad.h"
+#include "platform/Kleurvoorkeur.h"
 #include "platform/Schermen.h"
 
 #include <QJSEngine>
@@ -34,6 +36,7 @@ CallerPanelController& CallerPanelController::shared()
         d.klok = &Klok::systeem();
         d.schermen = &Schermen::systeem();
         d.instellingen = &Instellingen::shared();
+        d.kleurvoorkeur = &Kleurvoorkeur::shared();
         d.callCenter = [] { return &CallCenter::shared(); };
         d.maakVenster = [](PanelState& state) -> std::unique_ptr<PaneelVenster> {
             return std::make_unique<CallerPanel>(state, Bureaublad::systeem());
@@ -68,6 +71,8 @@ PaneelVenster& CallerPanelController::maakPanel()
         if (zelf)
             zelf->verplaatst(naSlepen);
     };
+    if (m_d.kleurvoorkeur)
+        connect(m_d.kleurvoorkeur, &Kleurvoorkeur::gewijzigd, this, &CallerPanelController::pasWeergaveToe);
     pasWeergaveToe();
     return *m_panel;
 }
@@ -202,7 +207,17 @@ void CallerPanelController::pasWeergaveToe()
 {
     if (!m_panel)
         return;
-    // TODO weergave
+    switch (Weergave::huidig(*m_d.instellingen)) {
+    case Weergave::licht:
+        m_panel->zetDonker(false);
+        break;
+    case Weergave::donker:
+        m_panel->zetDonker(true);
+        break;
+    case Weergave::systeem:
+        m_panel->zetDonker(m_d.kleurvoorkeur && m_d.kleurvoorkeur->donker());
+        break;
+    }
 }
 
 void CallerPanelController::zetZichtbaar(bool zichtbaar)

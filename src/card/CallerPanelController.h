@@ -16,6 +16,7 @@
 class CallCenter;
 class Instellingen;
 class Klok;
+class Kleurvoorkeur;
 class PaneelVenster;
 class QJSEngine;
 class QQmlEngine;
@@ -47,6 +48,8 @@ public:
         Klok* klok = nullptr;
         Schermen* schermen = nullptr;
         Instellingen* instellingen = nullptr;
+        // The desktop's light/dark preference, for "systeem"; null: light.
+        Kleurvoorkeur* kleurvoorkeur = nullptr;
         // The coordinator, asked when needed: it is made after the panel.
         std::function<CallCenter*()> callCenter;
         // Makes the window, once, on first use.
@@ -68,7 +71,7 @@ public:
 
     // Forgets the dragged place; a shown panel goes back to the default place.
     Q_INVOKABLE void herstelPlek();
-    // Applies the appearance setting to the window.
+    // Applies the appearance setting ("weergave") to the window.
     Q_INVOKABLE void pasWeergaveToe();
 
 Q_SIGNALS:

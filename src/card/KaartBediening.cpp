@@ -2,7 +2,7 @@
 
 #include "app/CallCenter.h"
 #include "card/KaartDiensten.h"
-QString duurTekst(qint64 seconden); // TIJDELIJK
+#include "card/Opmaak.h"
 #include "recording/GesprekOpname.h"
 #include "sources/TelefonieBron.h"
 
@@ -126,6 +126,12 @@ bool KaartBediening::nummerRegel() const
 {
     const CallerProfile& p = m_lijn.profiel;
     return (heeftTekst(p.naam()) || heeftTekst(p.elevateNaam)) && !m_lijn.nummer.trimmed().isEmpty();
+}
+
+bool KaartBediening::laden() const
+{
+    const CallerProfile& p = m_lijn.profiel;
+    return std::holds_alternative<CallerProfile::Zoeken>(p.status) && p.gesprekken.isEmpty() && p.crm.isEmpty();
 }
 
 QString KaartBediening::pilLabel() const

@@ -30,6 +30,9 @@ class KaartBediening : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString subregel READ subregel NOTIFY lijnGewijzigd)
     // The copyable number line sits under the title.
     Q_PROPERTY(bool nummerRegel READ nummerRegel NOTIFY lijnGewijzigd)
+    Q_PROPERTY(QString nummerTekst READ nummerTekst NOTIFY lijnGewijzigd)
+    // The lookup runs and has found nothing yet: the loading placeholder.
+    Q_PROPERTY(bool laden READ laden NOTIFY lijnGewijzigd)
     Q_PROPERTY(QString pilLabel READ pilLabel NOTIFY lijnGewijzigd)
     // The running time or the call's length; empty when there is none.
     Q_PROPERTY(QString pilTijd READ pilTijd NOTIFY pilTijdGewijzigd)
@@ -61,6 +64,8 @@ public:
     QString titel() const;
     QString subregel() const;
     bool nummerRegel() const;
+    QString nummerTekst() const { return mooiNummer(m_lijn.nummer); }
+    bool laden() const;
     QString pilLabel() const;
     QString pilTijd() const;
     QStringList knoppen() const { return m_knoppen; }

@@ -7,13 +7,17 @@ Item {
     id: grond
 
     property bool geenWaas: false
+    // Corner radius, for a surface with rounded corners (the card).
+    property real radius: 0
 
     Vervaging {
         anchors.fill: parent
         visible: !grond.geenWaas
+        radius: grond.radius
     }
     Rectangle {
         anchors.fill: parent
+        radius: grond.radius
         color: grond.geenWaas ? Rol.bgDefault
                               : Qt.rgba(Rol.bgDefault.r, Rol.bgDefault.g, Rol.bgDefault.b, Rol.donker ? 0.58 : 0.50)
     }

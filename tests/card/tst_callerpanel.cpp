@@ -1,4 +1,5 @@
 #include "CallFakes.h"
+#include "NepKleurvoorkeur.h"
 #include "PaneelFakes.h"
 #include "app/CallCenter.h"
 #include "base/Instellingen.h"
@@ -39,6 +40,7 @@ struct Opstelling {
     VirtueleKlok klok;
     Instellingen instellingen{map.filePath(QStringLiteral("instellingen.conf"))};
     FakeSchermen scherm;
+    NepKleurvoorkeur kleurvoorkeur;
     FakePaneelVenster* venster = nullptr;
     int vensters = 0;
     std::unique_ptr<CallerPanelController> paneel;
@@ -56,6 +58,7 @@ struct Opstelling {
         d.klok = &klok;
         d.schermen = &scherm;
         d.instellingen = &instellingen;
+        d.kleurvoorkeur = &kleurvoorkeur;
         d.callCenter = [this] { return cc.get(); };
         d.maakVenster = [this](PanelState&) {
             auto v = std::make_unique<FakePaneelVenster>();
@@ -364,6 +367,36 @@ private Q_SLOTS:
             o.klok.vooruit(300ms);
             QVERIFY(!o.venster->zichtbaar);
         }
+    }
+
+    // What the window draws itself (its ground where it is opaque) follows
+    // "weergave"; "systeem" follows the desktop, also when that changes.
+    void weergave_data()
+    {
+        QTest::addColumn<QString>("weergave");
+        QTest::addColumn<bool>("bureaubladDonker");
+        QTest::addColumn<bool>("donker");
+
+        QTest::newRow("licht on a dark desktop") << "licht" << true << false;
+        QTest::newRow("donker on a light desktop") << "donker" << false << true;
+        QTest::newRow("systeem follows the desktop") << "systeem" << true << true;
+        QTest::newRow("an unknown value counts as systeem") << "Donker" << false << false;
+    }
+    void weergave()
+    {
+        QFETCH(QString, weergave);
+        QFETCH(bool, bureaubladDonker);
+        QFETCH(bool, donker);
+        Opstelling o;
+        o.instellingen.setWeergave(weergave);
+        o.kleurvoorkeur.zet(bureaubladDonker);
+        o.toonEnSchuifIn();
+        QCOMPARE(o.venster->donker, donker);
+
+        o.instellingen.setWeergave(QStringLiteral("systeem"));
+        o.paneel->pasWeergaveToe();
+        o.kleurvoorkeur.zet(!bureaubladDonker);
+        QCOMPARE(o.venster->donker, !bureaubladDonker);
     }
 
     void hoverTijdensUitschuivenTeltNiet()

@@ -4,6 +4,7 @@
 #include "app/Lijn.h"
 #include "platform/Geluid.h"
 #include "recording/GesprekOpname.h"
+#include "sources/TelefonieBron.h"
 
 #include <QList>
 #include <QQueue>
@@ -80,6 +81,26 @@ public:
     QStringList gestart, gestopt;
     void start(const Lijn& lijn) override { gestart.append(lijn.id); }
     void stop(const QString& id) override { gestopt.append(id); }
+    // The recording of `id` has really started.
+    void neemOp(const QString& id)
+    {
+        m_actief.insert(id);
+        Q_EMIT actiefGewijzigd();
+    }
+};
+
+// A windowed source (Xelion, 3CX, Teams) whose buttons the test sets.
+class FakeVensterBron : public VensterBron {
+public:
+    QList<ElevateActie> gedaan;
+    bool lukt = true;
+    void start() override {}
+    bool doe(ElevateActie actie) override
+    {
+        gedaan.append(actie);
+        return lukt;
+    }
+    void biedt(const QSet<ElevateActie>& acties) { zetBeschikbaar(acties); }
 };
 
 class FakeGeluid : public Geluid {

@@ -1,0 +1,124 @@
+import QtQuick
+import VelmorCall
+
+// The panel's content: the card of the line the coordinator has chosen, in
+// a scroll area with a rounded outline and shadows, slid in from the right.
+// It reports the card's height, the pointer over the card, the card's place
+// (for the window's shape) and drags of the card to its window, `paneel`.
+Item {
+    id: houder
+
+    required property QtObject paneel
+    required property PanelState paneelState
+
+    readonly property int kaartBreedte: 440
+    readonly property int rand: 18
+    readonly property bool ingeschoven: paneelState.ingeschoven
+    readonly property string weergave: Instellingen.weergave
+
+    anchors.fill: parent
+    Rol.weergave: weergave
+
+    onWeergaveChanged: CallerPanelController.pasWeergaveToe()
+    Component.onCompleted: {
+        CallerPanelController.pasWeergaveToe()
+        paneel.meldHoogte(inhoud.implicitHeight)
+        paneel.meldKaart(kaartVlak)
+    }
+    onIngeschovenChanged: {
+        // A pointer already resting where the card slides in is over it.
+        if (ingeschoven)
+            paneel.meldHover(zweven.hovered)
+    }
+
+    readonly property rect kaartVlak: Qt.rect(vlak.x, vlak.y, vlak.width, vlak.height)
+    onKaartVlakChanged: paneel.meldKaart(kaartVlak)
+
+    Item {
+        id: vlak
+
+        x: houder.rand + (houder.ingeschoven ? 0 : 480)
+        y: houder.rand
+        width: houder.kaartBreedte
+        height: Math.max(0, Math.min(inhoud.implicitHeight, houder.height - 2 * houder.rand))
+        opacity: houder.ingeschoven ? 1 : 0
+
+        // In with a soft spring, out with a quick ease-in.
+        Behavior on x {
+            NumberAnimation {
+                duration: houder.ingeschoven ? 420 : 220
+                easing.type: houder.ingeschoven ? Easing.OutBack : Easing.InQuad
+                easing.overshoot: 0.6
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: houder.ingeschoven ? 420 : 220 }
+        }
+
+        // The card's outline casts the shadows.
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: "transparent"
+
+            Schaduw {
+                kleur: Qt.rgba(0x1A / 255, 0x1A / 255, 0x1A / 255, Rol.donker ? 0.5 : 0.16)
+                straal: 14
+                dy: 10
+            }
+            Schaduw {
+                kleur: Qt.rgba(0x1A / 255, 0x1A / 255, 0x1A / 255, Rol.donker ? 0.3 : 0.08)
+                straal: 3
+                dy: 2
+            }
+        }
+
+        Flickable {
+            id: rol
+            anchors.fill: parent
+            clip: true
+            interactive: false
+            contentWidth: width
+            contentHeight: inhoud.implicitHeight
+
+            Item {
+                id: inhoud
+                width: houder.kaartBreedte
+                // Without a line: a clear strip of 20.
+                implicitHeight: kaarten.count > 0 ? childrenRect.height : 20
+
+                Repeater {
+                    id: kaarten
+                    // Only the id: another line gets a fresh card.
+                    model: HuidigeLijn.heeftLijn ? [HuidigeLijn.id] : []
+
+                    CallerCard {
+                        width: houder.kaartBreedte
+                        lijn: HuidigeLijn.lijn
+                        opPaneel: true
+                    }
+                }
+                onImplicitHeightChanged: houder.paneel.meldHoogte(implicitHeight)
+            }
+        }
+
+        WheelHandler {
+            target: null
+            onWheel: (wiel) => {
+                const stap = wiel.pixelDelta.y !== 0 ? wiel.pixelDelta.y : wiel.angleDelta.y / 120 * 48
+                rol.contentY = Math.max(0, Math.min(rol.contentHeight - rol.height, rol.contentY - stap))
+            }
+        }
+        HoverHandler {
+            id: zweven
+            onHoveredChanged: houder.paneel.meldHover(hovered)
+        }
+        // Dragging the card's background moves the panel; buttons and the
+        // selectable title keep their presses.
+        DragHandler {
+            target: null
+            grabPermissions: PointerHandler.TakeOverForbidden
+            onActiveChanged: if (active) houder.paneel.beginSlepen()
+        }
+    }
+}

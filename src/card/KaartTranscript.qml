@@ -1,0 +1,8 @@
+import QtQuick
+
+// The transcript of the last conversation. Its views come with the card's sections; until then it
+// adds nothing to the card.
+Item {
+    // The card it belongs to: its line, its fold-out flags and flash().
+    required property Item kaart
+}
