@@ -22,13 +22,13 @@ Item {
     onWeergaveChanged: CallerPanelController.pasWeergaveToe()
     Component.onCompleted: {
         CallerPanelController.pasWeergaveToe()
-        paneel.meldHoogte(inhoud.implicitHeight)
+        paneel.kaartHoogte(inhoud.implicitHeight)
         paneel.meldKaart(kaartVlak)
     }
     onIngeschovenChanged: {
         // A pointer already resting where the card slides in is over it.
         if (ingeschoven)
-            paneel.meldHover(zweven.hovered)
+            paneel.kaartHover(zweven.hovered)
     }
 
     readonly property rect kaartVlak: Qt.rect(vlak.x, vlak.y, vlak.width, vlak.height)
@@ -98,7 +98,7 @@ Item {
                         opPaneel: true
                     }
                 }
-                onImplicitHeightChanged: houder.paneel.meldHoogte(implicitHeight)
+                onImplicitHeightChanged: houder.paneel.kaartHoogte(implicitHeight)
             }
         }
 
@@ -111,7 +111,7 @@ Item {
         }
         HoverHandler {
             id: zweven
-            onHoveredChanged: houder.paneel.meldHover(hovered)
+            onHoveredChanged: houder.paneel.kaartHover(hovered)
         }
         // Dragging the card's background moves the panel; buttons and the
         // selectable title keep their presses.

@@ -28,8 +28,8 @@ QColor grond(bool donker)
 
 } // namespace
 
-CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad)
-    : m_bureaublad(bureaublad), m_engine(std::make_unique<QQmlEngine>())
+CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen meldingen)
+    : PaneelVenster(std::move(meldingen)), m_bureaublad(bureaublad), m_engine(std::make_unique<QQmlEngine>())
 {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setTitle(QStringLiteral("Velmor Call"));
@@ -94,16 +94,14 @@ void CallerPanel::zetDonker(bool donker)
         setColor(grond(m_donker));
 }
 
-void CallerPanel::meldHoogte(qreal hoogte)
+void CallerPanel::kaartHoogte(qreal hoogte)
 {
-    if (bijHoogte)
-        bijHoogte(hoogte);
+    meldHoogte(hoogte);
 }
 
-void CallerPanel::meldHover(bool erin)
+void CallerPanel::kaartHover(bool erin)
 {
-    if (bijHover)
-        bijHover(erin);
+    meldHover(erin);
 }
 
 void CallerPanel::meldKaart(const QRectF& vlak)
@@ -121,8 +119,7 @@ void CallerPanel::beginSlepen()
 void CallerPanel::moveEvent(QMoveEvent* event)
 {
     QQuickWindow::moveEvent(event);
-    if (bijVerplaatsing)
-        bijVerplaatsing(m_slepen);
+    meldVerplaatst(m_slepen);
 }
 
 void CallerPanel::kiesVorm()

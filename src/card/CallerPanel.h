@@ -20,7 +20,7 @@ class CallerPanel : public QQuickWindow, public PaneelVenster {
     Q_OBJECT
 
 public:
-    CallerPanel(PanelState& state, Bureaublad& bureaublad);
+    CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen meldingen);
     ~CallerPanel() override;
 
     QRect frame() const override { return geometry(); }
@@ -30,8 +30,8 @@ public:
     void zetDonker(bool donker) override;
 
     // The container's reports.
-    Q_INVOKABLE void meldHoogte(qreal hoogte);
-    Q_INVOKABLE void meldHover(bool erin);
+    Q_INVOKABLE void kaartHoogte(qreal hoogte);
+    Q_INVOKABLE void kaartHover(bool erin);
     // Where the card is drawn now, in window coordinates.
     Q_INVOKABLE void meldKaart(const QRectF& vlak);
     // The user pressed the card's background and started to drag.

@@ -5,7 +5,6 @@
 #include "base/Instellingen.h"
 #include "base/Klok.h"
 #include "card/CallerPanel.h"
-#include "card/PaneelVenster.h"
 #include "card/Weergave.h"
 #include "platform/Bureaublad.h"
 #include "platform/Kleurvoorkeur.h"
@@ -38,8 +37,8 @@ CallerPanelController& CallerPanelController::shared()
         d.instellingen = &Instellingen::shared();
         d.kleurvoorkeur = &Kleurvoorkeur::shared();
         d.callCenter = [] { return &CallCenter::shared(); };
-        d.maakVenster = [](PanelState& state) -> std::unique_ptr<PaneelVenster> {
-            return std::make_unique<CallerPanel>(state, Bureaublad::systeem());
+        d.maakVenster = [](PanelState& state, PaneelVenster::Meldingen meldingen) -> std::unique_ptr<PaneelVenster> {
+            return std::make_unique<CallerPanel>(state, Bureaublad::systeem(), std::move(meldingen));
         };
         return d;
     }());
@@ -57,20 +56,21 @@ PaneelVenster& CallerPanelController::maakPanel()
 {
     if (m_panel)
         return *m_panel;
-    m_panel = m_d.maakVenster(m_state);
     QPointer<CallerPanelController> zelf(this);
-    m_panel->bijHoogte = [zelf](qreal h) {
+    PaneelVenster::Meldingen meldingen;
+    meldingen.hoogte = [zelf](qreal h) {
         if (zelf)
             zelf->hoogteGewijzigd(h);
     };
-    m_panel->bijHover = [zelf](bool erin) {
+    meldingen.hover = [zelf](bool erin) {
         if (zelf)
             zelf->hover(erin);
     };
-    m_panel->bijVerplaatsing = [zelf](bool naSlepen) {
+    meldingen.verplaatst = [zelf](bool naSlepen) {
         if (zelf)
             zelf->verplaatst(naSlepen);
     };
+    m_panel = m_d.maakVenster(m_state, std::move(meldingen));
     if (m_d.kleurvoorkeur)
         connect(m_d.kleurvoorkeur, &Kleurvoorkeur::gewijzigd, this, &CallerPanelController::pasWeergaveToe);
     pasWeergaveToe();

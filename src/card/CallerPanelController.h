@@ -2,6 +2,7 @@
 
 #include "app/CallDiensten.h"
 #include "base/Taak.h"
+#include "card/PaneelVenster.h"
 #include "card/PanelState.h"
 
 #include <QObject>
@@ -17,7 +18,6 @@ class CallCenter;
 class Instellingen;
 class Klok;
 class Kleurvoorkeur;
-class PaneelVenster;
 class QJSEngine;
 class QQmlEngine;
 class Schermen;
@@ -53,7 +53,7 @@ public:
         // The coordinator, asked when needed: it is made after the panel.
         std::function<CallCenter*()> callCenter;
         // Makes the window, once, on first use.
-        std::function<std::unique_ptr<PaneelVenster>(PanelState&)> maakVenster;
+        std::function<std::unique_ptr<PaneelVenster>(PanelState&, PaneelVenster::Meldingen)> maakVenster;
     };
 
     explicit CallerPanelController(Diensten diensten, QObject* ouder = nullptr);

@@ -134,19 +134,17 @@ ColumnLayout {
                 color: Rol.tekstDimmed
                 elide: Text.ElideRight
             }
-            Row {
+            RowLayout {
                 visible: kop.lijn.profiel.bedrijf !== ""
                 Layout.fillWidth: true
                 spacing: 5
                 Symbool {
-                    anchors.verticalCenter: parent.verticalCenter
                     icon: "building.2"
                     grootte: 11
                     color: Rol.tekstMuted
                 }
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 16
+                    Layout.fillWidth: true
                     text: kop.lijn.profiel.bedrijf
                     font: Geist.font(13, Gewicht.W400)
                     color: Rol.tekstMuted
@@ -161,18 +159,18 @@ ColumnLayout {
     }
 
     // Why a call button did nothing: the app may not drive the softphone.
-    Row {
+    RowLayout {
         visible: kop.bed.toegangHint
         Layout.fillWidth: true
         spacing: 6
         Symbool {
-            id: hand
+            Layout.alignment: Qt.AlignTop
             icon: "hand.raised.fill"
             grootte: 12.5
             color: Toon.kleur(Toon.Geel, Rol.donker)
         }
         Text {
-            width: parent.width - hand.width - parent.spacing
+            Layout.fillWidth: true
             text: "Zet de toegankelijkheid van je bureaublad aan bij Instellingen › Toegankelijkheid en klik dan nog een keer. Staat die al aan? Start je softphone opnieuw en klik opnieuw."
             font: Geist.font(12.5, Gewicht.W500)
             color: Toon.kleur(Toon.Geel, Rol.donker)

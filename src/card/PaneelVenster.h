@@ -8,6 +8,17 @@
 // uses CallerPanel; tests hand the controller a fake.
 class PaneelVenster {
 public:
+    // What the window reports to its controller, from its birth on (the card
+    // reports its height while the window is being made).
+    struct Meldingen {
+        std::function<void(qreal)> hoogte; // the card's natural height
+        std::function<void(bool)> hover;   // the pointer entered (true) or left the card
+        // The window moved. `naSlepen`: the move follows a drag by the user,
+        // not a placement by the controller (X11 reports those afterwards).
+        std::function<void(bool naSlepen)> verplaatst;
+    };
+
+    explicit PaneelVenster(Meldingen meldingen) : m_meld(std::move(meldingen)) {}
     virtual ~PaneelVenster() = default;
 
     // Global position and size, y growing downwards.
@@ -19,10 +30,23 @@ public:
     // Light or dark, for what the window itself draws.
     virtual void zetDonker(bool donker) = 0;
 
-    // What the window reports; the controller sets these once.
-    std::function<void(qreal)> bijHoogte;  // the card's natural height
-    std::function<void(bool)> bijHover;    // the pointer entered (true) or left the card
-    // The window moved. `naSlepen`: the move follows a drag by the user, not
-    // a placement by the controller (X11 reports those only afterwards).
-    std::function<void(bool naSlepen)> bijVerplaatsing;
+protected:
+    void meldHoogte(qreal h) const
+    {
+        if (m_meld.hoogte)
+            m_meld.hoogte(h);
+    }
+    void meldHover(bool erin) const
+    {
+        if (m_meld.hover)
+            m_meld.hover(erin);
+    }
+    void meldVerplaatst(bool naSlepen) const
+    {
+        if (m_meld.verplaatst)
+            m_meld.verplaatst(naSlepen);
+    }
+
+private:
+    Meldingen m_meld;
 };

@@ -60,8 +60,8 @@ struct Opstelling {
         d.instellingen = &instellingen;
         d.kleurvoorkeur = &kleurvoorkeur;
         d.callCenter = [this] { return cc.get(); };
-        d.maakVenster = [this](PanelState&) {
-            auto v = std::make_unique<FakePaneelVenster>();
+        d.maakVenster = [this](PanelState&, PaneelVenster::Meldingen m) {
+            auto v = std::make_unique<FakePaneelVenster>(std::move(m));
             venster = v.get();
             ++vensters;
             return v;
@@ -139,7 +139,7 @@ private Q_SLOTS:
         if (inhoud > 0) {
             // The card reports its height before the first show.
             o.paneel->toon();
-            o.venster->meldHoogte(inhoud);
+            o.venster->kaartHoogte(inhoud);
             o.verbergHelemaal();
         }
         o.toonEnSchuifIn();
@@ -232,7 +232,7 @@ private Q_SLOTS:
         Opstelling o;
         o.toonEnSchuifIn();
         for (qreal h : meldingen)
-            o.venster->meldHoogte(h);
+            o.venster->kaartHoogte(h);
         QCOMPARE(o.venster->huidig, QRect(970, -6, 476, hoogte));
     }
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
         Opstelling o;
         o.toonEnSchuifIn();
         o.verbergHelemaal();
-        o.venster->meldHoogte(500);
+        o.venster->kaartHoogte(500);
         QCOMPARE(o.venster->huidig.height(), 536);
         o.toonEnSchuifIn();
         QCOMPARE(o.venster->huidig, QRect(970, -6, 476, 536));
@@ -262,14 +262,14 @@ private Q_SLOTS:
         // The pointer stays on A; the panel comes back on B where it was left,
         // with the height cap of B (984 - 12 + 18 - 100), not of A.
         o.verbergHelemaal();
-        o.venster->meldHoogte(2000);
+        o.venster->kaartHoogte(2000);
         o.toonEnSchuifIn();
         QCOMPARE(o.venster->huidig, QRect(2000, 100, 476, 890));
 
         // B is unplugged: the place is forgotten, the panel opens on A.
         o.verbergHelemaal();
         o.scherm.lijst.removeLast();
-        o.venster->meldHoogte(300);
+        o.venster->kaartHoogte(300);
         o.toonEnSchuifIn();
         QCOMPARE(o.venster->huidig, QRect(1450, -6, 476, 336));
         QVERIFY(!o.paneel->eigenPlek());
@@ -355,7 +355,7 @@ private Q_SLOTS:
             else if (doe == QLatin1String("end"))
                 o.cc->verwerk(E::Ended{w[1]});
             else if (doe == QLatin1String("in") || doe == QLatin1String("uit"))
-                o.venster->meldHover(doe == QLatin1String("in"));
+                o.venster->kaartHover(doe == QLatin1String("in"));
             else if (doe == QLatin1String("wait"))
                 o.klok.vooruit(std::chrono::milliseconds(w[1].toLongLong()));
             QCoreApplication::processEvents();
@@ -407,8 +407,8 @@ private Q_SLOTS:
         o.cc->verwerk(E::Ended{QStringLiteral("a")});
         o.klok.vooruit(15s);
         // The card slides out under a resting pointer.
-        o.venster->meldHover(true);
-        o.venster->meldHover(false);
+        o.venster->kaartHover(true);
+        o.venster->kaartHover(false);
         QVERIFY(!o.paneel->muisErboven());
         QVERIFY(!o.cc->sluitenGepland());
     }

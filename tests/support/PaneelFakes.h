@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/PaneelVenster.h"
+#include "platform/Bureaublad.h"
 #include "platform/Schermen.h"
 
 #include <QList>
@@ -29,6 +30,7 @@ public:
 // The panel window as the controller sees it, recording what it was told.
 class FakePaneelVenster : public PaneelVenster {
 public:
+    using PaneelVenster::PaneelVenster;
     QRect huidig;
     bool zichtbaar = false;
     int naarVoren_ = 0;
@@ -53,23 +55,20 @@ public:
     void sleepNaar(QPoint plek)
     {
         huidig.moveTopLeft(plek);
-        if (bijVerplaatsing)
-            bijVerplaatsing(true);
+        meldVerplaatst(true);
     }
     // The window system reports, late, a move the controller made itself.
-    void meldEigenVerplaatsing()
-    {
-        if (bijVerplaatsing)
-            bijVerplaatsing(false);
-    }
-    void meldHoogte(qreal h)
-    {
-        if (bijHoogte)
-            bijHoogte(h);
-    }
-    void meldHover(bool erin)
-    {
-        if (bijHover)
-            bijHover(erin);
-    }
+    void meldEigenVerplaatsing() { meldVerplaatst(false); }
+    // What the card in the window reports.
+    void kaartHoogte(qreal h) { meldHoogte(h); }
+    void kaartHover(bool erin) { meldHover(erin); }
+};
+
+// A desktop with or without a compositing manager, as the test says.
+class FakeBureaublad : public Bureaublad {
+public:
+    bool samen = false;
+    int opElk = 0;
+    bool samengesteld() const override { return samen; }
+    void opElkBureaublad(QWindow&) override { ++opElk; }
 };
