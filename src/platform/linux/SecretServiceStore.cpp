@@ -111,14 +111,20 @@ QCoro::Task<SecretStore::Uitkomst> SecretServiceStore::verwijder(QString service
 
 QCoro::Task<QString> SecretServiceStore::waaromOnbetrouwbaar()
 {
-    // QtKeychain writes to the collection behind the alias "default"; a
-    // "not found" means something only while that collection is open.
+    // QtKeychain writes to the collection behind the alias "default"; its
+    // "not found" means something only while that collection is open. The
+    // questions never start a keyring: one that is not running did not answer.
     auto alias = QDBusMessage::createMethodCall(secretsDienst, QStringLiteral("/org/freedesktop/secrets"),
                                                 QStringLiteral("org.freedesktop.Secret.Service"),
                                                 QStringLiteral("ReadAlias"));
     alias << QStringLiteral("default");
+    alias.setAutoStartService(false);
     auto aliasVraag = vraag(alias);
     const QDBusMessage aliasAntwoord = co_await aliasVraag;
+    if (aliasAntwoord.type() == QDBusMessage::ErrorMessage
+        && (aliasAntwoord.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            || aliasAntwoord.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")))
+        co_return QString(); // QtKeychain answered from another backend (KWallet)
     if (aliasAntwoord.type() != QDBusMessage::ReplyMessage || aliasAntwoord.arguments().isEmpty())
         co_return QStringLiteral("Secret Service niet bereikbaar");
     const QString pad = qvariant_cast<QDBusObjectPath>(aliasAntwoord.arguments().constFirst()).path();
@@ -128,6 +134,7 @@ QCoro::Task<QString> SecretServiceStore::waaromOnbetrouwbaar()
     auto slot = QDBusMessage::createMethodCall(secretsDienst, pad, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                QStringLiteral("Get"));
     slot << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    slot.setAutoStartService(false);
     auto slotVraag = vraag(slot);
     const QDBusMessage slotAntwoord = co_await slotVraag;
     if (slotAntwoord.type() != QDBusMessage::ReplyMessage || slotAntwoord.arguments().isEmpty())

@@ -4,10 +4,11 @@
 
 #include <QObject>
 
-// Secrets in the Secret Service (GNOME Keyring, KWallet) through QtKeychain's
-// libsecret backend. A locked or missing keyring answers a read with "not
-// found"; the store then asks the Secret Service itself whether the default
-// collection exists and is unlocked, and reports such an answer as Mislukt.
+// Secrets through QtKeychain: the Secret Service (GNOME Keyring, KeePassXC,
+// KWallet's Secret Service) by its libsecret backend, or KWallet on Plasma.
+// A locked or missing keyring answers a read with "not found"; the store then
+// asks the Secret Service itself whether the default collection exists and is
+// unlocked, and reports such an answer as Mislukt.
 class SecretServiceStore final : public QObject, public SecretStore {
     Q_OBJECT
 public:
