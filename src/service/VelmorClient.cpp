@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "base/Instellingen.h"
 #include "base/Signaal.h"
+#include "service/Adressen.h"
 #include "service/Keychain.h"
 #include "service/OAuthBron.h"
 
@@ -151,9 +152,7 @@ VelmorClient& VelmorClient::shared()
 QString VelmorClient::basisURL() const
 {
     const QString basis = m_instellingen.velmorBase();
-    if (!basis.isEmpty())
-        return basis;
-    return Instellingen::sleutel(QStringLiteral("velmorBase"))->standaard.toString();
+    return basis.isEmpty() ? QString(Adressen::apiBasis) : basis;
 }
 
 std::optional<QUrl> VelmorClient::adres(const QString& basis, const QString& pad)

@@ -7,8 +7,7 @@
 
 LogVanger::LogVanger()
 {
-    if (!m_bestand.open())
-        return;
+    m_bestand.open();
     std::fflush(stdout);
     m_oud = ::dup(STDOUT_FILENO);
     ::dup2(m_bestand.handle(), STDOUT_FILENO);
@@ -16,32 +15,38 @@ LogVanger::LogVanger()
 
 LogVanger::~LogVanger()
 {
-    if (m_oud < 0)
-        return;
     std::fflush(stdout);
     ::dup2(m_oud, STDOUT_FILENO);
     ::close(m_oud);
-    // Pass on what was caught, test failures included.
-    QFile lezer(m_bestand.fileName());
-    if (lezer.open(QIODevice::ReadOnly)) {
-        const QByteArray alles = lezer.readAll();
+    // Pass on what was caught: a test failure written meanwhile would be lost.
+    QFile f(m_bestand.fileName());
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray alles = f.readAll();
         std::fwrite(alles.constData(), 1, size_t(alles.size()), stdout);
         std::fflush(stdout);
     }
 }
 
-QStringList LogVanger::regels(const QString& deel) const
+QStringList LogVanger::regels() const
 {
-    QFile lezer(m_bestand.fileName());
-    if (!lezer.open(QIODevice::ReadOnly))
+    QFile f(m_bestand.fileName());
+    if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList uit;
-    for (const QByteArray& r : lezer.readAll().split('\n')) {
-        const QString regel = QString::fromUtf8(r);
-        if (regel.isEmpty() || !regel.contains(deel))
+    for (const QByteArray& regel : f.readAll().split('\n')) {
+        if (regel.isEmpty())
             continue;
-        const qsizetype spatie = regel.indexOf(QLatin1Char(' '));
-        uit << (spatie < 0 ? regel : regel.mid(spatie + 1));
+        const qsizetype blank = regel.indexOf(' ');
+        uit.append(QString::fromUtf8(blank < 0 ? regel : regel.mid(blank + 1)));
     }
+    return uit;
+}
+
+QStringList LogVanger::regels(const QString& voorvoegsel) const
+{
+    QStringList uit;
+    for (const QString& r : regels())
+        if (r.startsWith(voorvoegsel))
+            uit.append(r);
     return uit;
 }

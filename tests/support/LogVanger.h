@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
-// Catches what the app logs to standard output while it lives, and passes
-// it on to the real output when it goes.
+// Catches what the app logs (standard output) while it lives, so a test can
+// read the lines without their time stamps.
 class LogVanger {
 public:
     LogVanger();
@@ -12,8 +12,10 @@ public:
     LogVanger(const LogVanger&) = delete;
     LogVanger& operator=(const LogVanger&) = delete;
 
-    // The lines so far that contain `deel`, without their time stamp.
-    QStringList regels(const QString& deel = QString()) const;
+    // The lines so far, each without its time stamp and blank.
+    QStringList regels() const;
+    // Only the lines that start with `voorvoegsel`.
+    QStringList regels(const QString& voorvoegsel) const;
 
 private:
     QTemporaryFile m_bestand;
