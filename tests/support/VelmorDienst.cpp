@@ -313,9 +313,10 @@ void VelmorDienst::stuur(const std::shared_ptr<Verbinding>& verbinding, const Ve
 {
     if (antwoord.hangt)
         return;
-    auto verstuur = [this, verbinding, verzoek, antwoord] {
+    // A delayed answer may fire after the stand-in is gone.
+    auto verstuur = [zelf = QPointer(this), verbinding, verzoek, antwoord] {
         QTcpSocket* sok = verbinding->sok;
-        if (!sok)
+        if (!zelf || !sok)
             return;
         if (antwoord.verbreek) {
             sok->abort();
@@ -323,7 +324,7 @@ void VelmorDienst::stuur(const std::shared_ptr<Verbinding>& verbinding, const Ve
         }
         bool sluiten = verzoek.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
         bool openHouden = false;
-        sok->write(verpak(verzoek, antwoord, sluiten, openHouden));
+        sok->write(zelf->verpak(verzoek, antwoord, sluiten, openHouden));
         if (openHouden)
             return;
         if (sluiten) {
@@ -331,7 +332,7 @@ void VelmorDienst::stuur(const std::shared_ptr<Verbinding>& verbinding, const Ve
             return;
         }
         verbinding->bezig = false;
-        QMetaObject::invokeMethod(this, [this, verbinding] { verwerk(verbinding); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(zelf, [zelf, verbinding] { zelf->verwerk(verbinding); }, Qt::QueuedConnection);
     };
     if (antwoord.vertraging.count() > 0)
         m_klok.plan(antwoord.vertraging, verstuur);
