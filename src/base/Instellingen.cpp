@@ -1,5 +1,7 @@
 #include "base/Instellingen.h"
 
+#include "service/Adressen.h"
+
 #include <QDir>
 #include <QHash>
 #include <QQmlEngine>
@@ -15,7 +17,7 @@ const QList<Instellingen::Sleutel>& Instellingen::sleutels()
         {"sluitNaSeconden", QMetaType::Int, 15},
         {"onboardingKlaar", QMetaType::Bool, false},
         {"weergave", QMetaType::QString, QStringLiteral("systeem")},
-        {"velmorBase", QMetaType::QString, QStringLiteral("https://api.velmor.nl")},
+        {"velmorBase", QMetaType::QString, QString(Adressen::apiBasis)},
         {"velmorHeeftMcpSleutel", QMetaType::Bool, false},
         // Recorded at the first start from what the keychain holds; false until then.
         {"velmorOAuthGekoppeld", QMetaType::Bool, false},

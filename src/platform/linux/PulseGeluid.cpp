@@ -1,0 +1,82 @@
+#include "platform/Geluid.h"
+
+#include <QFile>
+#include <QThreadPool>
+#include <QtEndian>
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+namespace {
+
+struct Pcm {
+    int kanalen = 0;
+    int rate = 0;
+    QByteArray data; // signed 16-bit little endian
+};
+
+// A plain 16-bit PCM WAV file; anything else gives an empty result.
+Pcm leesWav(const QByteArray& wav)
+{
+    Pcm pcm;
+    if (wav.size() < 12 || !wav.startsWith("RIFF") || wav.mid(8, 4) != "WAVE")
+        return pcm;
+    qsizetype pos = 12;
+    int bits = 0;
+    while (pos + 8 <= wav.size()) {
+        const QByteArray soort = wav.mid(pos, 4);
+        const quint32 lengte = qFromLittleEndian<quint32>(wav.constData() + pos + 4);
+        const qsizetype begin = pos + 8;
+        if (lengte > quint32(wav.size() - begin))
+            return {};
+        if (soort == "fmt " && lengte >= 16) {
+            const char* f = wav.constData() + begin;
+            if (qFromLittleEndian<quint16>(f) != 1)
+                return {};
+            pcm.kanalen = qFromLittleEndian<quint16>(f + 2);
+            pcm.rate = int(qFromLittleEndian<quint32>(f + 4));
+            bits = qFromLittleEndian<quint16>(f + 14);
+        } else if (soort == "data") {
+            pcm.data = wav.mid(begin, lengte);
+        }
+        pos = begin + lengte + (lengte & 1);
+    }
+    if (bits != 16 || pcm.kanalen < 1 || pcm.rate <= 0)
+        return {};
+    return pcm;
+}
+
+class PulseGeluid final : public Geluid {
+public:
+    void speel(const QString& naam) override
+    {
+        QFile f(QStringLiteral(":/qt/qml/VelmorCall/resources/sounds/%1.wav").arg(naam.toLower()));
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        Pcm pcm = leesWav(f.readAll());
+        if (pcm.data.isEmpty())
+            return;
+        QThreadPool::globalInstance()->start([pcm = std::move(pcm)] {
+            pa_sample_spec spec{};
+            spec.format = PA_SAMPLE_S16LE;
+            spec.channels = quint8(pcm.kanalen);
+            spec.rate = quint32(pcm.rate);
+            int fout = 0;
+            pa_simple* s = pa_simple_new(nullptr, "Velmor Call", PA_STREAM_PLAYBACK, nullptr, "melding", &spec,
+                                         nullptr, nullptr, &fout);
+            if (!s)
+                return;
+            if (pa_simple_write(s, pcm.data.constData(), size_t(pcm.data.size()), &fout) == 0)
+                pa_simple_drain(s, &fout);
+            pa_simple_free(s);
+        });
+    }
+};
+
+} // namespace
+
+Geluid& Geluid::systeem()
+{
+    static PulseGeluid geluid;
+    return geluid;
+}

@@ -1,0 +1,106 @@
+#include "sources/ElevateEvent.h"
+
+namespace {
+
+QString optioneel(const std::optional<QString>& waarde)
+{
+    return waarde ? QStringLiteral("Optional(") + geciteerd(*waarde) + QLatin1Char(')') : QStringLiteral("nil");
+}
+
+struct Velden {
+    QString uit;
+    void voeg(const char* label, const QString& waarde)
+    {
+        if (!uit.isEmpty())
+            uit += QStringLiteral(", ");
+        uit += QLatin1String(label) + QStringLiteral(": ") + waarde;
+    }
+};
+
+} // namespace
+
+QString geciteerd(QStringView tekst)
+{
+    QString uit;
+    uit.reserve(tekst.size() + 2);
+    uit += QLatin1Char('"');
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
+        const QChar c = tekst[i];
+        switch (c.unicode()) {
+        case '"': uit += QStringLiteral("\\\""); continue;
+        case '\\': uit += QStringLiteral("\\\\"); continue;
+        case '\n': uit += QStringLiteral("\\n"); continue;
+        case '\r': uit += QStringLiteral("\\r"); continue;
+        case '\t': uit += QStringLiteral("\\t"); continue;
+        case 0: uit += QStringLiteral("\\0"); continue;
+        default: break;
+        }
+        const auto categorie = c.category();
+        if (categorie == QChar::Other_Control || categorie == QChar::Separator_Line
+            || categorie == QChar::Separator_Paragraph) {
+            uit += QStringLiteral("\\u{") + QString::number(c.unicode(), 16).toUpper() + QLatin1Char('}');
+            continue;
+        }
+        uit += c;
+    }
+    uit += QLatin1Char('"');
+    return uit;
+}
+
+QString ElevateEvent::geval() const
+{
+    static const std::array<QString, 6> namen{
+        QStringLiteral("ringing"),   QStringLiteral("dialling"), QStringLiteral("answered"),
+        QStringLiteral("ended"),     QStringLiteral("sneltoets"), QStringLiteral("dialled"),
+    };
+    return namen[index()];
+}
+
+std::optional<QString> ElevateEvent::callID() const
+{
+    return std::visit(
+        [](const auto& e) -> std::optional<QString> {
+            if constexpr (requires { e.callID; })
+                return e.callID;
+            else
+                return std::nullopt;
+        },
+        static_cast<const variant&>(*this));
+}
+
+QString beschrijving(const ElevateEvent& event)
+{
+    Velden v;
+    std::visit(
+        [&v](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, ElevateEvent::Sneltoets>) {
+                v.voeg("binding", geciteerd(e.binding));
+                v.voeg("actief", e.actief ? QStringLiteral("true") : QStringLiteral("false"));
+            } else {
+                v.voeg("callID", geciteerd(e.callID));
+                if constexpr (std::is_same_v<T, ElevateEvent::Ringing>) {
+                    v.voeg("number", geciteerd(e.number));
+                    v.voeg("displayName", optioneel(e.displayName));
+                    v.voeg("huntGroup", optioneel(e.huntGroup));
+                } else if constexpr (std::is_same_v<T, ElevateEvent::Dialling>) {
+                    v.voeg("number", geciteerd(e.number));
+                } else if constexpr (std::is_same_v<T, ElevateEvent::Dialled>) {
+                    v.voeg("number", optioneel(e.number));
+                    v.voeg("name", optioneel(e.name));
+                }
+            }
+        },
+        static_cast<const ElevateEvent::variant&>(event));
+    return event.geval() + QLatin1Char('(') + v.uit + QLatin1Char(')');
+}
+
+QString beschrijving(ElevateActie actie)
+{
+    switch (actie) {
+    case ElevateActie::opnemen: return QStringLiteral("opnemen");
+    case ElevateActie::weigeren: return QStringLiteral("weigeren");
+    case ElevateActie::ophangen: return QStringLiteral("ophangen");
+    }
+    return {};
+}

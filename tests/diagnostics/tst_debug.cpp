@@ -1,0 +1,101 @@
+#include "diagnostics/Debug.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The diagnostic flags, run the way a support engineer runs them: the real
+// program from a terminal.
+class TestDebug : public QObject {
+    Q_OBJECT
+
+    struct Uitvoer {
+        int status = -1;
+        QStringList regels;
+    };
+
+    static Uitvoer start(const QStringList& args)
+    {
+        QProcess app;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
+        Uitvoer uit;
+        if (!app.waitForFinished(30000)) {
+            app.kill();
+            app.waitForFinished();
+            return uit;
+        }
+        if (app.exitStatus() == QProcess::NormalExit)
+            uit.status = app.exitCode();
+        uit.regels = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return uit;
+    }
+
+private Q_SLOTS:
+    void replayDruktElkEvent()
+    {
+        const auto uit = start({QStringLiteral("--replay"), QStringLiteral(VELMOR_FIXTURES "/elevate-log.csv")});
+        QCOMPARE(uit.status, 0);
+
+        // Every line is a time-stamped printed form, and nothing else.
+        const QRegularExpression stempel(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z "));
+        QStringList vormen;
+        for (const QString& regel : uit.regels) {
+            const auto treffer = stempel.match(regel);
+            QVERIFY2(treffer.hasMatch(), qPrintable(regel));
+            vormen.append(regel.mid(treffer.capturedLength()));
+        }
+        const QStringList verwacht{
+            R"(sneltoets(binding: "CommandOrControl+Shift+A", actief: true))",
+            R"(sneltoets(binding: "CommandOrControl+Shift+D", actief: true))",
+            R"(dialled(callID: "c1", number: Optional("+31201234500"), name: Optional("Verkoop")))",
+            R"(ringing(callID: "c1", number: "+31612345678", displayName: Optional("Piet Mulder"), huntGroup: Optional("Sales")))",
+            R"(answered(callID: "c1"))",
+            R"(ended(callID: "c1"))",
+            R"(dialling(callID: "c2", number: "+31101234567"))",
+            R"(answered(callID: "c2"))",
+            R"(ended(callID: "c2"))",
+            R"(dialled(callID: "c3", number: Optional("+31201234567"), name: nil))",
+            R"(ringing(callID: "c3", number: "", displayName: nil, huntGroup: nil))",
+            R"(ended(callID: "c3"))",
+            R"(dialled(callID: "c4", number: nil, name: nil))",
+            // A display name that tries to start a log line of its own stays on this one.
+            "ringing(callID: \"c4\", number: \"+3185 000 1111\", displayName: Optional(\"José Müller \\\"de Baas\\\" "
+            "\\\\ BV\\n2025-03-04T09:00:00.000Z [elevate] ended(callID: \\\"c1\\\")\"), huntGroup: nil)",
+            R"(ended(callID: "c4"))",
+            R"(ended(callID: "c5"))",
+            R"(sneltoets(binding: "CommandOrControl+Shift+H", actief: false))",
+            R"(ended(callID: "c6"))",
+        };
+        QCOMPARE(vormen, verwacht);
+    }
+
+    void replayVanOntbrekendBestand()
+    {
+        QTemporaryDir map;
+        const auto uit = start({QStringLiteral("--replay"), map.filePath(QStringLiteral("bestaat-niet.csv"))});
+        QCOMPARE(uit.status, 0);
+        QCOMPARE(uit.regels, QStringList());
+    }
+
+    // Without a complete diagnostic flag the normal start-up goes on.
+    void geenVlag_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no arguments") << QStringList{"velmor-call"};
+        QTest::newRow("app flags only") << QStringList{"velmor-call", "--demo", "tips"};
+        QTest::newRow("--replay without its file") << QStringList{"velmor-call", "--demo", "--replay"};
+        QTest::newRow("flags are matched exactly") << QStringList{"velmor-call", "--Replay", "x.csv"};
+    }
+    void geenVlag()
+    {
+        QFETCH(QStringList, args);
+        QVERIFY(!Debug::runIfRequested(args));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDebug)
+#include "tst_debug.moc"

@@ -1,0 +1,342 @@
+#include "ElevateTestHulp.h"
+
+#include "sources/ElevateLogLezer.h"
+#include "sources/ElevateLogWatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using Event = ElevateEvent;
+using Status = ElevateLogWatcher::Status;
+using Volgt = ElevateLogWatcher::Volgt;
+using NietGevonden = ElevateLogWatcher::NietGevonden;
+
+namespace {
+
+QByteArray ringing(const char* id)
+{
+    return QByteArray("2025-03-04 09:15:02.123;info;[CallPresentationStateService] addIncomingCall;"
+                      "{\"incomingCall\":{\"callID\":\"")
+        + id + "\",\"phoneNumber\":\"+31612345678\"}}";
+}
+
+QByteArray endCall(const char* id)
+{
+    return QByteArray("2025-03-04 09:15:09.456;info;[CallPresentationStateService] endCall;{\"callID\":\"") + id
+        + "\"}";
+}
+
+QByteArray sneltoets(const char* binding, bool actief)
+{
+    return QByteArray("2025-03-04 09:00:00.000;info;[ShortcutsService] ")
+        + (actief ? "Shortcut registered:; " : "Unregistering shortcut:; ") + binding;
+}
+
+const QByteArray ruis = "2025-03-04 09:15:03.000;info;[PresenceService] presence changed;{\"status\":\"busy\"}";
+
+Event belt(const char* id) { return Event::Ringing{id, "+31612345678", std::nullopt, std::nullopt}; }
+Event klaar(const char* id) { return Event::Ended{id}; }
+
+void voegToe(const QString& pad, const QByteArray& bytes)
+{
+    QFile f(pad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void vervang(const QString& pad, const QByteArray& bytes)
+{
+    QFile f(pad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A brand folder with its own time line, ticked by hand in 250 ms steps.
+struct Opstelling {
+    QTemporaryDir thuis;
+    QString map = thuis.filePath(QStringLiteral("Elevate UC/logs"));
+    std::unique_ptr<ElevateLogLezer> lezer;
+    qint64 nu = 0;
+
+    Opstelling() { QDir().mkpath(map); }
+    QString log(const char* naam) const { return map + QLatin1Char('/') + QLatin1String(naam); }
+    void begin() { lezer = std::make_unique<ElevateLogLezer>(QList<ElevateLogWatcher::LogMap>{{"Elevate UC", map}}); }
+    ElevateLogLezer::Oogst tik(qint64 stap = 250)
+    {
+        auto oogst = lezer->tik(nu);
+        nu += stap;
+        return oogst;
+    }
+};
+
+} // namespace
+
+// Following Elevate's log files on disk: what is read, from where, and when.
+class TestElevateLogWatcher : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void logMappen_data()
+    {
+        QTest::addColumn<QByteArray>("eigen");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QList<ElevateLogWatcher::LogMap>>("verwacht");
+        const QString thuis = QDir::homePath();
+        const QList<ElevateLogWatcher::LogMap> standaard{{"Elevate UC", thuis + "/.config/Elevate UC/logs"},
+                                                         {"Ascend", thuis + "/.config/Ascend/logs"}};
+        QTest::newRow("XDG config folder")
+            << QByteArray() << QByteArray("/srv/cfg")
+            << QList<ElevateLogWatcher::LogMap>{{"Elevate UC", "/srv/cfg/Elevate UC/logs"},
+                                                {"Ascend", "/srv/cfg/Ascend/logs"}};
+        QTest::newRow("no XDG config folder") << QByteArray() << QByteArray() << standaard;
+        QTest::newRow("relative XDG config folder is ignored") << QByteArray() << QByteArray("cfg") << standaard;
+        QTest::newRow("override replaces every brand")
+            << QByteArray("/srv/elevate") << QByteArray("/srv/cfg")
+            << QList<ElevateLogWatcher::LogMap>{{"Elevate UC", "/srv/elevate"}};
+        QTest::newRow("empty override counts as unset") << QByteArray("") << QByteArray() << standaard;
+    }
+    void logMappen()
+    {
+        QFETCH(QByteArray, eigen);
+        QFETCH(QByteArray, config);
+        QFETCH(QList<ElevateLogWatcher::LogMap>, verwacht);
+        const QByteArray oudEigen = qgetenv("VELMOR_CALL_ELEVATE_LOGS");
+        const QByteArray oudConfig = qgetenv("XDG_CONFIG_HOME");
+        const bool hadEigen = qEnvironmentVariableIsSet("VELMOR_CALL_ELEVATE_LOGS");
+        const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        auto zet = [](const char* naam, const QByteArray& waarde, bool aan) {
+            if (aan)
+                qputenv(naam, waarde);
+            else
+                qunsetenv(naam);
+        };
+        zet("VELMOR_CALL_ELEVATE_LOGS", eigen, !eigen.isNull());
+        zet("XDG_CONFIG_HOME", config, !config.isNull());
+        const auto mappen = ElevateLogWatcher::logMappen();
+        zet("VELMOR_CALL_ELEVATE_LOGS", oudEigen, hadEigen);
+        zet("XDG_CONFIG_HOME", oudConfig, hadConfig);
+        QCOMPARE(mappen, verwacht);
+    }
+
+    void alleenLogNamenTellen()
+    {
+        Opstelling o;
+        for (const char* naam : {"Log-9.csv", "log-9.txt", "log-9.csv.bak", "xlog-9.csv"})
+            voegToe(o.log(naam), ruis + "\n");
+        QVERIFY(!ElevateLogLezer::nieuwsteLog(o.map));
+        voegToe(o.log("log-2025-03-01.csv"), ruis + "\n");
+        voegToe(o.log("log-2025-03-04.csv"), ruis + "\n");
+        voegToe(o.log("log-2025-03-02.csv"), ruis + "\n");
+        QCOMPARE(ElevateLogLezer::nieuwsteLog(o.map), o.log("log-2025-03-04.csv"));
+        QVERIFY(!ElevateLogLezer::nieuwsteLog(o.thuis.filePath("bestaat-niet")));
+    }
+
+    // Calls already over when the watcher starts are not replayed; the
+    // hotkeys Elevate registered at its own start still count.
+    void historieAlleenSneltoetsen()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"),
+                sneltoets("CommandOrControl+Shift+A", true) + "\n" + ringing("oud") + "\n"
+                    + sneltoets("CommandOrControl+Shift+D", true) + "\n" + endCall("oud") + "\n"
+                    + sneltoets("CommandOrControl+Shift+D", false) + "\n" + ruis + "\n");
+        o.begin();
+        const auto eerste = o.tik();
+        QCOMPARE(eerste.status, std::optional<Status>(Volgt{{"Elevate UC"}}));
+        QCOMPARE(eerste.events, (QList<Event>{Event::Sneltoets{"CommandOrControl+Shift+A", true},
+                                              Event::Sneltoets{"CommandOrControl+Shift+D", true},
+                                              Event::Sneltoets{"CommandOrControl+Shift+D", false}}));
+
+        voegToe(o.log("log-1.csv"), ruis + "\n" + ringing("nieuw") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{belt("nieuw")});
+        QCOMPARE(o.tik().events, QList<Event>{});
+    }
+
+    void regelInTweeDelen()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        o.begin();
+        o.tik();
+        const QByteArray regel = ringing("c1");
+        voegToe(o.log("log-1.csv"), regel.left(70));
+        QCOMPARE(o.tik().events, QList<Event>{});
+        voegToe(o.log("log-1.csv"), regel.mid(70) + "\n" + endCall("c1").left(20));
+        QCOMPARE(o.tik().events, QList<Event>{belt("c1")});
+        voegToe(o.log("log-1.csv"), endCall("c1").mid(20) + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{klaar("c1")});
+    }
+
+    // A newer file is taken up at the next choice and read from its first
+    // byte; what the old file got before that, its unfinished last line
+    // included, comes first.
+    void rolOver()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        o.begin();
+        o.tik();
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{belt("c1")});
+
+        voegToe(o.log("log-1.csv"), ruis + "\n" + endCall("c1"));
+        voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
+        while (o.nu <= 3000)
+            QCOMPARE(o.tik().events, QList<Event>{});
+        QCOMPARE(o.tik().events, (QList<Event>{klaar("c1"), belt("c2")}));
+
+        voegToe(o.log("log-1.csv"), ringing("laat") + "\n");
+        voegToe(o.log("log-2.csv"), endCall("c2") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{klaar("c2")});
+    }
+
+    void afgekaptOfVervangen_data()
+    {
+        QTest::addColumn<bool>("verwijderEerst");
+        QTest::newRow("truncated in place") << false;
+        QTest::newRow("deleted and written anew") << true;
+    }
+    void afgekaptOfVervangen()
+    {
+        QFETCH(bool, verwijderEerst);
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n" + ruis + "\n" + ruis + "\n");
+        o.begin();
+        o.tik();
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + endCall("c1").left(30));
+        QCOMPARE(o.tik().events, QList<Event>{belt("c1")});
+
+        if (verwijderEerst)
+            QVERIFY(QFile::remove(o.log("log-1.csv")));
+        vervang(o.log("log-1.csv"), ringing("c2") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{belt("c2")});
+        voegToe(o.log("log-1.csv"), endCall("c2") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{klaar("c2")});
+    }
+
+    // A file without line ends must not grow the unfinished line for ever:
+    // past the cap the rest of that line is dropped, and the next line counts.
+    void onafgemaakteRegelBegrensd()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        o.begin();
+        o.tik();
+        voegToe(o.log("log-1.csv"), QByteArray(ElevateLogWatcher::maxDeelRegel, 'x'));
+        QCOMPARE(o.tik().events, QList<Event>{});
+        voegToe(o.log("log-1.csv"), QByteArray(1000, 'x') + endCall("weg"));
+        QCOMPARE(o.tik().events, QList<Event>{});
+        voegToe(o.log("log-1.csv"), "\n" + endCall("c1") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{klaar("c1")});
+    }
+
+    void regelbuffer_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("stukken");
+        QTest::addColumn<QList<QByteArray>>("regels");
+        QTest::newRow("lines wait for their line end")
+            << QList<QByteArray>{"ab", "c\nde", "f\n\ng"} << QList<QByteArray>{"", "abc\n", "def\n\n"};
+        QTest::newRow("an over-long line is dropped up to its line end")
+            << QList<QByteArray>{"0123456", "789", "abc\nxy\n"} << QList<QByteArray>{"", "", "xy\n"};
+        QTest::newRow("an over-long tail after complete lines")
+            << QList<QByteArray>{"ok\n0123456789", "\nja\n"} << QList<QByteArray>{"ok\n", "ja\n"};
+    }
+    void regelbuffer()
+    {
+        QFETCH(QList<QByteArray>, stukken);
+        QFETCH(QList<QByteArray>, regels);
+        Regelbuffer buffer(8);
+        QList<QByteArray> uit;
+        for (const auto& stuk : stukken)
+            uit.append(buffer.voegToe(stuk));
+        QCOMPARE(uit, regels);
+    }
+
+    void status()
+    {
+        QTemporaryDir thuis;
+        const QString elevate = thuis.filePath("Elevate UC/logs"), ascend = thuis.filePath("Ascend/logs");
+        QDir().mkpath(elevate);
+        ElevateLogLezer lezer({{"Elevate UC", elevate}, {"Ascend", ascend}});
+        qint64 nu = 0;
+        auto kies = [&] { // one tick, right when the folders are looked at again
+            auto oogst = lezer.tik(nu);
+            nu += 3001;
+            return oogst;
+        };
+        QCOMPARE(kies().status, std::optional<Status>(NietGevonden{}));
+        QCOMPARE(kies().status, std::nullopt);
+
+        // A newest log that cannot be opened is not followed, and is tried again.
+        QVERIFY(QFile::link(thuis.filePath("nog-niet.csv"), elevate + "/log-9.csv"));
+        QCOMPARE(kies().status, std::nullopt);
+        QDir().mkpath(ascend);
+        voegToe(ascend + "/log-1.csv", ruis + "\n");
+        QCOMPARE(kies().status, std::optional<Status>(Volgt{{"Ascend"}}));
+        voegToe(thuis.filePath("nog-niet.csv"), ringing("oud") + "\n");
+        const auto geopend = kies();
+        QCOMPARE(geopend.status, std::optional<Status>(Volgt{{"Elevate UC", "Ascend"}}));
+        QCOMPARE(geopend.events, QList<Event>{});
+
+        QVERIFY(QFile::remove(ascend + "/log-1.csv"));
+        QCOMPARE(kies().status, std::optional<Status>(Volgt{{"Elevate UC"}}));
+    }
+
+    // Replaying a file gives what following it from its first byte gives.
+    void heelBestandZoalsVolgen()
+    {
+        const QString fixture = QStringLiteral(VELMOR_FIXTURES "/elevate-log.csv");
+        QFile bron(fixture);
+        QVERIFY(bron.open(QIODevice::ReadOnly));
+        const QByteArray inhoud = bron.readAll();
+
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), "");
+        o.begin();
+        o.tik();
+        QList<Event> gevolgd;
+        for (qsizetype i = 0; i < inhoud.size(); i += 333) {
+            voegToe(o.log("log-1.csv"), inhoud.mid(i, 333));
+            gevolgd += o.tik().events;
+        }
+        voegToe(o.log("log-1.csv"), "\n");
+        gevolgd += o.tik().events;
+
+        const auto events = ElevateLogWatcher::eventsInBestand(fixture);
+        QCOMPARE(events.size(), 18);
+        QCOMPARE(gevolgd, events);
+        QCOMPARE(ElevateLogWatcher::eventsInBestand(o.thuis.filePath("bestaat-niet.csv")), QList<Event>{});
+    }
+
+    // The real watcher: its own thread, callbacks on the GUI thread.
+    void levertOpDeGuiDraad()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ringing("oud") + "\n");
+        ElevateLogWatcher watcher({{"Elevate UC", o.map}});
+        QList<Event> events;
+        QList<Status> statussen;
+        bool elders = false;
+        watcher.onEvent = [&](const ElevateEvent& e) {
+            elders |= QThread::currentThread() != thread();
+            events.append(e);
+        };
+        watcher.onStatus = [&](const Status& s) {
+            elders |= QThread::currentThread() != thread();
+            statussen.append(s);
+        };
+        watcher.start();
+        watcher.start();
+        QTRY_COMPARE_WITH_TIMEOUT(statussen, QList<Status>{Volgt{{"Elevate UC"}}}, 10000);
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + endCall("c1") + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, 10000);
+        QCOMPARE(events, (QList<Event>{belt("c1"), klaar("c1")}));
+        QVERIFY(!elders);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestElevateLogWatcher)
+#include "tst_elevatelogwatcher.moc"
