@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -163,15 +164,18 @@ private Q_SLOTS:
     }
 
     // "licht" and "donker" force a scheme on a subtree; anything else takes
-    // the parent's, and at the top the desktop's, following every change.
+    // the parent's, and at the top of a window the desktop's, following
+    // every change.
     void schemaErftEnVolgtDeDesktop()
     {
+        QQuickWindow venster;
         auto wortel = maak("Item {\n"
                            "  Item { objectName: \"vrij\"; Item { objectName: \"kleinkind\" } }\n"
                            "  Item { objectName: \"licht\"; Rol.weergave: \"licht\"; Item { objectName: \"onderLicht\" } }\n"
                            "  Item { objectName: \"fout\"; Rol.weergave: \"Donker\" }\n"
                            "}");
         QVERIFY(wortel);
+        wortel->setParentItem(venster.contentItem());
         const auto rol = [&](const char* naam) { return rolVan(wortel->findChild<QQuickItem*>(QLatin1String(naam))); };
         const auto donker = [&](const char* naam) { return rol(naam)->donker(); };
         QSignalSpy kleinkindSpy(rol("kleinkind"), &RolBijlage::donkerChanged);
@@ -198,6 +202,16 @@ private Q_SLOTS:
         rol("vrij")->setWeergave(QStringLiteral("systeem"));
         QVERIFY(donker("kleinkind"));
         m_desktop.zet(false);
+        QVERIFY(!donker("kleinkind"));
+        QVERIFY(donker("onderLicht"));
+
+        // Out of the window nothing is drawn and the desktop no longer counts.
+        m_desktop.zet(true);
+        QVERIFY(donker("kleinkind"));
+        wortel->setParentItem(nullptr);
+        QVERIFY(!donker("kleinkind"));
+        m_desktop.zet(false);
+        m_desktop.zet(true);
         QVERIFY(!donker("kleinkind"));
         QVERIFY(donker("onderLicht"));
     }

@@ -17,7 +17,7 @@ public:
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portaal"));
     uint kleurSchema = 0;
     bool kentReadOne = true; // portals before version 2 only have Read
-    int vragen = 0;
+    int vragen = 0; // from this test process; other tests may ask too
 
     bool start()
     {
@@ -38,7 +38,7 @@ public:
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& ruimte, const QString& sleutel, const QDBusMessage& vraag)
     {
-        ++vragen;
+        tel(vraag);
         if (!kentReadOne) {
             vraag.setDelayedReply(true);
             bus.send(vraag.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ReadOne")));
@@ -48,7 +48,7 @@ public Q_SLOTS:
     }
     QDBusVariant Read(const QString& ruimte, const QString& sleutel, const QDBusMessage& vraag)
     {
-        ++vragen;
+        tel(vraag);
         // The first versions wrapped the value in one more variant.
         return QDBusVariant(QVariant::fromValue(waarde(ruimte, sleutel, vraag)));
     }
@@ -57,6 +57,11 @@ Q_SIGNALS:
     void SettingChanged(const QString& ruimte, const QString& sleutel, const QDBusVariant& waarde);
 
 private:
+    void tel(const QDBusMessage& vraag)
+    {
+        if (vraag.service() == QDBusConnection::sessionBus().baseService())
+            ++vragen;
+    }
     QDBusVariant waarde(const QString& ruimte, const QString& sleutel, const QDBusMessage& vraag)
     {
         if (ruimte != QLatin1String("org.freedesktop.appearance") || sleutel != QLatin1String("color-scheme")) {
