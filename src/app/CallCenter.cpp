@@ -356,13 +356,8 @@ void CallCenter::volgTips(const QString& id)
 {
     if (m_tipTaken.count(id) || !m_d.tips || m_d.tips->uit() || id.startsWith(QLatin1String("demo-")))
         return;
-    QPointer<CallCenter> zelf(this);
-    m_tipTaken[id].start([zelf, id](Token token) -> QCoro::Task<> {
-        if (!zelf)
-            co_return;
-        auto poll = zelf->pollTips(id, token);
-        co_await poll;
-    });
+    // The poll checks a weak pointer after every wait, so it may start from `this`.
+    m_tipTaken[id].start([this, id](Token token) { return pollTips(id, token); });
 }
 
 QCoro::Task<> CallCenter::pollTips(QString id, Token token)
@@ -447,13 +442,7 @@ void CallCenter::planSluiten()
     const int seconden = m_d.instellingen->sluitNaSeconden();
     if (seconden < 1)
         return;
-    QPointer<CallCenter> zelf(this);
-    m_sluitTaak.start([zelf, seconden](Token token) -> QCoro::Task<> {
-        if (!zelf)
-            co_return;
-        auto wacht = zelf->sluitNaWachten(seconden, token);
-        co_await wacht;
-    });
+    m_sluitTaak.start([this, seconden](Token token) { return sluitNaWachten(seconden, token); });
 }
 
 QCoro::Task<> CallCenter::sluitNaWachten(int seconden, Token token)

@@ -1,11 +1,10 @@
 pragma Singleton
 import QtQuick
 
-// The animation curves of the design (cubic Béziers, as Easing.BezierSpline
-// wants them) and the hover duration.
+// The animation curves of the design, as cubic Béziers in the form
+// Easing.BezierSpline takes them.
 QtObject {
     readonly property var easeOut: [0, 0, 0.58, 1, 1, 1]
     readonly property var easeIn: [0.42, 0, 1, 1, 1, 1]
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
-    readonly property int hover: 120
 }

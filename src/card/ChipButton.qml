@@ -24,8 +24,8 @@ Knop {
         color: knop.vulling
         border.width: 1
         border.color: knop.rand
-        Behavior on color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
-        Behavior on border.color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+        Behavior on color { HoverAnimatie {} }
+        Behavior on border.color { HoverAnimatie {} }
 
         Schaduw {
             kleur: Qt.rgba(0x1A / 255, 0x1A / 255, 0x1A / 255, knop.prominent ? 0.08 : 0.05)

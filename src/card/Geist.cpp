@@ -1,15 +1,12 @@
 #include "card/Geist.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMutexLocker>
 #include <QQmlEngine>
-#include <QScreen>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -83,16 +80,9 @@ void Geist::laad() const
 
 void Geist::zetGrootte(QFont& font, qreal grootte)
 {
-    if (grootte > 0 && grootte == std::floor(grootte)) {
-        font.setPixelSize(int(grootte));
-        return;
-    }
-    // The conversion Qt applies to point sizes (qt_defaultDpiY).
-    qreal dpi = 96;
-    if (!QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
-        if (const QScreen* scherm = QGuiApplication::primaryScreen())
-            dpi = qRound(scherm->logicalDotsPerInchY());
-    font.setPointSizeF(grootte * 72.0 / dpi);
+    // Qt 6.4 lays text out at whole pixel sizes whatever size is asked for
+    // (12.5 comes out as 13), so the size is rounded here, where it shows.
+    font.setPixelSize(std::max(1, qRound(grootte)));
 }
 
 std::optional<QFont> Geist::ctFont(qreal grootte, Gewicht::Waarde gewicht) const

@@ -58,8 +58,8 @@ public:
     // The same, underlined or not (a QML font takes no second assignment).
     Q_INVOKABLE QFont font(qreal grootte, Gewicht::Waarde gewicht, bool onderstreept) const;
 
-    // A font of `grootte` design points: a whole pixel size where possible,
-    // since Qt turns point sizes into pixels by the screen's dpi.
+    // Sets a size in design points: one point is one logical pixel (a point
+    // size would be scaled by the screen's dpi), rounded to whole pixels.
     static void zetGrootte(QFont& font, qreal grootte);
 
 private:

@@ -14,13 +14,13 @@ Knop {
         anchors.fill: parent
         radius: 6
         color: knop.hover ? Rol.bgAccented : "transparent"
-        Behavior on color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+        Behavior on color { HoverAnimatie {} }
     }
     Symbool {
         anchors.centerIn: parent
         icon: knop.icon
         grootte: 12
         color: knop.hover ? Rol.tekst : Rol.tekstMuted
-        Behavior on color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+        Behavior on color { HoverAnimatie {} }
     }
 }

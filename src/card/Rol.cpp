@@ -64,8 +64,10 @@ void RolBijlage::setWeergave(const QString& weergave)
     volgOuder();
 }
 
-// Only an item that does not force a scheme listens upwards, so a forced
-// subtree never reaches the desktop's preference.
+// Only what does not force a scheme listens upwards, so a forced subtree
+// never asks the desktop. The desktop's preference comes in at the top of a
+// window; an item outside any window (also one still being built) is drawn
+// nowhere and counts as light until it gets a place.
 void RolBijlage::volgOuder()
 {
     const bool gedwongen = m_weergave == QLatin1String("licht") || m_weergave == QLatin1String("donker");
@@ -80,7 +82,7 @@ void RolBijlage::volgOuder()
         if (ouder)
             m_ouderVerbinding = connect(ouder, &RolBijlage::donkerChanged, this, &RolBijlage::herbereken);
     }
-    const bool volgtDesktop = !gedwongen && !ouder;
+    const bool volgtDesktop = !gedwongen && qobject_cast<QQuickWindow*>(parent());
     if (volgtDesktop && !m_voorkeurVerbinding)
         m_voorkeurVerbinding = connect(&Kleurvoorkeur::shared(), &Kleurvoorkeur::gewijzigd, this, &RolBijlage::herbereken);
     else if (!volgtDesktop && m_voorkeurVerbinding)
@@ -97,8 +99,10 @@ void RolBijlage::herbereken()
         donker = true;
     else if (m_ouder)
         donker = m_ouder->donker();
-    else
+    else if (m_voorkeurVerbinding)
         donker = Kleurvoorkeur::shared().donker();
+    else
+        donker = false;
     if (donker == m_donker)
         return;
     m_donker = donker;

@@ -35,9 +35,10 @@ struct Rol {
 };
 
 // The colour scheme an item is drawn in, and the roles resolved for it.
-// `Rol.weergave` on an item forces "licht" or "donker" on everything inside
-// it; any other value (the default "systeem") takes the scheme of the parent
-// item, and at the top the desktop's own preference (Kleurvoorkeur).
+// `Rol.weergave` on an item or a window forces "licht" or "donker" on
+// everything inside it; any other value (the default "systeem") takes the
+// scheme of the parent item, and at the top of a window the desktop's own
+// preference (Kleurvoorkeur).
 //
 //     Rectangle { Rol.weergave: Instellingen.weergave; color: Rol.bgDefault }
 class RolBijlage : public QObject {

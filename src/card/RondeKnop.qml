@@ -52,7 +52,7 @@ Knop {
             color: Qt.rgba(0, 0, 0, knop.hover ? 0.10 : 0)
             border.width: 1
             border.color: Qt.rgba(0, 0, 0, 0.08)
-            Behavior on color { ColorAnimation { duration: Beweging.hover; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+            Behavior on color { HoverAnimatie {} }
         }
     }
     Symbool {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class QQmlEngine;
-class QQuickItem;
 class QQuickWindow;
 class StilstaandeAnimaties;
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QHashFunctions>
-#include <QList>
 #include <QString>
 #include <QStringView>
 

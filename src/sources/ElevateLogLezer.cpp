@@ -77,7 +77,7 @@ std::optional<QString> ElevateLogLezer::nieuwsteLog(const QString& map)
 {
     // Everything but folders: a newest name that cannot be read must not let
     // an older file pass for the one being written.
-    const QStringList namen = QDir(map).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Unsorted);
+    const QStringList namen = QDir(map).entryList(QDir::Files | QDir::System, QDir::Unsorted);
     std::optional<QString> nieuwste;
     for (const QString& naam : namen) {
         if (ElevateLogWatcher::isLogNaam(naam) && (!nieuwste || *nieuwste < naam))

@@ -18,6 +18,13 @@ LogVanger::~LogVanger()
     std::fflush(stdout);
     ::dup2(m_oud, STDOUT_FILENO);
     ::close(m_oud);
+    // Pass on what was caught: a test failure written meanwhile would be lost.
+    QFile f(m_bestand.fileName());
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray alles = f.readAll();
+        std::fwrite(alles.constData(), 1, size_t(alles.size()), stdout);
+        std::fflush(stdout);
+    }
 }
 
 QStringList LogVanger::regels() const
