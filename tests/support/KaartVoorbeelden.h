@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CallFakes.h"
+#include "app/CallCenter.h"
+#include "base/Instellingen.h"
+#include "card/KaartDiensten.h"
+#include "diagnostics/Afdrukker.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Caller cards in each state of a call, with the services they read, for
+// pictures and rendering tests: a ringing incoming call, an outgoing call,
+// a Teams call being recorded and an ended call. The lines come from a
+// coordinator on a virtual clock, so the times on the cards never move.
+class KaartVoorbeelden {
+public:
+    struct Voorbeeld {
+        QString naam;
+        Lijn lijn;
+        // A QML file around the card that also acts on it; empty: the bare card.
+        QString omhulsel;
+    };
+
+    KaartVoorbeelden();
+
+    QList<Voorbeeld> alle() const { return m_voorbeelden; }
+    Afdrukker::Opdracht opdracht(const Voorbeeld& voorbeeld, bool donker);
+
+private:
+    QTemporaryDir m_map;
+    VirtueleKlok m_klok;
+    Instellingen m_instellingen{m_map.filePath(QStringLiteral("instellingen.conf"))};
+    FakeLookup m_lookup;
+    FakeTips m_tips{m_klok};
+    FakePaneel m_paneel;
+    FakeOpname m_opname;
+    FakeGeluid m_geluid;
+    FakeVensterBron m_teams;
+    std::unique_ptr<CallCenter> m_cc;
+    std::unique_ptr<KaartDiensten> m_diensten;
+    QList<Voorbeeld> m_voorbeelden;
+};
