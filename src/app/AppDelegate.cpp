@@ -4,6 +4,7 @@
 #include "app/DemoData.h"
 #include "diagnostics/Debug.h"
 #include "recording/GesprekOpname.h"
+#include "service/Keychain.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,8 @@ void AppDelegate::klaarMetStarten()
     if (Debug::runIfRequested(args))
         return;
 
+    // The stored secrets load in the background; nothing waits for them.
+    Keychain::voorverwarm();
     CallCenter::shared().start();
     GesprekOpname::shared().ruimOp();
 

@@ -1,5 +1,6 @@
 #include "card/Rol.h"
 
+#include "card/Weergave.h"
 #include "platform/Kleurvoorkeur.h"
 
 #include <QQuickItem>
@@ -27,6 +28,20 @@ QObject* ouderVan(QObject* eigenaar)
             return item->window();
     }
     return nullptr;
+}
+
+// "licht" or "donker" force a scheme; anything else leaves it open.
+std::optional<bool> gedwongenDonker(const QString& weergave)
+{
+    switch (Weergave::vanTekst(weergave).value_or(Weergave::systeem)) {
+    case Weergave::licht:
+        return false;
+    case Weergave::donker:
+        return true;
+    case Weergave::systeem:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,7 +85,7 @@ void RolBijlage::setWeergave(const QString& weergave)
 // nowhere and counts as light until it gets a place.
 void RolBijlage::volgOuder()
 {
-    const bool gedwongen = m_weergave == QLatin1String("licht") || m_weergave == QLatin1String("donker");
+    const bool gedwongen = gedwongenDonker(m_weergave).has_value();
     RolBijlage* ouder = nullptr;
     if (!gedwongen) {
         if (QObject* o = ouderVan(parent()))
@@ -93,10 +108,8 @@ void RolBijlage::volgOuder()
 void RolBijlage::herbereken()
 {
     bool donker;
-    if (m_weergave == QLatin1String("licht"))
-        donker = false;
-    else if (m_weergave == QLatin1String("donker"))
-        donker = true;
+    if (const auto gedwongen = gedwongenDonker(m_weergave))
+        donker = *gedwongen;
     else if (m_ouder)
         donker = m_ouder->donker();
     else if (m_voorkeurVerbinding)

@@ -64,25 +64,18 @@ bool wachtOp(Bron* bron, Signaal signaal)
     return lus.exec() == 0;
 }
 
-bool isZichtbaar(const QQuickItem* item)
-{
-    for (const QQuickItem* i = item; i; i = i->parentItem())
-        if (!i->isVisible() || i->opacity() <= 0)
-            return false;
-    return true;
-}
-
 struct Tekst {
     QRectF plek;
     QString tekst;
 };
 
+// Hidden or fully faded items are left out together with all they hold.
 void verzamel(const QQuickItem* item, const QQuickItem* wortel, QList<Tekst>& uit)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
     const bool isTekst = item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
-    if (isTekst && isZichtbaar(item)) {
+    if (isTekst) {
         QString tekst = item->property("text").toString();
         const QVariant icoon = item->property("icon");
         if (icoon.typeId() == QMetaType::QString)
@@ -193,11 +186,13 @@ std::unique_ptr<Afdrukker::Opstelling> Afdrukker::bouw(const Opdracht& opdracht)
         return mislukt(QStringLiteral("the view has no size; give one"));
     }
 
+    // Windows come in whole points; the ground fills all of it.
+    const QSize punten(int(std::ceil(item->width())), int(std::ceil(item->height())));
     opstelling->m_venster = std::make_unique<QQuickWindow>();
     QQuickWindow& venster = *opstelling->m_venster;
-    venster.setColor(Qt::transparent);
-    wortel->setSize(item->size());
-    venster.resize(int(std::ceil(item->width())), int(std::ceil(item->height())));
+    venster.setColor(opdracht.achtergrond);
+    wortel->setSize(punten);
+    venster.resize(punten);
     wortel->setParentItem(venster.contentItem());
     wortel.release()->setParent(&venster);
     opstelling->m_item = item;

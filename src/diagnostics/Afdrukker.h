@@ -19,7 +19,8 @@ class StilstaandeAnimaties;
 
 // Renders QML views headless, the same way every time: offscreen platform,
 // software scene graph, scale 2, animations standing still, light or dark
-// forced. Tests, the gallery and the snapshot mode use it.
+// forced. Tests, the gallery and the snapshot mode use it. One per process:
+// it owns the animation clock.
 //
 //     Afdrukker::bereidProcesVoor();          // before the QGuiApplication
 //     QGuiApplication app(argc, argv);
@@ -36,7 +37,7 @@ public:
         QUrl bron;                  // a QML file
         QVariantMap eigenschappen;  // initial properties of the view
         bool donker = false;        // the colour scheme forced on the view
-        std::optional<QSizeF> maat; // else the view's implicit size
+        std::optional<QSizeF> maat; // else the view's own size
         QColor achtergrond = Qt::transparent;
         int animatieTijd = 0;       // ms the animations run before the picture
     };
@@ -73,6 +74,8 @@ public:
 
     // The view in a shown window, its first frame rendered.
     std::unique_ptr<Opstelling> stelOp(const Opdracht& opdracht);
+    // The picture and texts of the view in a fresh scene, its animations at
+    // `animatieTijd`.
     Afdruk maak(const Opdracht& opdracht);
 
     // The texts a reader sees in `wortel`: visible Text items top to bottom,

@@ -33,6 +33,7 @@ private Q_SLOTS:
         QCOMPARE(afdruk.beeld.size(), QSize(2 * int(std::ceil(maat.width())), 2 * int(std::ceil(maat.height()))));
         // A capsule: the corners stay clear, the middle of its border does not.
         QCOMPARE(afdruk.beeld.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(afdruk.beeld.pixelColor(afdruk.beeld.width() - 1, afdruk.beeld.height() - 1).alpha(), 0);
         QVERIFY(afdruk.beeld.pixelColor(afdruk.beeld.width() / 2, 0).alpha() > 0);
 
         QTemporaryDir map;

@@ -1,11 +1,13 @@
 #include "TestOmgeving.h"
 #include "platform/Geluid.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
-// The bundled sound really reaches the audio server: listen on the test
-// desktop's call sink while it plays.
+// The bundled sound really reaches the audio server: listen on a sink of
+// this test's own (other tests may play on the shared ones) while it plays.
 class TestGeluid : public QObject {
     Q_OBJECT
 
@@ -22,8 +24,16 @@ private Q_SLOTS:
     void tinkKlinktOpDeUitvoer()
     {
         VEREIS_DIENST(Geluid);
+        const QString sink = QStringLiteral("geluidtest%1").arg(QCoreApplication::applicationPid());
+        QProcess laad;
+        laad.start(QStringLiteral("pactl"), {"load-module", "module-null-sink", "sink_name=" + sink});
+        QVERIFY(laad.waitForFinished() && laad.exitCode() == 0);
+        const QString module = QString::fromUtf8(laad.readAllStandardOutput()).trimmed();
+        auto opruimen = qScopeGuard([&] { QProcess::execute(QStringLiteral("pactl"), {"unload-module", module}); });
+        qputenv("PULSE_SINK", sink.toUtf8());
+
         QProcess luister;
-        luister.start(QStringLiteral("parec"), {"-d", "callsink.monitor", "--raw", "--format=s16le", "--channels=1",
+        luister.start(QStringLiteral("parec"), {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1",
                                                "--rate=48000", "--latency-msec=20"});
         QVERIFY(luister.waitForStarted());
         QByteArray opgenomen;
