@@ -61,6 +61,7 @@ void KaartBediening::setDiensten(KaartDiensten* diensten)
         return;
     m_diensten = diensten;
     volg(d());
+    volgTijd(true);
     Q_EMIT dienstenGewijzigd();
 }
 
@@ -69,24 +70,32 @@ void KaartBediening::setLijn(const Lijn& lijn)
     if (lijn == m_lijn)
         return;
     m_lijn = lijn;
+    volgTijd(false);
+    Q_EMIT lijnGewijzigd();
+    werkBij();
+}
+
+void KaartBediening::volgTijd(bool andereKlok)
+{
+    Q_EMIT pilTijdGewijzigd();
     if (m_lijn.staat != Lijn::Staat::inGesprek) {
         m_tikTaak.annuleer();
-    } else if (!m_tikTaak.loopt()) {
-        QPointer<KaartBediening> zelf(this);
-        Klok* klok = &this->klok();
-        m_tikTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
-            for (;;) {
-                auto wacht = klok->slaap(tikTijd, token);
-                const bool uitgeslapen = co_await wacht;
-                if (!uitgeslapen || !zelf)
-                    co_return;
-                Q_EMIT zelf->pilTijdGewijzigd();
-            }
-        });
+        return;
     }
-    Q_EMIT lijnGewijzigd();
-    Q_EMIT pilTijdGewijzigd();
-    werkBij();
+    if (m_tikTaak.loopt() && !andereKlok)
+        return;
+    // The running time is drawn again every second.
+    QPointer<KaartBediening> zelf(this);
+    Klok* klok = &this->klok();
+    m_tikTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
+        for (;;) {
+            auto wacht = klok->slaap(tikTijd, token);
+            const bool uitgeslapen = co_await wacht;
+            if (!uitgeslapen || !zelf)
+                co_return;
+            Q_EMIT zelf->pilTijdGewijzigd();
+        }
+    });
 }
 
 void KaartBediening::setOpPaneel(bool opPaneel)

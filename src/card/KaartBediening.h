@@ -107,7 +107,7 @@ private:
     Klok& klok() const;
     void volg(KaartDiensten& diensten);
     void werkBij();
-    void tik();
+    void volgTijd(bool andereKlok);
     void zetToegangNodig(bool nodig);
     void zetGekopieerd(const QString& label);
 

@@ -81,7 +81,9 @@ ColumnLayout {
             TextEdit {
                 id: titel
                 Layout.fillWidth: true
-                Layout.preferredHeight: contentHeight
+                // The height of the full size, also while shrunk.
+                Layout.preferredHeight: maat.height
+                verticalAlignment: TextEdit.AlignVCenter
                 readonly property real volle: 20
                 text: kop.bed.titel
                 font: {

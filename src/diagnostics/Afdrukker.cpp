@@ -201,8 +201,21 @@ std::unique_ptr<Afdrukker::Opstelling> Afdrukker::bouw(const Opdracht& opdracht)
 
 bool Afdrukker::toon(Opstelling& opstelling)
 {
-    opstelling.m_venster->show();
-    if (!wachtOp(opstelling.m_venster.get(), &QQuickWindow::frameSwapped)) {
+    QQuickWindow& venster = *opstelling.m_venster;
+    venster.show();
+    if (!wachtOp(&venster, &QQuickWindow::frameSwapped)) {
+        opstelling.fout = QStringLiteral("no frame was rendered");
+        return false;
+    }
+    // A layout settles its size in its first pass: a view that grew or
+    // shrank there gets a window of the size it settled at.
+    QQuickItem* item = opstelling.m_item;
+    const QSize punten(int(std::ceil(item->width())), int(std::ceil(item->height())));
+    if (punten == venster.size() || punten.isEmpty())
+        return true;
+    item->parentItem()->setSize(punten);
+    venster.resize(punten);
+    if (!wachtOp(&venster, &QQuickWindow::frameSwapped)) {
         opstelling.fout = QStringLiteral("no frame was rendered");
         return false;
     }

@@ -1,5 +1,6 @@
 #include "KaartVoorbeelden.h"
 
+#include "LogVanger.h"
 #include "app/DemoData.h"
 
 using namespace std::chrono_literals;
@@ -7,6 +8,8 @@ using E = ElevateEvent;
 
 KaartVoorbeelden::KaartVoorbeelden()
 {
+    // The coordinator's log of these made-up calls is of no interest.
+    const LogVanger stil;
     CallCenter::Diensten c;
     c.klok = &m_klok;
     c.instellingen = &m_instellingen;
