@@ -3,6 +3,8 @@
 #include "app/Start.h"
 
 #include <QApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -10,6 +12,9 @@ int main(int argc, char* argv[])
     if (Start::leidUitvoerOm())
         print(QStringLiteral("[app] Velmor Call ") + Start::versie() + QStringLiteral(" gestart"));
 
+    // The card is small and flat: Qt Quick's software renderer draws it on
+    // any machine, GPU or not, and never waits on a GL driver round trip.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmor"));
     QApplication::setApplicationName(QStringLiteral("Velmor Call"));

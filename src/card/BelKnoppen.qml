@@ -6,23 +6,35 @@ Row {
     id: knoppen
 
     required property KaartBediening bed
+    // For 1.5 s after a press every button rests.
+    readonly property bool rust: bed.bezig !== ""
 
     spacing: 10
 
-    Repeater {
-        model: knoppen.bed.knoppen
-
-        RondeKnop {
-            required property string modelData
-
-            icon: modelData === "opnemen" ? "phone.fill" : "phone.down.fill"
-            kleur: modelData === "opnemen" ? Stijl.opnemen : "#DC2626"
-            help: modelData === "opnemen" ? "Opnemen" : modelData === "weigeren" ? "Weigeren" : "Ophangen"
-            pulseert: modelData === "opnemen"
-            // For 1.5 s after a press every button rests.
-            uit: knoppen.bed.bezig !== ""
-            onClicked: knoppen.bed.bedien(modelData)
-        }
+    RondeKnop {
+        visible: knoppen.bed.knoppen.includes("weigeren")
+        icon: "phone.down.fill"
+        kleur: "#DC2626"
+        help: "Weigeren"
+        uit: knoppen.rust
+        onClicked: knoppen.bed.bedien("weigeren")
+    }
+    RondeKnop {
+        visible: knoppen.bed.knoppen.includes("opnemen")
+        icon: "phone.fill"
+        kleur: Stijl.opnemen
+        help: "Opnemen"
+        pulseert: true
+        uit: knoppen.rust
+        onClicked: knoppen.bed.bedien("opnemen")
+    }
+    RondeKnop {
+        visible: knoppen.bed.knoppen.includes("ophangen")
+        icon: "phone.down.fill"
+        kleur: "#DC2626"
+        help: "Ophangen"
+        uit: knoppen.rust
+        onClicked: knoppen.bed.bedien("ophangen")
     }
 
     add: Transition {

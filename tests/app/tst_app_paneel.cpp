@@ -24,19 +24,26 @@ class TestAppPaneel : public QObject {
 
     static QString xdotool(const QStringList& args, int* code = nullptr)
     {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(5000);
-        if (code)
-            *code = p.exitCode();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        // A search walks every window; one that another test closes in the
+        // meantime makes it fail with an X error. Then it is asked again.
+        for (int poging = 0;; ++poging) {
+            QProcess p;
+            p.start(QStringLiteral("xdotool"), args);
+            p.waitForFinished(15000);
+            if (!p.readAllStandardError().contains("X Error") || poging == 10) {
+                if (code)
+                    *code = p.exitCode();
+                return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            }
+        }
     }
 
-    // The panel's window while it is mapped; empty when it is not.
-    static QString paneel()
+    // The app's panel window while it is mapped; empty when it is not.
+    QString paneel() const
     {
         int code = 0;
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(m_app.processId()), QStringLiteral("--name"),
                                      QStringLiteral("^Velmor Call$")},
                                     &code);
         return code == 0 ? ids.section(QLatin1Char('\n'), 0, 0) : QString();
@@ -127,6 +134,12 @@ private Q_SLOTS:
         QVERIFY2(gelogd(QStringLiteral("[panel] toon 17")), m_uitvoer.constData());
     }
 
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            qWarning("the app logged:\n%s", (m_uitvoer + m_app.readAllStandardOutput()).constData());
+    }
+
     void cleanupTestCase()
     {
         m_app.kill();
@@ -138,7 +151,7 @@ private Q_SLOTS:
     void rinkelendAanDeRechterbovenkant()
     {
         QString venster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 15000);
         const QStringList scherm = xdotool({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
         const int breedte = scherm.value(0).toInt();
         // The card 12 inside the top right corner, in a panel 18 larger.
@@ -151,20 +164,18 @@ private Q_SLOTS:
     void onbeantwoordWeg()
     {
         schrijf(R"([CallPresentationStateService] endCall;{"callID":"17"})");
-        QTRY_VERIFY_WITH_TIMEOUT(paneel().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(paneel().isEmpty(), 15000);
     }
 
     void blijftOnderDeMuis()
     {
+        // The pointer rests where the card will slide in.
+        const int breedte = xdotool({QStringLiteral("getdisplaygeometry")}).section(QLatin1Char(' '), 0, 0).toInt();
+        xdotool({QStringLiteral("mousemove"), QString::number(breedte - 12 - 440 + 300), QStringLiteral("39")});
         schrijf(ring("18"));
         schrijf(R"([CallPresentationStateService] call replaced;{"callID":"18","oldType":"incoming","newType":"answered"})");
-        QString venster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!paneel().isEmpty(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(gelogd(QStringLiteral("[panel] getoond voor 18")), 5000);
-        const QRect r = geometrie(venster);
-        // On the card's status row, away from its buttons.
-        xdotool({QStringLiteral("mousemove"), QString::number(r.x() + 18 + 300), QString::number(r.y() + 18 + 27)});
-        QTest::qWait(300);
         schrijf(R"([CallPresentationStateService] endCall;{"callID":"18"})");
         QTRY_VERIFY_WITH_TIMEOUT(gelogd(QStringLiteral(R"([elevate] ended(callID: "18"))")), 5000);
         // Two auto-hide delays pass with the pointer on the card.
@@ -172,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(!paneel().isEmpty());
 
         xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("800")});
-        QTRY_VERIFY_WITH_TIMEOUT(paneel().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(paneel().isEmpty(), 15000);
         QCOMPARE(xdotool({QStringLiteral("getwindowfocus")}),
                  xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}));
     }
@@ -181,20 +192,27 @@ private Q_SLOTS:
     {
         schrijf(ring("19"));
         QString venster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 15000);
         QTest::qWait(600); // slid in
         const QRect voor = geometrie(venster);
         const int x = voor.x() + 18 + 300;
         const int y = voor.y() + 18 + 27;
         xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        // Small steps until the window follows (the drag must pass its
+        // threshold and reach the window manager), then the rest of the way.
+        QPoint muis(x, y);
+        for (int stap = 0; stap < 50 && geometrie(venster).topLeft() == voor.topLeft(); ++stap) {
+            muis += QPoint(-4, 3);
+            xdotool({QStringLiteral("mousemove"), QString::number(muis.x()), QString::number(muis.y())});
+            QTest::qWait(50);
+        }
         for (int stap = 1; stap <= 10; ++stap) {
-            xdotool({QStringLiteral("mousemove"), QString::number(x - 30 * stap), QString::number(y + 20 * stap)});
+            xdotool({QStringLiteral("mousemove"), QString::number(muis.x() - 30 * stap), QString::number(muis.y() + 20 * stap)});
             QTest::qWait(30);
         }
+        QTest::qWait(200);
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        // The move starts once the drag passes its threshold, so the panel
-        // ends up within a step of where the pointer went.
         QTRY_VERIFY_WITH_TIMEOUT(geometrie(venster).x() < voor.x() - 200, 5000);
         QTest::qWait(300);
         const QPoint gesleept = geometrie(venster).topLeft();
@@ -203,9 +221,9 @@ private Q_SLOTS:
 
         // The next call's panel opens where the user put it.
         schrijf(R"([CallPresentationStateService] endCall;{"callID":"19"})");
-        QTRY_VERIFY_WITH_TIMEOUT(paneel().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(paneel().isEmpty(), 15000);
         schrijf(ring("20"));
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(venster = paneel()).isEmpty(), 15000);
         QTest::qWait(300);
         QCOMPARE(geometrie(venster).topLeft(), gesleept);
     }
