@@ -23,7 +23,8 @@ bool heeftTekst(const std::optional<QString>& tekst)
 
 KaartBediening::KaartBediening(QObject* ouder) : QObject(ouder) {}
 
-KaartBediening::KaartBediening(KaartDiensten& diensten, QObject* ouder) : QObject(ouder), m_diensten(&diensten)
+KaartBediening::KaartBediening(KaartDiensten& diensten, QObject* ouder)
+    : QObject(ouder), m_diensten(&diensten), m_compleet(true)
 {
     volg(diensten);
 }
@@ -32,9 +33,13 @@ KaartBediening::~KaartBediening() = default;
 
 void KaartBediening::componentComplete()
 {
-    // A card made in QML without services of its own uses the app's.
-    if (!m_volg)
+    // Only now is it known whether the card brought services of its own;
+    // without, it uses the app's.
+    m_compleet = true;
+    if (!m_volg) {
         volg(d());
+        volgTijd(true);
+    }
 }
 
 KaartDiensten& KaartBediening::d() const
@@ -44,6 +49,9 @@ KaartDiensten& KaartBediening::d() const
 
 Klok& KaartBediening::klok() const
 {
+    // Until it is complete a card from QML may still get services of its own.
+    if (!m_compleet && !m_diensten)
+        return Klok::systeem();
     Klok* klok = d().bronnen().klok;
     return klok ? *klok : Klok::systeem();
 }
@@ -60,8 +68,10 @@ void KaartBediening::setDiensten(KaartDiensten* diensten)
     if (diensten == m_diensten)
         return;
     m_diensten = diensten;
-    volg(d());
-    volgTijd(true);
+    if (m_compleet || m_diensten) {
+        volg(d());
+        volgTijd(true);
+    }
     Q_EMIT dienstenGewijzigd();
 }
 
@@ -70,8 +80,10 @@ void KaartBediening::setLijn(const Lijn& lijn)
     if (lijn == m_lijn)
         return;
     m_lijn = lijn;
-    volgTijd(false);
     Q_EMIT lijnGewijzigd();
+    if (!m_compleet && !m_diensten)
+        return;
+    volgTijd(false);
     werkBij();
 }
 

@@ -114,6 +114,8 @@ private:
     Lijn m_lijn;
     bool m_opPaneel = false;
     QPointer<KaartDiensten> m_diensten;
+    // Made from QML: set up once all its properties are in.
+    bool m_compleet = false;
     QMetaObject::Connection m_volg;
     QStringList m_knoppen;
     bool m_opgenomen = false;

@@ -1,5 +1,5 @@
-#include "CallFakes.h"
 #include "LogVanger.h"
+#include "NepCentrum.h"
 #include "app/CallCenter.h"
 #include "app/DemoData.h"
 #include "base/Instellingen.h"
@@ -14,55 +14,24 @@ using E = ElevateEvent;
 namespace {
 
 // One coordinator with fakes around it and a virtual clock.
-struct Opstelling {
-    QTemporaryDir map;
-    VirtueleKlok klok;
-    Instellingen instellingen{map.filePath(QStringLiteral("instellingen.conf"))};
-    FakeLookup lookup;
-    FakeTips tips{klok};
+struct Opstelling : NepCentrum {
     FakePaneel paneel;
-    FakeOpname opname;
-    FakeGeluid geluid;
-    std::unique_ptr<CallCenter> cc;
 
-    Opstelling()
-    {
-        CallCenter::Diensten d;
-        d.klok = &klok;
-        d.instellingen = &instellingen;
-        d.lookup = &lookup;
-        d.tips = &tips;
-        d.paneel = &paneel;
-        d.opname = &opname;
-        d.geluid = &geluid;
-        cc = std::make_unique<CallCenter>(std::move(d));
-    }
+    Opstelling() { maak(&paneel); }
 
-    // A small script: "ring a; answer a; dial b 0612345678; end a; hover on;
-    // wait 15000; demo; tips a"; numbers default to +31612345678.
+    // The shared script, and: "hover on|off" (the pointer over the card),
+    // "demo" (a demo call in a call).
     void speel(const QString& script)
     {
-        for (const QString& stap : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList w = stap.trimmed().split(QLatin1Char(' '));
-            const QString& doe = w[0];
-            const QString id = w.value(1);
-            if (doe == QLatin1String("ring"))
-                cc->verwerk(E::Ringing{id, w.value(2, QStringLiteral("+31612345678")), std::nullopt, std::nullopt});
-            else if (doe == QLatin1String("dial"))
-                cc->verwerk(E::Dialling{id, w.mid(2).join(QLatin1Char(' '))});
-            else if (doe == QLatin1String("answer"))
-                cc->verwerk(E::Answered{id});
-            else if (doe == QLatin1String("end"))
-                cc->verwerk(E::Ended{id});
-            else if (doe == QLatin1String("hover"))
-                paneel.muis = id == QLatin1String("on");
-            else if (doe == QLatin1String("wait"))
-                klok.vooruit(std::chrono::milliseconds(id.toLongLong()));
-            else if (doe == QLatin1String("demo"))
+        NepCentrum::speel(script, [this](const QStringList& w) {
+            if (w[0] == QLatin1String("hover"))
+                paneel.muis = w.value(1) == QLatin1String("on");
+            else if (w[0] == QLatin1String("demo"))
                 cc->demo(Lijn::Staat::inGesprek);
             else
-                qFatal("unknown step %s", qPrintable(doe));
-        }
+                return false;
+            return true;
+        });
     }
 
     QString lijnIds() const { return cc->lijnen().keys().join(QLatin1Char(',')); }

@@ -1,4 +1,4 @@
-#include "CallFakes.h"
+#include "NepCentrum.h"
 #include "NepKleurvoorkeur.h"
 #include "PaneelFakes.h"
 #include "app/CallCenter.h"
@@ -6,11 +6,9 @@
 #include "card/CallerPanelController.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
-using E = ElevateEvent;
 
 namespace {
 
@@ -35,20 +33,12 @@ const QString schermenAB = QStringLiteral("0,0,1920,1080/0,0,1920,1080; 1920,0,1
 
 // The controller with a fake window and fake screens on a virtual clock;
 // with `metCallCenter` also a real coordinator that uses it as its panel.
-struct Opstelling {
-    QTemporaryDir map;
-    VirtueleKlok klok;
-    Instellingen instellingen{map.filePath(QStringLiteral("instellingen.conf"))};
+struct Opstelling : NepCentrum {
     FakeSchermen scherm;
     NepKleurvoorkeur kleurvoorkeur;
     FakePaneelVenster* venster = nullptr;
     int vensters = 0;
     std::unique_ptr<CallerPanelController> paneel;
-    FakeLookup lookup;
-    FakeTips tips{klok};
-    FakeOpname opname;
-    FakeGeluid geluid;
-    std::unique_ptr<CallCenter> cc;
 
     explicit Opstelling(const QString& schermTekst = scherm1440, bool metCallCenter = false)
     {
@@ -67,17 +57,8 @@ struct Opstelling {
             return v;
         };
         paneel = std::make_unique<CallerPanelController>(std::move(d));
-        if (metCallCenter) {
-            CallCenter::Diensten c;
-            c.klok = &klok;
-            c.instellingen = &instellingen;
-            c.lookup = &lookup;
-            c.tips = &tips;
-            c.paneel = paneel.get();
-            c.opname = &opname;
-            c.geluid = &geluid;
-            cc = std::make_unique<CallCenter>(std::move(c));
-        }
+        if (metCallCenter)
+            maak(paneel.get());
     }
 
     void toonEnSchuifIn()
@@ -344,20 +325,13 @@ private Q_SLOTS:
 
         Opstelling o(scherm1440, true);
         for (const QString& stap : script.split(QLatin1Char(';'))) {
-            const QStringList w = stap.trimmed().split(QLatin1Char(' '));
-            const QString& doe = w[0];
-            if (doe == QLatin1String("ring"))
-                o.cc->verwerk(E::Ringing{w[1], QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
-            else if (doe == QLatin1String("dial"))
-                o.cc->verwerk(E::Dialling{w[1], w[2]});
-            else if (doe == QLatin1String("answer"))
-                o.cc->verwerk(E::Answered{w[1]});
-            else if (doe == QLatin1String("end"))
-                o.cc->verwerk(E::Ended{w[1]});
-            else if (doe == QLatin1String("in") || doe == QLatin1String("uit"))
-                o.venster->kaartHover(doe == QLatin1String("in"));
-            else if (doe == QLatin1String("wait"))
-                o.klok.vooruit(std::chrono::milliseconds(w[1].toLongLong()));
+            // "in" and "uit": the pointer enters or leaves the card.
+            o.speel(stap, [&o](const QStringList& w) {
+                if (w[0] != QLatin1String("in") && w[0] != QLatin1String("uit"))
+                    return false;
+                o.venster->kaartHover(w[0] == QLatin1String("in"));
+                return true;
+            });
             QCoreApplication::processEvents();
         }
         QCOMPARE(o.paneel->zichtbaar(), zichtbaar);
@@ -402,10 +376,7 @@ private Q_SLOTS:
     void hoverTijdensUitschuivenTeltNiet()
     {
         Opstelling o(scherm1440, true);
-        o.cc->verwerk(E::Ringing{QStringLiteral("a"), QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
-        o.cc->verwerk(E::Answered{QStringLiteral("a")});
-        o.cc->verwerk(E::Ended{QStringLiteral("a")});
-        o.klok.vooruit(15s);
+        o.speel(QStringLiteral("ring a; answer a; end a; wait 15000"));
         // The card slides out under a resting pointer.
         o.venster->kaartHover(true);
         o.venster->kaartHover(false);

@@ -1,6 +1,4 @@
-#include "CallFakes.h"
-#include "app/CallCenter.h"
-#include "base/Instellingen.h"
+#include "NepCentrum.h"
 #include "card/KaartBediening.h"
 #include "card/KaartDiensten.h"
 
@@ -9,41 +7,23 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-using E = ElevateEvent;
 
 namespace {
 
 // A coordinator with fakes, the three windowed sources and the card's
 // services around it, on a virtual clock.
-struct Opstelling {
-    QTemporaryDir map;
-    VirtueleKlok klok;
-    Instellingen instellingen{map.filePath(QStringLiteral("instellingen.conf"))};
-    FakeLookup lookup;
-    FakeTips tips{klok};
+struct Opstelling : NepCentrum {
     FakePaneel paneel;
-    FakeOpname opname;
-    FakeGeluid geluid;
     FakeVensterBron xelion, driecx, teams;
     QList<ElevateActie> sneltoetsen; // posted through the hotkey control
     bool toegang = false;
     QStringList klembord;
-    std::unique_ptr<CallCenter> cc;
     std::unique_ptr<KaartDiensten> diensten;
 
     // Without `sneltoetsBediening` no Elevate hotkey control is plugged in.
     explicit Opstelling(bool sneltoetsBediening = false)
     {
-        CallCenter::Diensten c;
-        c.klok = &klok;
-        c.instellingen = &instellingen;
-        c.lookup = &lookup;
-        c.tips = &tips;
-        c.paneel = &paneel;
-        c.opname = &opname;
-        c.geluid = &geluid;
-        cc = std::make_unique<CallCenter>(std::move(c));
-
+        maak(&paneel);
         KaartDiensten::Bronnen b;
         b.cc = cc.get();
         b.opname = &opname;
@@ -61,9 +41,6 @@ struct Opstelling {
         b.klembord = [this](const QString& t) { klembord.append(t); };
         diensten = std::make_unique<KaartDiensten>(std::move(b));
     }
-
-    void ring(const QString& id) { cc->verwerk(E::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt}); }
-    void kies(const QString& id) { cc->verwerk(E::Dialling{id, QStringLiteral("0612345678")}); }
 
     // The card of a line the coordinator holds, kept up to date as the
     // panel's binding does.
@@ -178,13 +155,13 @@ private Q_SLOTS:
     void statusPil()
     {
         Opstelling o;
-        o.ring(QStringLiteral("17"));
+        o.speel(QStringLiteral("ring 17"));
         auto k = o.kaart(QStringLiteral("17"));
         QCOMPARE(k->pilLabel(), QStringLiteral("Gaat over"));
         QCOMPARE(k->pilTijd(), QString());
 
         o.klok.vooruit(5s);
-        o.cc->verwerk(E::Answered{QStringLiteral("17")});
+        o.speel(QStringLiteral("answer 17"));
         QCOMPARE(k->pilLabel(), QStringLiteral("In gesprek"));
         QCOMPARE(k->pilTijd(), QStringLiteral("0:00"));
         QSignalSpy tik(k.get(), &KaartBediening::pilTijdGewijzigd);
@@ -193,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(tik.size(), 75);
 
         o.klok.vooruit(500ms);
-        o.cc->verwerk(E::Ended{QStringLiteral("17")});
+        o.speel(QStringLiteral("end 17"));
         QCOMPARE(k->pilLabel(), QStringLiteral("Opgehangen"));
         QCOMPARE(k->pilTijd(), QStringLiteral("1:15"));
         tik.clear();
@@ -205,7 +182,7 @@ private Q_SLOTS:
         l.opgenomen.reset();
         k->setLijn(l);
         QCOMPARE(k->pilTijd(), QString());
-        o.kies(QStringLiteral("18"));
+        o.speel(QStringLiteral("dial 18 0612345678"));
         QCOMPARE(o.kaart(QStringLiteral("18"))->pilLabel(), QStringLiteral("Belt…"));
     }
 
@@ -225,9 +202,9 @@ private Q_SLOTS:
         QTest::newRow("two ringing incoming lines: none")
             << "toets A; ring 17; ring 18" << "17" << QStringList{};
         QTest::newRow("an outgoing line ringing beside them keeps Ophangen")
-            << "toets A; toets H; ring 17; ring 18; kies 19" << "19" << op;
-        QTest::newRow("outgoing demo") << "kies demo-2" << "demo-2" << op;
-        QTest::newRow("outgoing Elevate without the hang-up hotkey") << "kies 19" << "19" << QStringList{};
+            << "toets A; toets H; ring 17; ring 18; dial 19 0612345678" << "19" << op;
+        QTest::newRow("outgoing demo") << "dial demo-2 0612345678" << "demo-2" << op;
+        QTest::newRow("outgoing Elevate without the hang-up hotkey") << "dial 19 0612345678" << "19" << QStringList{};
         QTest::newRow("in a call") << "toets H; ring 17; answer 17" << "17" << op;
         QTest::newRow("in a call without hanging up available") << "ring 17; answer 17" << "17" << QStringList{};
         QTest::newRow("Teams offers hanging up") << "teams ophangen; ring teams-1; answer teams-1" << "teams-1" << op;
@@ -243,21 +220,11 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QStringList, knoppen);
         Opstelling o;
-        for (const QString& stap : script.split(QLatin1Char(';'))) {
-            const QStringList w = stap.trimmed().split(QLatin1Char(' '));
-            if (w[0] == QLatin1String("ring"))
-                o.ring(w[1]);
-            else if (w[0] == QLatin1String("kies"))
-                o.kies(w[1]);
-            else if (w[0] == QLatin1String("answer"))
-                o.cc->verwerk(E::Answered{w[1]});
-            else if (w[0] == QLatin1String("end"))
-                o.cc->verwerk(E::Ended{w[1]});
-            else if (w[0] == QLatin1String("toets"))
-                o.cc->verwerk(E::Sneltoets{QStringLiteral("CommandOrControl+Shift+") + w[1], true});
-            else
-                (w[0] == QLatin1String("teams") ? o.teams : o.driecx).biedt({*actieVan(w[1])});
-        }
+        // "teams opnemen", "3cx ophangen": the source's window offers it.
+        o.speel(script, [&o](const QStringList& w) {
+            (w[0] == QLatin1String("teams") ? o.teams : o.driecx).biedt({*actieVan(w[1])});
+            return true;
+        });
         auto k = o.kaart(id);
         QCOMPARE(k->knoppen(), knoppen);
     }
@@ -265,7 +232,7 @@ private Q_SLOTS:
     void knoppenVolgenDeBron()
     {
         Opstelling o;
-        o.ring(QStringLiteral("xelion-1"));
+        o.speel(QStringLiteral("ring xelion-1"));
         auto k = o.kaart(QStringLiteral("xelion-1"));
         QSignalSpy gewijzigd(k.get(), &KaartBediening::knoppenGewijzigd);
         o.xelion.biedt({ElevateActie::opnemen, ElevateActie::weigeren});
@@ -318,7 +285,7 @@ private Q_SLOTS:
         Opstelling o(sneltoetsBediening);
         o.toegang = toegang;
         o.teams.lukt = bronLukt;
-        o.ring(id);
+        o.speel(QStringLiteral("ring ") + id);
         auto k = o.kaart(id);
         k->bedien(actie);
 
@@ -336,7 +303,7 @@ private Q_SLOTS:
     void bezig()
     {
         Opstelling o;
-        o.ring(QStringLiteral("teams-1"));
+        o.speel(QStringLiteral("ring teams-1"));
         auto k = o.kaart(QStringLiteral("teams-1"));
         k->bedien(QStringLiteral("opnemen"));
         QCOMPARE(k->bezig(), QStringLiteral("opnemen"));
@@ -354,7 +321,7 @@ private Q_SLOTS:
     void toegangNodigBlijft()
     {
         Opstelling o;
-        o.ring(QStringLiteral("teams-1"));
+        o.speel(QStringLiteral("ring teams-1"));
         auto k = o.kaart(QStringLiteral("teams-1"));
         o.teams.lukt = false;
         k->bedien(QStringLiteral("opnemen"));
@@ -375,9 +342,9 @@ private Q_SLOTS:
     void eigenLijnEnVoorbeeld()
     {
         Opstelling o;
-        o.ring(QStringLiteral("17"));
-        o.cc->verwerk(E::Answered{QStringLiteral("17")});
-        o.cc->verwerk(E::Ringing{QStringLiteral("18"), QStringLiteral("+31201234567"), std::nullopt, std::nullopt});
+        o.speel(QStringLiteral("ring 17"));
+        o.speel(QStringLiteral("answer 17"));
+        o.speel(QStringLiteral("ring 18 +31201234567"));
         QCOMPARE(o.cc->getoond(), QStringLiteral("17"));
         o.lookup.runs.clear();
 
@@ -396,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(o.cc->lijnen().value(QStringLiteral("17")).staat, Lijn::Staat::inGesprek);
 
         // The close button: the pending hide is cancelled and the panel hides.
-        o.cc->verwerk(E::Ended{QStringLiteral("17")});
+        o.speel(QStringLiteral("end 17"));
         QVERIFY(o.cc->sluitenGepland());
         o.kaart(QStringLiteral("17"))->sluit();
         o.klok.vooruit(0ms);
@@ -408,7 +375,7 @@ private Q_SLOTS:
     void toast()
     {
         Opstelling o;
-        o.ring(QStringLiteral("17"));
+        o.speel(QStringLiteral("ring 17"));
         auto k = o.kaart(QStringLiteral("17"));
         k->kopieer(QStringLiteral("https://crm.example/1"), QStringLiteral("Link"));
         QCOMPARE(o.klembord, QStringList{QStringLiteral("https://crm.example/1")});
@@ -426,8 +393,8 @@ private Q_SLOTS:
     void opnameBadge()
     {
         Opstelling o;
-        o.ring(QStringLiteral("teams-1"));
-        o.ring(QStringLiteral("teams-2"));
+        o.speel(QStringLiteral("ring teams-1"));
+        o.speel(QStringLiteral("ring teams-2"));
         auto k = o.kaart(QStringLiteral("teams-1"));
         QVERIFY(!k->opgenomen());
         o.opname.neemOp(QStringLiteral("teams-2"));

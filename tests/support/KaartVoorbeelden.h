@@ -1,12 +1,8 @@
 #pragma once
 
-#include "CallFakes.h"
-#include "app/CallCenter.h"
-#include "base/Instellingen.h"
+#include "NepCentrum.h"
 #include "card/KaartDiensten.h"
 #include "diagnostics/Afdrukker.h"
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -29,16 +25,9 @@ public:
     Afdrukker::Opdracht opdracht(const Voorbeeld& voorbeeld, bool donker);
 
 private:
-    QTemporaryDir m_map;
-    VirtueleKlok m_klok;
-    Instellingen m_instellingen{m_map.filePath(QStringLiteral("instellingen.conf"))};
-    FakeLookup m_lookup;
-    FakeTips m_tips{m_klok};
+    NepCentrum m_c;
     FakePaneel m_paneel;
-    FakeOpname m_opname;
-    FakeGeluid m_geluid;
     FakeVensterBron m_teams;
-    std::unique_ptr<CallCenter> m_cc;
     std::unique_ptr<KaartDiensten> m_diensten;
     QList<Voorbeeld> m_voorbeelden;
 };

@@ -1,7 +1,10 @@
 // Writes a gallery of the card's small views, the typeface, the symbols and
-// the logo, in light and dark, as PNG files: velmor-galerie [folder]
-// (default "gallery"). Each sheet is a QML file in fixtures/galerie.
+// the logo, and of the caller card in each state of a call, in light and
+// dark, as PNG files: velmor-galerie [folder] (default "gallery"). Each
+// sheet is a QML file in fixtures/galerie; the cards come from
+// KaartVoorbeelden.
 
+#include "KaartVoorbeelden.h"
 #include "card/Symbolen.h"
 #include "card/VelmorMerk.h"
 #include "diagnostics/Afdrukker.h"
@@ -31,6 +34,16 @@ int main(int argc, char* argv[])
         QStringLiteral("Woordmerk"),    QStringLiteral("Lettertype"), QStringLiteral("SymboolTabel"),
     };
     Afdrukker afdrukker;
+    const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
+        const auto afdruk = afdrukker.maak(opdracht);
+        const QString pad = map.filePath(naam + (opdracht.donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+        if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+            uit << naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout) << Qt::endl;
+            ++fouten;
+            return;
+        }
+        uit << pad << ".png" << Qt::endl;
+    };
     for (const QString& blad : bladen) {
         for (const bool donker : {false, true}) {
             Afdrukker::Opdracht opdracht;
@@ -40,14 +53,17 @@ int main(int argc, char* argv[])
             opdracht.animatieTijd = 600;
             if (blad == QLatin1String("SymboolTabel"))
                 opdracht.eigenschappen.insert(QStringLiteral("namen"), symboolNamen);
-            const auto afdruk = afdrukker.maak(opdracht);
-            const QString pad = map.filePath(blad + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
-            if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
-                uit << blad << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout) << Qt::endl;
-                ++fouten;
-                continue;
-            }
-            uit << pad << ".png" << Qt::endl;
+            bewaar(blad, opdracht);
+        }
+    }
+
+    KaartVoorbeelden kaarten;
+    for (const auto& voorbeeld : kaarten.alle()) {
+        for (const bool donker : {false, true}) {
+            // On the grey of a desktop, so that the card's edge shows.
+            auto opdracht = kaarten.opdracht(voorbeeld, donker);
+            opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
+            bewaar(voorbeeld.naam, opdracht);
         }
     }
 
