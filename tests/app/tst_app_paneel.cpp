@@ -157,6 +157,17 @@ private Q_SLOTS:
         // The card 12 inside the top right corner, in a panel 18 larger.
         QTRY_COMPARE_WITH_TIMEOUT(geometrie(venster).topLeft(), QPoint(breedte - 12 - 440 - 18, 12 - 18), 5000);
         QCOMPARE(geometrie(venster).width(), 476);
+        // Above other windows, on every workspace, out of the task bar.
+        const auto eigenschap = [&venster](const char* naam) {
+            QProcess p;
+            p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), venster, QString::fromLatin1(naam)});
+            p.waitForFinished(5000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(eigenschap("_NET_WM_DESKTOP").contains(QLatin1String("4294967295")), 5000);
+        const QString staat = eigenschap("_NET_WM_STATE");
+        QVERIFY2(staat.contains(QLatin1String("_NET_WM_STATE_ABOVE")), qPrintable(staat));
+        QVERIFY2(staat.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(staat));
         QCOMPARE(xdotool({QStringLiteral("getwindowfocus")}),
                  xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}));
     }

@@ -4,7 +4,10 @@
 #include "card/PanelState.h"
 #include "card/Rol.h"
 
+#include "platform/Bureaublad.h"
+
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -74,6 +77,20 @@ private Q_SLOTS:
         o.venster->naarVoren();
         o.state.zetIngeschoven(false);
         QTRY_COMPARE(o.venster->mask().boundingRect(), QRect(0, 0, 1, 1));
+    }
+
+    // The desktop's own answer: a compositing manager owns _NET_WM_CM_S<n>.
+    void samenstellerHerkend()
+    {
+        Bureaublad& bureaublad = Bureaublad::systeem();
+        QVERIFY2(!bureaublad.samengesteld(), "the test display runs without a compositor");
+        QProcess samensteller;
+        samensteller.start(QCoreApplication::applicationDirPath() + QStringLiteral("/samensteller"));
+        QVERIFY(samensteller.waitForReadyRead(10000));
+        QVERIFY(bureaublad.samengesteld());
+        samensteller.kill();
+        samensteller.waitForFinished();
+        QTRY_VERIFY(!bureaublad.samengesteld());
     }
 
     void eigenVerplaatsingIsGeenSlepen()
