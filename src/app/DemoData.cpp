@@ -105,29 +105,26 @@ CallerProfile profiel(bool samenvattingKlaar, const QDateTime& nu)
 
 QList<Tip> tips()
 {
-    Tip een;
-    een.id = QStringLiteral("demo-tip-1");
-    een.soort = Tip::Soort::info;
-    een.vraag = QStringLiteral("eerder contact");
-    een.tekst = voornaam
-        + QStringLiteral(" vroeg op 5 nov een offerte aan voor een extra WhatsApp-agent. Die is nog niet beantwoord.");
-    een.bron = QStringLiteral("gesprek van 5 nov");
-
-    Tip twee;
-    twee.id = QStringLiteral("demo-tip-2");
-    twee.soort = Tip::Soort::antwoord;
-    twee.vraag = QStringLiteral("storing per vestiging");
-    twee.tekst = QStringLiteral("Werkt één vestiging wel en de andere niet, controleer dan eerst de doorschakeling op "
-                                "het nummer van Den Bosch in de centrale.");
-    twee.bron = QStringLiteral("Kennisbank · Storingen");
-
-    Tip drie;
-    drie.id = QStringLiteral("demo-tip-3");
-    drie.soort = Tip::Soort::letOp;
-    drie.vraag = QStringLiteral("actie morgen");
-    drie.tekst = QStringLiteral("Ze hebben morgen een actie live. Spreek een tijd af waarop je terugbelt, ook als het "
-                                "nu niet lukt.");
-    return {een, twee, drie};
+    return {
+        Tip{.id = QStringLiteral("demo-tip-1"),
+            .soort = Tip::Soort::info,
+            .vraag = QStringLiteral("eerder contact"),
+            .tekst = voornaam
+                + QStringLiteral(" vroeg op 5 nov een offerte aan voor een extra WhatsApp-agent. Die is nog niet "
+                                 "beantwoord."),
+            .bron = QStringLiteral("gesprek van 5 nov")},
+        Tip{.id = QStringLiteral("demo-tip-2"),
+            .soort = Tip::Soort::antwoord,
+            .vraag = QStringLiteral("storing per vestiging"),
+            .tekst = QStringLiteral("Werkt één vestiging wel en de andere niet, controleer dan eerst de "
+                                    "doorschakeling op het nummer van Den Bosch in de centrale."),
+            .bron = QStringLiteral("Kennisbank · Storingen")},
+        Tip{.id = QStringLiteral("demo-tip-3"),
+            .soort = Tip::Soort::letOp,
+            .vraag = QStringLiteral("actie morgen"),
+            .tekst = QStringLiteral("Ze hebben morgen een actie live. Spreek een tijd af waarop je terugbelt, ook "
+                                    "als het nu niet lukt.")},
+    };
 }
 
 } // namespace DemoData
