@@ -87,8 +87,10 @@ KaartVoorbeelden::Voorbeeld volledig()
 } // namespace
 
 // Made in a window that is already shown, as the panel makes a card for a
-// new line. `range(0)` 0: until its first frame is drawn (software, at 2×);
-// 1: made, without its first layout and frame.
+// new line. `range(0)` 0: until its first frame is drawn (software, at 2×),
+// waiting for the platform's frame request included; 1: made, without its
+// first layout and frame; 2: made, laid out and drawn at once, without that
+// wait.
 static void volledigeKaartMaken(benchmark::State& state)
 {
     Afdrukker afdrukker;
@@ -107,6 +109,10 @@ static void volledigeKaartMaken(benchmark::State& state)
         component.completeCreate();
         if (state.range(0) == 1)
             state.PauseTiming();
+        if (state.range(0) == 2) {
+            benchmark::DoNotOptimize(venster.grabWindow());
+            state.PauseTiming();
+        }
         wachtOpFrame(venster);
         if (state.range(0) == 0)
             state.PauseTiming();
@@ -115,12 +121,13 @@ static void volledigeKaartMaken(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(volledigeKaartMaken)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(volledigeKaartMaken)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The lookup publishes a new profile of the shown line (the summary comes,
 // or goes again): the card takes it, lays itself out again and draws the
-// frame. `range(0)` 0: up to the frame drawn; 1: the bindings and rules
-// alone, up to the next layout.
+// frame. `range(0)` 0: up to the frame drawn, waiting for the platform's
+// frame request included; 1: the bindings and rules alone, up to the next
+// layout; 2: laid out and drawn at once, without that wait.
 static void nieuwProfielToepassen(benchmark::State& state)
 {
     Afdrukker afdrukker;
@@ -137,6 +144,8 @@ static void nieuwProfielToepassen(benchmark::State& state)
         opstelling->item()->setProperty("lijn", QVariant::fromValue(wissel ? zonder : met));
         if (state.range(0) == 0) {
             wachtOpFrame(*opstelling->venster());
+        } else if (state.range(0) == 2) {
+            benchmark::DoNotOptimize(opstelling->venster()->grabWindow());
         } else {
             state.PauseTiming();
             wachtOpFrame(*opstelling->venster());
@@ -144,7 +153,7 @@ static void nieuwProfielToepassen(benchmark::State& state)
         }
     }
 }
-BENCHMARK(nieuwProfielToepassen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(nieuwProfielToepassen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
