@@ -68,6 +68,13 @@ Item {
                 easing.type: Easing.BezierSpline
                 easing.bezierCurve: inh.veerCurve
             }
+            // A section that came in and moved in the next layout lost its
+            // fade-in to the move: it still ends up whole.
+            NumberAnimation {
+                property: "opacity"
+                to: 1
+                duration: inh.veerDuur
+            }
         }
         add: Transition {
             NumberAnimation {

@@ -385,6 +385,55 @@ private Q_SLOTS:
         QCOMPARE(titel->property("fontInfo").value<QJSValue>().property(QStringLiteral("pixelSize")).toInt(), 12);
     }
 
+    // The lookup of a shown card comes in: the skeleton gives way to the
+    // sections, tips arrive, and a new lookup finds nothing. Each time the
+    // shown sections stand one under the other in their order, none over
+    // another, all inside the card, and the card ends below the footer.
+    void inhoudNaWisselingen()
+    {
+        const auto stappen = m_voorbeelden->inhoudWisselingen();
+        const QList<QStringList> verwacht = {
+            {"KaartKop", "KaartLaden", "KaartVoet"},
+            {"KaartKop", "KaartAiBlok", "KaartGegevens", "KaartEerder", "KaartTranscript", "KaartVoet"},
+            {"KaartKop", "KaartTips", "KaartAiBlok", "KaartGegevens", "KaartEerder", "KaartTranscript", "KaartVoet"},
+            {"KaartKop", "KaartTips", "KaartMeldingen", "KaartVoet"},
+        };
+        QCOMPARE(stappen.size(), verwacht.size());
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(stappen.first(), false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        for (qsizetype i = 0; i < stappen.size(); ++i) {
+            const QString& waar = stappen.at(i).naam;
+            kaart->setProperty("lijn", QVariant::fromValue(stappen.at(i).lijn));
+            // Past every spring.
+            m_afdrukker->vooruit(3000);
+            QList<QQuickItem*> secties;
+            QStringList namen;
+            for (const char* type : {"KaartKop", "KaartTips", "KaartLaden", "KaartAiBlok", "KaartGegevens",
+                                     "KaartEerder", "KaartTranscript", "KaartMeldingen", "KaartVoet"}) {
+                for (QQuickItem* sectie : vanType(kaart, type)) {
+                    secties << sectie;
+                    namen << QString::fromLatin1(type);
+                }
+            }
+            QCOMPARE(namen, verwacht.at(i));
+            qreal onder = 0;
+            for (qsizetype j = 0; j < secties.size(); ++j) {
+                const QRectF r = plek(secties.at(j), kaart);
+                QVERIFY2(r.height() > 0, qPrintable(waar + QStringLiteral(": ") + namen.at(j)));
+                QVERIFY2(r.top() >= onder + 1,
+                         qPrintable(waar + QStringLiteral(": ") + namen.at(j) + QStringLiteral(" at ") + tekst(r)
+                                    + QStringLiteral(" over the section above")));
+                QVERIFY2(r.left() >= 0 && r.right() <= kaart->width(), qPrintable(waar + tekst(r)));
+                QVERIFY2(secties.at(j)->opacity() == 1.0,
+                         qPrintable(waar + QStringLiteral(": ") + namen.at(j) + QStringLiteral(" at opacity ")
+                                    + QString::number(secties.at(j)->opacity())));
+                onder = r.bottom();
+            }
+            QVERIFY2(onder <= kaart->height() - 16, qPrintable(waar + QStringLiteral(": the card ends above")));
+        }
+    }
+
     // A copied number on a card that shows only its header: the toast
     // stands under the last section, inside the card, over nothing.
     void toastBedektNiets()

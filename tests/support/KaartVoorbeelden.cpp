@@ -145,6 +145,25 @@ KaartVoorbeelden::KaartVoorbeelden()
         {QStringLiteral("Kaart-wissel-3-opgenomen"), opgenomen, {}},
         {QStringLiteral("Kaart-wissel-4-lange-naam"), langeNaam, {}},
     };
+
+    // The ringing call while its lookup comes in: the skeleton, the caller
+    // found with the summary still being written, the summary and six tips,
+    // then a new lookup that finds nothing while the tips stay.
+    const Lijn zoekt = lijn(QStringLiteral("17"));
+    Lijn gevonden = zoekt;
+    gevonden.profiel = DemoData::profiel(false, m_c.klok.nu());
+    Lijn compleet = zoekt;
+    compleet.profiel = DemoData::profiel(true, m_c.klok.nu());
+    compleet.tips = zesTips();
+    Lijn niets = compleet;
+    niets.profiel = zoekt.profiel;
+    niets.profiel.status = CallerProfile::Klaar{};
+    m_inhoudWisselingen = {
+        {QStringLiteral("Kaart-inhoud-1-zoeken"), zoekt, {}},
+        {QStringLiteral("Kaart-inhoud-2-gevonden"), gevonden, {}},
+        {QStringLiteral("Kaart-inhoud-3-samenvatting-en-tips"), compleet, {}},
+        {QStringLiteral("Kaart-inhoud-4-niets-gevonden"), niets, {}},
+    };
 }
 
 std::unique_ptr<KaartDiensten> KaartVoorbeelden::maakDiensten(KaartPanel* panel, bool koppelBezig)

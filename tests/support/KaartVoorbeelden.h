@@ -33,6 +33,9 @@ public:
     // One card whose line changes after it was first laid out: ringing,
     // then an outgoing call, answered, and a caller's name of 60 characters.
     QList<Voorbeeld> wisselingen() const { return m_wisselingen; }
+    // One card whose lookup comes in after it was first laid out: the
+    // skeleton, the caller found, the summary with six tips, nothing found.
+    QList<Voorbeeld> inhoudWisselingen() const { return m_inhoudWisselingen; }
     Afdrukker::Opdracht opdracht(const Voorbeeld& voorbeeld, bool donker);
 
     // The card's rows one by one, as the row sheet of the gallery takes
@@ -57,4 +60,5 @@ private:
     std::unique_ptr<KaartDiensten> m_dienstenVersleept;
     QList<Voorbeeld> m_voorbeelden;
     QList<Voorbeeld> m_wisselingen;
+    QList<Voorbeeld> m_inhoudWisselingen;
 };
