@@ -38,16 +38,13 @@ Item {
             radius: 8
             color: bubbel.beller ? Rol.bgElevated : Rol.oranjeZacht
 
-            Text {
+            KiesbareTekst {
                 id: tekst
                 x: 10
                 y: 6
                 width: parent.width - 20
                 text: bubbel.beurt.tekst
                 font: Geist.font(12.5, Gewicht.W400)
-                color: Rol.tekst
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
         }
     }

@@ -97,20 +97,12 @@ Item {
                 textFormat: Text.PlainText
             }
 
-            Text {
+            KiesbareTekst {
                 visible: blok.samenvatting !== ""
                 Layout.fillWidth: true
                 text: blok.samenvatting
                 font: Geist.font(13, Gewicht.W400)
-                color: Rol.tekst
-                wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: samenvattingMaat.height + 3
-                textFormat: Text.PlainText
-                FontMetrics {
-                    id: samenvattingMaat
-                    font: Geist.font(13, Gewicht.W400)
-                }
+                regelafstand: 3
             }
 
             // The summary is being written: what the caller said last meanwhile.

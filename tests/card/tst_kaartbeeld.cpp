@@ -209,7 +209,8 @@ private Q_SLOTS:
             items += items.at(i)->childItems();
         for (QQuickItem* item : std::as_const(items)) {
             // Symbols are glyphs of the icon font.
-            if (!item->inherits("QQuickText") || !item->isVisible() || item->property("icon").isValid())
+            if (!(item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) || !item->isVisible()
+                || item->property("icon").isValid())
                 continue;
             const QString tekst = item->property("text").toString();
             if (tekst.contains(QLatin1Char('<')))
@@ -223,6 +224,38 @@ private Q_SLOTS:
               "<u>onderstreept</u>", "<b>vet</b> & <br>niet", "<h1>Factuur</h1>", "#<b>vip</b>"})
             QVERIFY2(teksten.contains(QString::fromUtf8(letterlijk)), letterlijk);
         QVERIFY2(metOpmaak.size() >= 12, qPrintable(metOpmaak.join(QLatin1Char('|'))));
+    }
+
+    // The summary and the transcript's turns can be selected with the
+    // mouse, and still show what they hold as plain text.
+    void tekstKiezen()
+    {
+        const auto voorbeeld = zoek(QStringLiteral("Kaart-volledig"));
+        QVERIFY(voorbeeld);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(*voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        const QString samenvatting = *voorbeeld->lijn.profiel.gesprekken.first().samenvatting;
+        const QString beurt = voorbeeld->lijn.profiel.details->transcript.first().tekst;
+        for (const QString& verwacht : {samenvatting, beurt}) {
+            QQuickItem* tekst = nullptr;
+            for (QQuickItem* kandidaat : vanType(kaart, "KiesbareTekst"))
+                if (kandidaat->property("text").toString() == verwacht)
+                    tekst = kandidaat;
+            QVERIFY2(tekst, qPrintable(verwacht));
+            QCOMPARE(tekst->property("textFormat").toInt(), int(Qt::PlainText));
+            // Across its first line, from just inside its left edge.
+            const QRectF r = plek(tekst, kaart);
+            const QPoint van = kaart->mapToScene(QPointF(r.left() + 2, r.top() + 6)).toPoint();
+            const QPoint tot = kaart->mapToScene(QPointF(r.left() + 60, r.top() + 6)).toPoint();
+            QQuickWindow* venster = opstelling->venster();
+            QTest::mousePress(venster, Qt::LeftButton, {}, van);
+            QTest::mouseMove(venster, (van + tot) / 2);
+            QTest::mouseMove(venster, tot);
+            QTest::mouseRelease(venster, Qt::LeftButton, {}, tot);
+            const QString keuze = tekst->property("selectedText").toString();
+            QVERIFY2(!keuze.isEmpty() && verwacht.startsWith(keuze), qPrintable(keuze));
+        }
     }
 
     void transcriptHoogte_data()
