@@ -11,8 +11,8 @@ TextEdit {
 
     readOnly: true
     selectByMouse: true
-    // Only an active focus shows a selection.
-    activeFocusOnPress: true
+    // The panel takes no keyboard focus: a selection stays without it.
+    persistentSelection: true
     textFormat: TextEdit.PlainText
     wrapMode: TextEdit.Wrap
     color: Rol.tekst
