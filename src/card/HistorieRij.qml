@@ -88,7 +88,10 @@ Knop {
             icon: "chevron.right"
             grootte: 9
             color: rij.hover ? Rol.tekstMuted : Rol.tekstDimmed
-            transform: Translate { x: rij.hover ? 2 : 0 }
+            transform: Translate {
+                x: rij.hover ? 2 : 0
+                Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+            }
             Behavior on color { HoverAnimatie {} }
         }
     }

@@ -84,7 +84,7 @@ Knop {
                 grootte: 10
                 color: Rol.tekstDimmed
                 opacity: rij.hover ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 120 } }
+                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
             }
         }
         Text {

@@ -64,7 +64,7 @@ Knop {
                 grootte: 9.5
                 color: Rol.tekstDimmed
                 opacity: tegel.hover ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 120 } }
+                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
             }
         }
         Text {
