@@ -1,8 +1,8 @@
 import QtQuick
 import VelmorCall.Theme
 
-// Text the user can select with the mouse and copy (on X11 also straight
-// into the primary selection); whatever it holds shows as plain text.
+// Text the user can select with the mouse; whatever it holds shows as
+// plain text.
 TextEdit {
     id: tekst
 
