@@ -57,10 +57,7 @@ private Q_SLOTS:
         schrijf("[AppService] starting;{}");
 
         QProcess app;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), thuis.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), thuis.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), thuis.filePath(QStringLiteral("state")));
+        auto env = TestOmgeving::appOmgeving(thuis.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), logs.path());
         app.setProcessEnvironment(env);

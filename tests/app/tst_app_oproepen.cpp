@@ -18,10 +18,7 @@ class TestAppOproepen : public QObject {
 
     void start(QProcess& app, const QStringList& args, const QString& logMap = {})
     {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_thuis.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_thuis.path() + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), m_thuis.path() + QStringLiteral("/state"));
+        auto env = TestOmgeving::appOmgeving(m_thuis.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), logMap);
         app.setProcessEnvironment(env);

@@ -1,3 +1,4 @@
+#include "PriveBus.h"
 #include "TestOmgeving.h"
 #include "panel/CallerPanelController.h"
 
@@ -19,6 +20,7 @@ class TestAppPanel : public QObject {
     static constexpr int panelRand = CallerPanelController::rand;
 
     QTemporaryDir m_thuis;
+    PriveBus m_bus;
     QTemporaryDir m_logs;
     QString m_log;
     QProcess m_app;
@@ -116,10 +118,10 @@ private Q_SLOTS:
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), focusVenster});
         QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getwindowfocus")}), focusVenster, 5000);
 
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_thuis.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_thuis.path() + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), m_thuis.path() + QStringLiteral("/state"));
+        // A desktop with a tray, on a bus of this test's own.
+        QVERIFY(m_bus.startSysteemvak());
+        auto env = TestOmgeving::appOmgeving(m_thuis.path());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.adres());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), m_logs.path());
         m_app.setProcessEnvironment(env);

@@ -1,4 +1,5 @@
 #include "OpBeeldscherm.h"
+#include "PriveBus.h"
 #include "TestOmgeving.h"
 #include "XdoTool.h"
 #include "panel/CallerPanelController.h"
@@ -30,6 +31,8 @@ class TestAppSamengesteld : public QObject {
     struct App {
         QTemporaryDir thuis;
         QTemporaryDir logs;
+        // A desktop with a tray, on a bus of this app's own.
+        PriveBus bus;
         QProcess proces;
         QByteArray uitvoer;
 
@@ -71,10 +74,9 @@ class TestAppSamengesteld : public QObject {
         f.write("[General]\nweergave=" + weergave + "\n");
         f.close();
         app.schrijf("[AppService] starting;{}");
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), app.thuis.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), app.thuis.path() + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), app.thuis.path() + QStringLiteral("/state"));
+        QVERIFY(app.bus.startSysteemvak());
+        auto env = TestOmgeving::appOmgeving(app.thuis.path());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), app.bus.adres());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), app.logs.path());
         app.proces.setProcessEnvironment(env);

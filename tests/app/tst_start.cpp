@@ -1,3 +1,5 @@
+#include "TestOmgeving.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,10 +13,7 @@ class TestStart : public QObject {
 
     static QProcessEnvironment omgeving(const QString& thuis)
     {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), thuis);
-        env.insert(QStringLiteral("XDG_STATE_HOME"), thuis + QStringLiteral("/state"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), thuis + QStringLiteral("/config"));
+        auto env = TestOmgeving::appOmgeving(thuis);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("JOURNAL_STREAM"));
         return env;
