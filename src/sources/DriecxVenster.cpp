@@ -50,6 +50,11 @@ QString label(Accessibility& ax, const AXElement& e)
     return {};
 }
 
+bool isGespreksKnop(Accessibility& ax, const AXElement& e, const QString& rol)
+{
+    return rol == rolKnop && DriecxVenster::isGespreksLabel(label(ax, e));
+}
+
 std::optional<AXElement> knop(ElevateActie voor, const QList<AXLezer::Knop>& in)
 {
     for (const AXLezer::Knop& k : in)
@@ -74,11 +79,6 @@ public:
 
 private:
     QList<AXElement> vensters(bool& vastgelopen);
-    std::optional<AXElement> zoekGebied(const AXElement& venster);
-    bool isGespreksKnop(const AXElement& e, const QString& rol)
-    {
-        return rol == rolKnop && DriecxVenster::isGespreksLabel(label(m_ax, e));
-    }
     bool heeftGespreksKnop(const AXElement& e);
 
     Accessibility& m_ax;
@@ -124,19 +124,19 @@ QList<AXElement> DriecxVenster::Lezer::vensters(bool& vastgelopen)
 bool DriecxVenster::Lezer::heeftGespreksKnop(const AXElement& e)
 {
     for (const AXElement& kind : AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren")))
-        if (isGespreksKnop(kind, AXLezer::attr(m_ax, kind, QStringLiteral("AXRole")).value_or(QString())))
+        if (isGespreksKnop(m_ax, kind, AXLezer::attr(m_ax, kind, QStringLiteral("AXRole")).value_or(QString())))
             return true;
     return false;
 }
 
-std::optional<AXElement> DriecxVenster::Lezer::zoekGebied(const AXElement& venster)
+std::optional<AXElement> DriecxVenster::zoekGebied(Accessibility& ax, const AXElement& venster)
 {
     // A browser finds its buttons itself, in document order, in one call;
     // walking a page costs a call per element.
-    if (const auto knoppen = m_ax.zoekRolDoorApp(venster, rolKnop)) {
+    if (const auto knoppen = ax.zoekRolDoorApp(venster, rolKnop)) {
         for (const AXElement& k : *knoppen)
-            if (isGespreksKnop(k, rolKnop))
-                if (auto ouder = AXLezer::element(m_ax, k, QStringLiteral("AXParent")))
+            if (isGespreksKnop(ax, k, rolKnop))
+                if (auto ouder = AXLezer::element(ax, k, QStringLiteral("AXParent")))
                     return ouder;
         return std::nullopt;
     }
@@ -145,10 +145,10 @@ std::optional<AXElement> DriecxVenster::Lezer::zoekGebied(const AXElement& venst
                                                                               int diepte) -> std::optional<AXElement> {
         if (++bezocht >= maxZoekElementen || diepte >= maxZoekDiepte)
             return std::nullopt;
-        if (isGespreksKnop(e, AXLezer::attr(m_ax, e, QStringLiteral("AXRole")).value_or(QString())))
-            if (auto ouder = AXLezer::element(m_ax, e, QStringLiteral("AXParent")))
+        if (isGespreksKnop(ax, e, AXLezer::attr(ax, e, QStringLiteral("AXRole")).value_or(QString())))
+            if (auto ouder = AXLezer::element(ax, e, QStringLiteral("AXParent")))
                 return ouder;
-        for (const AXElement& kind : AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren")))
+        for (const AXElement& kind : AXLezer::kinderen(ax, e, QStringLiteral("AXChildren")))
             if (auto gebied = stap(kind, diepte + 1))
                 return gebied;
         return std::nullopt;
@@ -187,7 +187,7 @@ DriecxVenster::Resultaat DriecxVenster::Lezer::lees(qint64 nu)
     if (!gebied && (!m_laatsteZoek || nu - *m_laatsteZoek > zoekPauze.count())) {
         m_laatsteZoek = nu;
         for (const AXElement& venster : ramen)
-            if ((gebied = zoekGebied(venster)))
+            if ((gebied = zoekGebied(m_ax, venster)))
                 break;
     }
     m_gebied = gebied;

@@ -51,6 +51,11 @@ public:
     // A label of a call button, as the area search knows them: one of the
     // words of any action, or one followed by a blank and more.
     static bool isGespreksLabel(const QString& label);
+    // The area of the window that holds the call buttons: the parent of the
+    // first call button in document order. The browser searches for its
+    // buttons itself where it can; elsewhere the window is walked within
+    // maxZoekElementen and maxZoekDiepte. Only on the accessibility thread.
+    static std::optional<AXElement> zoekGebied(Accessibility& ax, const AXElement& venster);
 
 private:
     class Lezer;
