@@ -254,16 +254,9 @@ void DriecxVenster::start()
 
 void DriecxVenster::kijk()
 {
-    // One read at a time: looks while one runs are skipped.
-    if (m_bezig)
-        return;
-    m_bezig = true;
-    m_ax.vraag(
-        this, [lezer = m_lezer, nu = m_klok.monotoon()] { return lezer->lees(nu); },
-        [this](const Resultaat& r) {
-            m_bezig = false;
-            verwerk(r);
-        });
+    m_ritme.lees(
+        m_ax, this, [lezer = m_lezer, nu = m_klok.monotoon()] { return lezer->lees(nu); },
+        [this](const Resultaat& r) { verwerk(r); });
 }
 
 void DriecxVenster::verwerk(const Resultaat& r)
@@ -319,17 +312,10 @@ void DriecxVenster::sluit()
 
 bool DriecxVenster::doe(ElevateActie actie)
 {
-    if (!m_ax.laatstVertrouwd() || !beschikbaar().contains(actie))
-        return false;
-    m_ax.vraagMetVoorrang(
-        this,
-        [lezer = m_lezer, ax = &m_ax, actie] {
-            const auto el = lezer->knopVoor(actie);
-            return el && ax->druk(*el);
-        },
-        [actie](bool gelukt) {
-            print(QStringLiteral("[3cx] ") + beschrijving(actie) + QStringLiteral(" in 3CX: ")
-                  + (gelukt ? QStringLiteral("ingedrukt") : QStringLiteral("mislukt")));
-        });
-    return true;
+    // The button of the last read: the page is not read again.
+    return drukMetVoorrang(m_ax, actie, QStringLiteral("3cx"), QStringLiteral("3CX"),
+                           [lezer = m_lezer, ax = &m_ax, actie] {
+                               const auto el = lezer->knopVoor(actie);
+                               return el && ax->druk(*el);
+                           });
 }

@@ -91,5 +91,4 @@ private:
     std::shared_ptr<Lezer> m_lezer;
     Kijkritme m_ritme;
     std::optional<Gesprek> m_huidig;
-    bool m_bezig = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Klok.h"
 #include "base/Taak.h"
+#include "platform/Accessibility.h"
 
 #include <QObject>
 
@@ -27,9 +28,26 @@ public:
     // What the last look found; without access the next waits for the slow beat.
     void zetToegang(bool toegang) { m_toegang = toegang; }
 
+    // Runs one look's read on the accessibility thread and hands what it
+    // found to `klaar` on the GUI thread, while `ontvanger` (the owner of
+    // this object) lives. A look while the last read has not come back is
+    // skipped: at most one read is in flight.
+    template <typename Werk, typename Klaar>
+    void lees(Accessibility& ax, QObject* ontvanger, Werk werk, Klaar klaar)
+    {
+        if (m_leest)
+            return;
+        m_leest = true;
+        ax.vraag(ontvanger, std::move(werk), [this, klaar = std::move(klaar)](auto uitkomst) mutable {
+            m_leest = false;
+            klaar(std::move(uitkomst));
+        });
+    }
+
 private:
     Klok& m_klok;
     const std::chrono::milliseconds m_interval;
     bool m_toegang = true;
+    bool m_leest = false;
     Taak m_taak;
 };

@@ -340,15 +340,9 @@ void TeamsVenster::start()
 
 void TeamsVenster::kijk()
 {
-    if (m_leest)
-        return;
-    m_leest = true;
-    m_ax.vraag(
-        this, [lezer = m_lezer, nu = m_klok.monotoon()] { return lezer->kijk(nu); },
-        [this](const Waarneming& w) {
-            m_leest = false;
-            pasToe(w);
-        });
+    m_ritme.lees(
+        m_ax, this, [lezer = m_lezer, nu = m_klok.monotoon()] { return lezer->kijk(nu); },
+        [this](const Waarneming& w) { pasToe(w); });
 }
 
 void TeamsVenster::pasToe(const Waarneming& w)
@@ -414,13 +408,6 @@ void TeamsVenster::sluit()
 
 bool TeamsVenster::doe(ElevateActie actie)
 {
-    if (!m_ax.laatstVertrouwd() || !beschikbaar().contains(actie))
-        return false;
-    m_ax.vraagMetVoorrang(
-        this, [lezer = m_lezer, actie, nu = m_klok.monotoon()] { return lezer->druk(actie, nu); },
-        [actie](bool gelukt) {
-            print(QStringLiteral("[teams] ") + beschrijving(actie) + QStringLiteral(" in Teams: ")
-                  + (gelukt ? QStringLiteral("ingedrukt") : QStringLiteral("mislukt")));
-        });
-    return true;
+    return drukMetVoorrang(m_ax, actie, QStringLiteral("teams"), QStringLiteral("Teams"),
+                           [lezer = m_lezer, actie, nu = m_klok.monotoon()] { return lezer->druk(actie, nu); });
 }

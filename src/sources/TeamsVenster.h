@@ -84,5 +84,4 @@ private:
     std::shared_ptr<Lezer> m_lezer;
     Kijkritme m_ritme;
     std::optional<Gesprek> m_huidig;
-    bool m_leest = false;
 };

@@ -170,15 +170,9 @@ void XelionVenster::start()
 
 void XelionVenster::kijk()
 {
-    if (m_leest)
-        return;
-    m_leest = true;
-    m_ax.vraag(
-        this, [ax = &m_ax, ws = &m_workspace] { return neemWaar(*ax, *ws); },
-        [this](const Waarneming& w) {
-            m_leest = false;
-            pasToe(w);
-        });
+    m_ritme.lees(
+        m_ax, this, [ax = &m_ax, ws = &m_workspace] { return neemWaar(*ax, *ws); },
+        [this](const Waarneming& w) { pasToe(w); });
 }
 
 void XelionVenster::pasToe(const Waarneming& w)
@@ -245,20 +239,11 @@ void XelionVenster::sluit()
 
 bool XelionVenster::doe(ElevateActie actie)
 {
-    if (!m_ax.laatstVertrouwd() || !beschikbaar().contains(actie))
-        return false;
-    m_ax.vraagMetVoorrang(
-        this,
-        [ax = &m_ax, actie] {
-            // The window as it is now: the button of the last look may be gone.
-            const QList<AXElement> apps = ax->apps(bundleID);
-            const auto venster = apps.isEmpty() ? std::nullopt : gespreksVenster(*ax, apps.constFirst());
-            const auto el = venster ? knop(actie, lees(*ax, *venster).knoppen) : std::nullopt;
-            return el && ax->druk(*el);
-        },
-        [actie](bool gelukt) {
-            print(QStringLiteral("[xelion] ") + beschrijving(actie) + QStringLiteral(" in Xelion: ")
-                  + (gelukt ? QStringLiteral("ingedrukt") : QStringLiteral("mislukt")));
-        });
-    return true;
+    return drukMetVoorrang(m_ax, actie, QStringLiteral("xelion"), QStringLiteral("Xelion"), [ax = &m_ax, actie] {
+        // The window as it is now: the button of the last look may be gone.
+        const QList<AXElement> apps = ax->apps(bundleID);
+        const auto venster = apps.isEmpty() ? std::nullopt : gespreksVenster(*ax, apps.constFirst());
+        const auto el = venster ? knop(actie, lees(*ax, *venster).knoppen) : std::nullopt;
+        return el && ax->druk(*el);
+    });
 }

@@ -97,5 +97,4 @@ private:
     Klok& m_klok;
     std::optional<Gesprek> m_huidig;
     Kijkritme m_ritme;
-    bool m_leest = false;
 };
