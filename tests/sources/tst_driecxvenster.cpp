@@ -1,6 +1,5 @@
 #include "LogVanger.h"
-#include "NepAccessibility.h"
-#include "NepWorkspace.h"
+#include "VensterOpstelling.h"
 #include "sources/DriecxVenster.h"
 
 #include <QCoreApplication>
@@ -12,81 +11,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString naam(VensterBron::Status s)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<VensterBron::Status>().valueToKey(int(s)));
-}
+// The 3CX watcher with its own step: "webapp <browser> <name>" (a web app
+// installed from that browser).
+struct Opstelling : VensterOpstelling<DriecxVenster> {
+    Opstelling() : VensterOpstelling({}, QStringLiteral("3cx-[0-9A-F]{8}")) {}
 
-// A watcher on the in-memory tree and the virtual clock, with every event it
-// sends in printed form.
-struct Opstelling {
-    NepAccessibility ax;
-    NepWorkspace workspace;
-    VirtueleKlok klok;
-    DriecxVenster venster{ax, workspace, klok};
-    QStringList events;
-    QStringList statussen;
-
-    Opstelling()
+protected:
+    bool eigenStap(const QString& woord, const QString& rest) override
     {
-        venster.onEvent = [this](const ElevateEvent& e) { events << beschrijving(e); };
-        QObject::connect(&venster, &VensterBron::statusGewijzigd, &venster,
-                         [this] { statussen << naam(venster.status()); });
-    }
-
-    void verwerk() { QCoreApplication::processEvents(); }
-
-    // One step of a script: "laad <fixture>", "wacht <ms>", "leeg" (no
-    // browser), "geenToegang", "toegang", "webapp <browser> <name>" (a web
-    // app installed from that browser).
-    void speel(const QString& stap)
-    {
-        const QString woord = stap.section(QLatin1Char(' '), 0, 0);
-        const QString rest = stap.section(QLatin1Char(' '), 1);
-        if (woord == QLatin1String("laad"))
-            ax.laad(rest);
-        else if (woord == QLatin1String("wacht"))
-            klok.vooruit(std::chrono::milliseconds(rest.toInt()));
-        else if (woord == QLatin1String("leeg"))
-            ax.leeg();
-        else if (woord == QLatin1String("geenToegang"))
-            ax.vertrouwdAan = false;
-        else if (woord == QLatin1String("toegang"))
-            ax.vertrouwdAan = true;
-        else if (woord == QLatin1String("webapp"))
-            workspace.webAppsVan[rest.section(QLatin1Char(' '), 0, 0)].append(
-                {QStringLiteral("x.app.abc"), rest.section(QLatin1Char(' '), 1)});
-        else
-            qFatal("unknown step %s", qPrintable(stap));
-        verwerk();
-    }
-
-    // The events with their call ids as X1, X2… in order of appearance; an
-    // id must be "3cx-" and 8 upper-case hexadecimal digits.
-    QStringList gelezen() const
-    {
-        static const QRegularExpression id(QStringLiteral("3cx-[0-9A-F]{8}"));
-        QStringList ids;
-        QStringList uit;
-        for (QString e : events) {
-            if (const auto m = id.match(e); m.hasMatch()) {
-                if (!ids.contains(m.captured()))
-                    ids << m.captured();
-                e.replace(m.captured(), QStringLiteral("X%1").arg(ids.indexOf(m.captured()) + 1));
-            }
-            uit << e;
-        }
-        return uit;
+        if (woord != QLatin1String("webapp"))
+            return false;
+        workspace.webAppsVan[rest.section(QLatin1Char(' '), 0, 0)].append(
+            {QStringLiteral("x.app.abc"), rest.section(QLatin1Char(' '), 1)});
+        return true;
     }
 };
 
-QSet<ElevateActie> acties(const QStringList& namen)
-{
-    QSet<ElevateActie> uit;
-    for (const QString& n : namen)
-        uit.insert(*actieVan(n));
-    return uit;
-}
+const auto acties = Opstelling::acties;
 
 const QString ringing = QStringLiteral(R"(ringing(callID: "X%1", number: "%2", displayName: nil, huntGroup: nil))");
 const QString mobiel = QStringLiteral("+31612345678");
@@ -155,7 +96,7 @@ private Q_SLOTS:
             << QStringList{"laad 3cx-overgaan", "wacht 700", "laad 3cx-ander-tabblad", "wacht 700"}
             << QStringList{r1, R"(ended(callID: "X1"))"} << QStringList{} << QStringList{"luistert", "geenApp"};
         QTest::newRow("the browser closing ends the call")
-            << QStringList{"laad 3cx-overgaan", "wacht 700", "leeg", "wacht 700"}
+            << QStringList{"laad 3cx-overgaan", "wacht 700", "stop", "wacht 700"}
             << QStringList{r1, R"(ended(callID: "X1"))"} << QStringList{} << QStringList{"luistert", "geenApp"};
         QTest::newRow("no call buttons left ends the call")
             << QStringList{"laad 3cx-overgaan", "wacht 700", "laad 3cx-zonder-gebied", "wacht 700"}
@@ -179,12 +120,12 @@ private Q_SLOTS:
             << QStringList{"laad 3cx-webapp", "webapp com.google.Chrome Mijn Telefoon 3cx", "wacht 700"}
             << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("without trust the call is kept and goes on once trusted")
-            << QStringList{"laad 3cx-overgaan", "wacht 700", "geenToegang",      "leeg",
+            << QStringList{"laad 3cx-overgaan", "wacht 700", "geenToegang",      "stop",
                            "wacht 2800",        "toegang",   "laad 3cx-gesprek", "wacht 2100"}
             << QStringList{r1, R"(answered(callID: "X1"))"} << QStringList{"ophangen"}
             << QStringList{"luistert", "geenToegang", "luistert"};
         QTest::newRow("without trust and without a browser: no access")
-            << QStringList{"leeg", "geenToegang", "wacht 700"} << QStringList{} << QStringList{}
+            << QStringList{"stop", "geenToegang", "wacht 700"} << QStringList{} << QStringList{}
             << QStringList{"geenToegang"};
     }
     void scenario()

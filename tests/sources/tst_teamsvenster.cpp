@@ -1,6 +1,5 @@
 #include "LogVanger.h"
-#include "NepAccessibility.h"
-#include "NepWorkspace.h"
+#include "VensterOpstelling.h"
 #include "sources/TeamsVenster.h"
 
 #include <QCoreApplication>
@@ -14,53 +13,8 @@ namespace {
 
 const QString teams = QStringLiteral("com.microsoft.teams2");
 
-QString naam(VensterBron::Status s)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<VensterBron::Status>().valueToKey(int(s)));
-}
-
-// A watcher on the in-memory tree and the virtual clock, with every event it
-// sends in printed form.
-struct Opstelling {
-    NepAccessibility ax;
-    NepWorkspace workspace;
-    VirtueleKlok klok;
-    TeamsVenster venster{ax, workspace, klok};
-    QStringList events;
-    QStringList statussen;
-
-    Opstelling()
-    {
-        venster.onEvent = [this](const ElevateEvent& e) { events << beschrijving(e); };
-        QObject::connect(&venster, &VensterBron::statusGewijzigd, &venster,
-                         [this] { statussen << naam(venster.status()); });
-    }
-
-    void verwerk() { QCoreApplication::processEvents(); }
-
-    // One step of a script: "laad <fixture>", "wacht <ms>", "stop" (Teams
-    // quits), "geenToegang", "toegang".
-    void speel(const QString& stap)
-    {
-        const QString woord = stap.section(QLatin1Char(' '), 0, 0);
-        const QString rest = stap.section(QLatin1Char(' '), 1);
-        if (woord == QLatin1String("laad")) {
-            workspace.lopend = {teams};
-            ax.laad(rest);
-        } else if (woord == QLatin1String("wacht")) {
-            klok.vooruit(std::chrono::milliseconds(rest.toInt()));
-        } else if (woord == QLatin1String("stop")) {
-            workspace.lopend.clear();
-            ax.leeg();
-        } else if (woord == QLatin1String("geenToegang")) {
-            ax.vertrouwdAan = false;
-        } else if (woord == QLatin1String("toegang")) {
-            ax.vertrouwdAan = true;
-        } else {
-            qFatal("unknown step %s", qPrintable(stap));
-        }
-        verwerk();
-    }
+struct Opstelling : VensterOpstelling<TeamsVenster> {
+    Opstelling() : VensterOpstelling(teams, QStringLiteral("teams-[0-9A-F]{8}")) {}
 
     void begin(const QString& fixture)
     {
@@ -68,33 +22,10 @@ struct Opstelling {
         venster.start();
         verwerk();
     }
-
-    // The events with their call ids as X1, X2… in order of appearance; an
-    // id must be "teams-" and 8 upper-case hexadecimal digits.
-    QStringList gelezen() const
-    {
-        static const QRegularExpression id(QStringLiteral("teams-[0-9A-F]{8}"));
-        QStringList ids;
-        QStringList uit;
-        for (QString e : events) {
-            if (const auto m = id.match(e); m.hasMatch()) {
-                if (!ids.contains(m.captured()))
-                    ids << m.captured();
-                e.replace(m.captured(), QStringLiteral("X%1").arg(ids.indexOf(m.captured()) + 1));
-            }
-            uit << e;
-        }
-        return uit;
-    }
 };
 
-QSet<ElevateActie> acties(const QStringList& namen)
-{
-    QSet<ElevateActie> uit;
-    for (const QString& n : namen)
-        uit.insert(*actieVan(n));
-    return uit;
-}
+const auto acties = Opstelling::acties;
+const auto naam = Opstelling::statusNaam;
 
 QString ringing(int x, const QString& nummer = QStringLiteral("+31612345678"))
 {
