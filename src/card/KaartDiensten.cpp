@@ -7,7 +7,9 @@
 #include "platform/Workspace.h"
 #include "recording/GesprekOpname.h"
 #include "service/VelmorOAuth.h"
+#include "sources/DriecxVenster.h"
 #include "sources/ElevateBediening.h"
+#include "sources/TeamsVenster.h"
 #include "sources/VensterBron.h"
 #include "sources/XelionVenster.h"
 
@@ -38,6 +40,8 @@ KaartDiensten& KaartDiensten::shared()
             return ElevateBediening::doe(actie, CallCenter::shared().elevateSneltoetsen());
         };
         b.xelion = &XelionVenster::shared();
+        b.driecx = &DriecxVenster::shared();
+        b.teams = &TeamsVenster::shared();
         // Pressing buttons in other apps' windows needs the desktop's
         // accessibility; typing Elevate's hotkeys needs key events.
         b.toegang = [] { return KeyEvents::systeem().toegang() && Accessibility::systeem().laatstVertrouwd(); };

@@ -141,11 +141,17 @@ public Q_SLOTS:
 };
 
 constexpr qint64 volledigeControle = 10000; // ms
+constexpr qint64 registryGeldig = 250;      // ms
 
 } // namespace
 
 struct AtspiAccessibility::Knoop : AXElement::Knoop {
     Knoop(QString d, QString p) : dienst(std::move(d)), pad(std::move(p)) {}
+    bool isZelfde(const AXElement::Knoop& ander) const override
+    {
+        const auto* k = dynamic_cast<const Knoop*>(&ander);
+        return k && k->dienst == dienst && k->pad == pad;
+    }
     QString dienst; // the app's bus name
     QString pad;
 };
@@ -180,6 +186,39 @@ void AtspiAccessibility::stop()
 void AtspiAccessibility::opDraad(std::function<void()> werk)
 {
     QMetaObject::invokeMethod(m_werker, std::move(werk), Qt::QueuedConnection);
+}
+
+void AtspiAccessibility::voorrang(std::function<void()> werk)
+{
+    {
+        QMutexLocker slot(&m_voorrangSlot);
+        m_voorrang.append(std::move(werk));
+        m_heeftVoorrang = true;
+    }
+    // When nothing runs, it runs next; otherwise the running work's next
+    // call to an app runs it first.
+    opDraad([this] { voerVoorrangUit(); });
+}
+
+void AtspiAccessibility::voerVoorrangUit()
+{
+    // Work run here calls apps itself: it does not start the next one halfway.
+    if (m_voorrangBezig)
+        return;
+    m_voorrangBezig = true;
+    for (;;) {
+        std::function<void()> werk;
+        {
+            QMutexLocker slot(&m_voorrangSlot);
+            if (m_voorrang.isEmpty()) {
+                m_heeftVoorrang = false;
+                break;
+            }
+            werk = m_voorrang.takeFirst();
+        }
+        werk();
+    }
+    m_voorrangBezig = false;
 }
 
 qint64 AtspiAccessibility::nu() const
@@ -223,6 +262,8 @@ std::optional<QDBusMessage> AtspiAccessibility::roep(const QString& dienst, cons
                                                      const QString& interface, const QString& methode,
                                                      const QVariantList& args, bool* onbekend)
 {
+    if (m_heeftVoorrang.load())
+        voerVoorrangUit();
     if (onbekend)
         *onbekend = false;
     if (const auto rust = m_rustTot.constFind(dienst); rust != m_rustTot.cend()) {
@@ -465,18 +506,31 @@ QList<AXElement> AtspiAccessibility::apps(const QString& bundleID)
                                   [&](const AppIdentiteit& i) { return i.bundleID == bundleID; });
     if (rij == m_o.identiteiten.cend())
         return {};
-    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
-    if (!antwoord || antwoord->arguments().isEmpty())
+    const auto opBus = appsOpBus();
+    if (!opBus)
         return {};
     QList<AXElement> uit;
-    QSet<QString> aanwezig;
-    for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst())) {
-        aanwezig.insert(dienst);
+    for (const auto& [dienst, pad] : *opBus)
         if (const auto programma = programmaVan(dienst); programma && rij->programmas.contains(*programma))
             uit.append(AXElement(std::make_shared<Knoop>(dienst, pad)));
-    }
-    m_programmas.removeIf([&](const auto& paar) { return !aanwezig.contains(paar.key()); });
     return uit;
+}
+
+std::optional<QList<std::pair<QString, QString>>> AtspiAccessibility::appsOpBus()
+{
+    const qint64 moment = nu();
+    if (m_registryGelezen >= 0 && moment - m_registryGelezen < registryGeldig)
+        return m_registry;
+    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
+    if (!antwoord || antwoord->arguments().isEmpty())
+        return std::nullopt;
+    m_registry = verwijzingen(antwoord->arguments().constFirst());
+    m_registryGelezen = moment;
+    QSet<QString> aanwezig;
+    for (const auto& paar : std::as_const(m_registry))
+        aanwezig.insert(paar.first);
+    m_programmas.removeIf([&](const auto& paar) { return !aanwezig.contains(paar.key()); });
+    return m_registry;
 }
 
 std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop& k, const QList<quint32>& rollen,
@@ -509,28 +563,33 @@ std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop
     return uit;
 }
 
-QList<AXElement> AtspiAccessibility::zoekRol(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht)
+std::optional<QList<AXElement>> AtspiAccessibility::zoekRolDoorApp(const AXElement& wortel, const QString& rol,
+                                                                   int maxAantal)
 {
     const Knoop* k = wortel.als<Knoop>();
-    if (!k)
-        return {};
     const QList<quint32> rollen = rollenVan().value(rol);
-    if (!rollen.isEmpty() && !m_zonderCollectie.contains(k->dienst)) {
-        if (auto gevonden = zoekMetCollectie(*k, rollen, rollen.contains(tekstRol) ? 0 : maxAantal)) {
-            // Text serves both shown text and text fields: keep the right ones.
-            if (rollen.contains(tekstRol)) {
-                QList<AXElement> juist;
-                for (const AXElement& e : std::as_const(*gevonden)) {
-                    if (maxAantal > 0 && juist.size() >= maxAantal)
-                        break;
-                    if (axRol(*e.als<Knoop>()) == rol)
-                        juist.append(e);
-                }
-                return juist;
-            }
-            return *gevonden;
-        }
+    if (!k || rollen.isEmpty() || m_zonderCollectie.contains(k->dienst))
+        return std::nullopt;
+    auto gevonden = zoekMetCollectie(*k, rollen, rollen.contains(tekstRol) ? 0 : maxAantal);
+    if (!gevonden || !rollen.contains(tekstRol))
+        return gevonden;
+    // Text serves both shown text and text fields: keep the right ones.
+    QList<AXElement> juist;
+    for (const AXElement& e : std::as_const(*gevonden)) {
+        if (maxAantal > 0 && juist.size() >= maxAantal)
+            break;
+        if (axRol(*e.als<Knoop>()) == rol)
+            juist.append(e);
     }
+    return juist;
+}
+
+QList<AXElement> AtspiAccessibility::zoekRol(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht)
+{
+    if (!wortel.als<Knoop>())
+        return {};
+    if (auto gevonden = zoekRolDoorApp(wortel, rol, maxAantal))
+        return *gevonden;
     // The app cannot search: walk its tree, within bounds.
     QList<AXElement> uit;
     int bezocht = 0;
