@@ -71,6 +71,16 @@ QList<AXElement> NepAccessibility::apps(const QString& bundleID)
     return uit;
 }
 
+QList<Accessibility::App> NepAccessibility::alleApps()
+{
+    QList<App> uit;
+    for (const auto& app : std::as_const(m_apps))
+        uit.append({AXElement(app), app->attributen.value(QStringLiteral("pid")).toInteger(),
+                    app->attributen.value(QStringLiteral("bundleID")).toString(),
+                    app->attributen.value(QStringLiteral("AXTitle")).toString()});
+    return uit;
+}
+
 Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const QString& attribuut)
 {
     const Knoop* k = element.als<Knoop>();

@@ -48,6 +48,8 @@ public:
     QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
                              int maxBezocht = 4000) override;
     bool laatstVertrouwd() override { return vertrouwdAan; }
+    // Each app with its "bundleID" as id, its "AXTitle" as name and its "pid".
+    QList<App> alleApps() override;
 
 private:
     struct Knoop;
