@@ -91,32 +91,22 @@ int voerUit(const XelionNummerTest&, int&, char*[])
 
 // Prints what the update check finds; a failed check says why and ends
 // with status 1.
-QCoro::Task<> controleer(UpdateCheck check)
+QCoro::Task<int> controleer(UpdateCheck check)
 {
     const UpdateControle::Uitslag uitslag = co_await UpdateControle::haal(QUrl(check.adres), check.versie);
-    int status = 0;
     if (const auto* nieuw = std::get_if<UpdateControle::Nieuw>(&uitslag)) {
         print(QStringLiteral("nieuwer: ") + ontsnapt(nieuw->versie) + QStringLiteral(" → ")
               + nieuw->download.toString(QUrl::FullyEncoded));
     } else if (const auto* mislukt = std::get_if<UpdateControle::Mislukt>(&uitslag)) {
         print(QStringLiteral("update-controle mislukt: ") + mislukt->reden);
-        status = 1;
+        co_return 1;
     } else {
         print(QStringLiteral("geen nieuwere versie"));
     }
-    QCoreApplication::exit(status);
+    co_return 0;
 }
 
-int voerUit(const UpdateCheck& check, int& argc, char* argv[])
-{
-    QCoreApplication app(argc, argv);
-    // Started from the loop, so that a check that ends at once still ends it.
-    QMetaObject::invokeMethod(
-        &app, [check] { controleer(check); }, Qt::QueuedConnection);
-    return QCoreApplication::exec();
-}
-
-// Ends the process's loop with the probe's status.
+// Ends the process's loop with the tool's status.
 QCoro::Task<> eindig(std::function<QCoro::Task<int>()> proef)
 {
     const int status = co_await proef();
@@ -126,10 +116,15 @@ QCoro::Task<> eindig(std::function<QCoro::Task<int>()> proef)
 int naStart(int& argc, char* argv[], std::function<QCoro::Task<int>()> proef)
 {
     QCoreApplication app(argc, argv);
-    // Started from the loop, so that a probe that ends at once still ends it.
+    // Started from the loop, so that a tool that ends at once still ends it.
     QMetaObject::invokeMethod(
         &app, [proef = std::move(proef)] { eindig(proef); }, Qt::QueuedConnection);
     return QCoreApplication::exec();
+}
+
+int voerUit(const UpdateCheck& check, int& argc, char* argv[])
+{
+    return naStart(argc, argv, [check] { return controleer(check); });
 }
 
 int voerUit(const Tips& tool, int& argc, char* argv[])

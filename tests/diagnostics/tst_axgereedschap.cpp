@@ -31,10 +31,7 @@ class TestAxGereedschap : public QObject {
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
     }
 
-    static bool klaar(QProcess& app)
-    {
-        return app.waitForFinished(60'000) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
-    }
+    static bool klaar(QProcess& app) { return TestOmgeving::wachtOpEinde(app) == 0; }
 
 private Q_SLOTS:
     void initTestCase()

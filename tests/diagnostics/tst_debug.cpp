@@ -37,14 +37,7 @@ class TestDebug : public QObject {
         app.setWorkingDirectory(map);
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
         Uitvoer uit;
-        // The loop runs meanwhile, for a stand-in the tool may ask.
-        if (!QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 60'000)) {
-            app.kill();
-            app.waitForFinished();
-            return uit;
-        }
-        if (app.exitStatus() == QProcess::NormalExit)
-            uit.status = app.exitCode();
+        uit.status = TestOmgeving::wachtOpEinde(app);
         uit.regels = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return uit;
     }

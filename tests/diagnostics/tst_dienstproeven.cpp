@@ -39,14 +39,7 @@ class TestDienstProeven : public QObject {
         app.setProcessEnvironment(TestOmgeving::appOmgeving(m_thuis.path()));
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
         Uitvoer uit;
-        // The stand-in answers from this process's loop, which runs meanwhile.
-        if (!QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 60'000)) {
-            app.kill();
-            app.waitForFinished();
-            return uit;
-        }
-        if (app.exitStatus() == QProcess::NormalExit)
-            uit.status = app.exitCode();
+        uit.status = TestOmgeving::wachtOpEinde(app);
         const QByteArray uitvoer = app.readAllStandardOutput();
         uit.alles = uitvoer + app.readAllStandardError();
         for (const QByteArray& r : uitvoer.split('\n'))
