@@ -1,7 +1,11 @@
+#include "NepAccessibility.h"
 #include "TestOmgeving.h"
 #include "VensterProgramma.h"
+#include "diagnostics/AxGereedschap.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -109,6 +113,24 @@ private Q_SLOTS:
             // Both windows with what they hold, not the line for an app that does not run.
             QVERIFY2(treffer.captured(1).toInt() > 5, qPrintable(regel));
         }
+    }
+
+    // Each window's title as the app gives it: a text as it is, a number as
+    // digits, anything else as "?"; the label's words in any case.
+    void axTitelsVanElkeSoortTitel()
+    {
+        NepAccessibility ax;
+        ax.laadJson(QJsonDocument::fromJson(R"({"apps": [
+            {"bundleID": "com.google.Chrome", "AXTitle": "Google Chrome", "pid": 41,
+             "AXWindows": [{"AXTitle": "3CX - Webclient"}, {"AXTitle": 7}, {"AXRole": "AXWindow"}]},
+            {"AXTitle": "Microsoft EDGE", "pid": 42, "AXWindows": []},
+            {"bundleID": "nl.xelion.xelion8", "AXTitle": "Xelion", "pid": 43, "AXWindows": [{"AXTitle": "Chrome"}]}
+        ]})")
+                        .object());
+        Debug::axTitels(ax, {pad(QStringLiteral("nep.txt"))});
+        QCOMPARE(lees(pad(QStringLiteral("nep.txt"))),
+                 QStringLiteral("41 com.google.Chrome Google Chrome: [\"3CX - Webclient\", \"7\", \"?\"]\n"
+                                "42 - Microsoft EDGE: []\n"));
     }
 
     // An app the identity table does not know is named by the desktop file
