@@ -80,24 +80,27 @@ bool isOnbekend(const QDBusMessage& antwoord)
         && naam != QLatin1String("org.freedesktop.DBus.Error.NoServer");
 }
 
-// References to accessible objects, a(so): bus name and object path.
 // For every executable that a desktop file starts, the id of the first such
 // file (its name without ".desktop"), the folders most important first.
 QHash<QString, QString> desktopIdsVanProgrammas(const QStringList& dataMappen)
 {
     QHash<QString, QString> ids;
+    QSet<QString> gezien; // an id in a more important folder hides the same id further on
     for (const QString& map : dataMappen) {
         QDirIterator bestanden(map + QStringLiteral("/applications"), {QStringLiteral("*.desktop")}, QDir::Files,
                                QDirIterator::Subdirectories);
         while (bestanden.hasNext()) {
             const QString pad = bestanden.next();
-            const auto bestand = DesktopBestand::lees(pad);
-            if (!bestand || bestand->verborgen || !bestand->opdracht || bestand->opdracht->isEmpty())
-                continue;
             // A desktop-file id names files in subfolders with "-" for "/".
             QString id = QDir(map + QStringLiteral("/applications")).relativeFilePath(pad);
             id.replace(QLatin1Char('/'), QLatin1Char('-'));
             id.chop(int(qstrlen(".desktop")));
+            if (gezien.contains(id))
+                continue;
+            gezien.insert(id);
+            const auto bestand = DesktopBestand::lees(pad);
+            if (!bestand || bestand->verborgen || !bestand->opdracht || bestand->opdracht->isEmpty())
+                continue;
             const QString programma = QFileInfo(bestand->opdracht->constFirst()).fileName();
             if (!ids.contains(programma))
                 ids.insert(programma, id);
@@ -106,6 +109,7 @@ QHash<QString, QString> desktopIdsVanProgrammas(const QStringList& dataMappen)
     return ids;
 }
 
+// References to accessible objects, a(so): bus name and object path.
 QList<std::pair<QString, QString>> verwijzingen(const QVariant& waarde)
 {
     QList<std::pair<QString, QString>> uit;
