@@ -521,33 +521,6 @@ QList<AXElement> AtspiAccessibility::apps(const QString& bundleID)
     return uit;
 }
 
-QList<Accessibility::App> AtspiAccessibility::alleApps()
-{
-    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
-    if (!antwoord || antwoord->arguments().isEmpty())
-        return {};
-    std::optional<QHash<QString, QString>> desktopIds; // executable → desktop-file id, read when needed
-    QList<App> uit;
-    for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst())) {
-        App app{AXElement(std::make_shared<Knoop>(dienst, pad))};
-        app.pid = pidVan(dienst).value_or(0);
-        app.naam = tekst(*app.element.als<Knoop>(), QStringLiteral("Name")).value_or(QString());
-        if (const auto programma = programmaVan(dienst)) {
-            const auto rij = std::find_if(m_o.identiteiten.cbegin(), m_o.identiteiten.cend(),
-                                          [&](const AppIdentiteit& i) { return i.programmas.contains(*programma); });
-            if (rij != m_o.identiteiten.cend()) {
-                app.id = rij->bundleID;
-            } else {
-                if (!desktopIds)
-                    desktopIds = desktopIdsVanProgrammas(XdgMappen::dataMappen());
-                app.id = desktopIds->value(*programma);
-            }
-        }
-        uit.append(app);
-    }
-    return uit;
-}
-
 std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop& k, const QList<quint32>& rollen,
                                                                      int maxAantal)
 {
@@ -654,6 +627,33 @@ bool AtspiAccessibility::laatstVertrouwd()
             m_controleGepland = false;
         });
     return m_vertrouwd.load();
+}
+
+QList<Accessibility::App> AtspiAccessibility::alleApps()
+{
+    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
+    if (!antwoord || antwoord->arguments().isEmpty())
+        return {};
+    std::optional<QHash<QString, QString>> desktopIds; // executable → desktop-file id, read when needed
+    QList<App> uit;
+    for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst())) {
+        App app{AXElement(std::make_shared<Knoop>(dienst, pad))};
+        app.pid = pidVan(dienst).value_or(0);
+        app.naam = tekst(*app.element.als<Knoop>(), QStringLiteral("Name")).value_or(QString());
+        if (const auto programma = programmaVan(dienst)) {
+            const auto rij = std::find_if(m_o.identiteiten.cbegin(), m_o.identiteiten.cend(),
+                                          [&](const AppIdentiteit& i) { return i.programmas.contains(*programma); });
+            if (rij != m_o.identiteiten.cend()) {
+                app.id = rij->bundleID;
+            } else {
+                if (!desktopIds)
+                    desktopIds = desktopIdsVanProgrammas(XdgMappen::dataMappen());
+                app.id = desktopIds->value(*programma);
+            }
+        }
+        uit.append(app);
+    }
+    return uit;
 }
 
 Accessibility& Accessibility::systeem()
