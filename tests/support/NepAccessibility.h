@@ -48,7 +48,8 @@ public:
     QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
                              int maxBezocht = 4000) override;
     bool laatstVertrouwd() override { return vertrouwdAan; }
-    // Each app with its "bundleID" as id, its "AXTitle" as name and its "pid".
+    // Each app with its "bundleID" as id, its "AXTitle" as name and its
+    // "pid", those of one id together.
     QList<App> alleApps() override;
 
 private:
