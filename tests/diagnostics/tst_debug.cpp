@@ -126,7 +126,7 @@ private Q_SLOTS:
     }
 
     // A flag short of its values is no diagnostic command: the app starts
-    // as usual, and a second start hands over to it.
+    // as usual.
     void onvolledigeVlagStartDeApp()
     {
         VEREIS_DIENST(Beeldscherm);
@@ -142,15 +142,13 @@ private Q_SLOTS:
             app.kill();
             app.waitForFinished();
         });
-        const auto tweede = [&env] {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), QStringList());
-            p.waitForFinished(10000);
-            return QString::fromUtf8(p.readAllStandardOutput());
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(
-            tweede().contains(QLatin1String("[app] Velmor Call draait al; dat venster komt naar voren")), 30000);
+        // No tool takes the one app's place; then a second start finds it taken.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(thuis.filePath(QStringLiteral("run/velmor-call.sock"))), 30000);
+        QProcess tweede;
+        tweede.setProcessEnvironment(env);
+        tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), QStringList());
+        QCOMPARE(TestOmgeving::wachtOpEinde(tweede), 0);
+        QVERIFY(tweede.readAllStandardOutput().contains("[app] Velmor Call draait al"));
         QCOMPARE(app.state(), QProcess::Running);
     }
 
