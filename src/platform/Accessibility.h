@@ -127,6 +127,18 @@ public:
     // before the first); asks again in the background when that is old.
     virtual bool laatstVertrouwd() = 0;
 
+    // One app that shows itself to the desktop's accessibility.
+    struct App {
+        AXElement element;
+        qint64 pid = 0; // 0 when the desktop would not tell
+        // Its bundle identifier when the app is one the app knows, else the
+        // id of the desktop file that starts it; empty when there is none.
+        QString id;
+        QString naam; // as it calls itself; may be empty
+    };
+    // Every such app, in the desktop's order. Only on the accessibility thread.
+    virtual QList<App> alleApps() = 0;
+
     // The desktop's own.
     static Accessibility& systeem();
 

@@ -129,6 +129,27 @@ QList<AXElement> NepAccessibility::apps(const QString& bundleID)
     return uit;
 }
 
+QList<Accessibility::App> NepAccessibility::alleApps()
+{
+    // Through apps() and waarde(), which know how an app's element is made.
+    QStringList ids;
+    for (const auto& app : std::as_const(m_apps)) {
+        const QString id = app->attributen.value(QStringLiteral("bundleID")).toString();
+        if (!ids.contains(id))
+            ids << id;
+    }
+    QList<App> uit;
+    for (const QString& id : std::as_const(ids)) {
+        for (const AXElement& element : apps(id)) {
+            const Waarde pid = waarde(element, QStringLiteral("pid"));
+            const Waarde naam = waarde(element, QStringLiteral("AXTitle"));
+            uit.append({element, std::holds_alternative<qint64>(pid) ? std::get<qint64>(pid) : 0, id,
+                        std::holds_alternative<QString>(naam) ? std::get<QString>(naam) : QString()});
+        }
+    }
+    return uit;
+}
+
 Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const QString& attribuut)
 {
     ++gelezen;

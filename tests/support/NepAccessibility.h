@@ -65,6 +65,9 @@ public:
     std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement& wortel, const QString& rol,
                                                    int maxAantal = 0) override;
     bool laatstVertrouwd() override { return vertrouwdAan; }
+    // Each app with its "bundleID" as id, its "AXTitle" as name and its
+    // "pid", those of one id together.
+    QList<App> alleApps() override;
 
 private:
     struct Knoop;

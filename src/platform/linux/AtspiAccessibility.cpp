@@ -1,11 +1,16 @@
 #include "platform/linux/AtspiAccessibility.h"
 
+#include "base/XdgMappen.h"
+#include "platform/linux/DesktopBestand.h"
 #include "platform/linux/Processen.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMap>
 
 namespace {
@@ -73,6 +78,35 @@ bool isOnbekend(const QDBusMessage& antwoord)
         && naam != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
         && naam != QLatin1String("org.freedesktop.DBus.Error.Disconnected")
         && naam != QLatin1String("org.freedesktop.DBus.Error.NoServer");
+}
+
+// For every executable that a desktop file starts, the id of the first such
+// file (its name without ".desktop"), the folders most important first.
+QHash<QString, QString> desktopIdsVanProgrammas(const QStringList& dataMappen)
+{
+    QHash<QString, QString> ids;
+    QSet<QString> gezien; // an id in a more important folder hides the same id further on
+    for (const QString& map : dataMappen) {
+        QDirIterator bestanden(map + QStringLiteral("/applications"), {QStringLiteral("*.desktop")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+        while (bestanden.hasNext()) {
+            const QString pad = bestanden.next();
+            // A desktop-file id names files in subfolders with "-" for "/".
+            QString id = QDir(map + QStringLiteral("/applications")).relativeFilePath(pad);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            id.chop(int(qstrlen(".desktop")));
+            if (gezien.contains(id))
+                continue;
+            gezien.insert(id);
+            const auto bestand = DesktopBestand::lees(pad);
+            if (!bestand || bestand->verborgen || !bestand->opdracht || bestand->opdracht->isEmpty())
+                continue;
+            const QString programma = QFileInfo(bestand->opdracht->constFirst()).fileName();
+            if (!ids.contains(programma))
+                ids.insert(programma, id);
+        }
+    }
+    return ids;
 }
 
 // References to accessible objects, a(so): bus name and object path.
@@ -485,17 +519,25 @@ bool AtspiAccessibility::reageertNiet(const AXElement& element)
     return rust != m_rustTot.cend() && nu() < *rust;
 }
 
-std::optional<QString> AtspiAccessibility::programmaVan(const QString& dienst)
+std::optional<qint64> AtspiAccessibility::pidVan(const QString& dienst)
 {
-    if (const auto bekend = m_programmas.constFind(dienst); bekend != m_programmas.cend())
-        return bekend->isEmpty() ? std::nullopt : std::optional(*bekend);
     const auto antwoord =
         roep(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {dienst});
     if (!antwoord || antwoord->arguments().isEmpty())
         return std::nullopt;
+    return antwoord->arguments().constFirst().toLongLong();
+}
+
+std::optional<QString> AtspiAccessibility::programmaVan(const QString& dienst)
+{
+    if (const auto bekend = m_programmas.constFind(dienst); bekend != m_programmas.cend())
+        return bekend->isEmpty() ? std::nullopt : std::optional(*bekend);
+    const auto pid = pidVan(dienst);
+    if (!pid)
+        return std::nullopt;
     // A bus name is never given to another process, so its answer holds.
-    const auto programma = Processen::programma(m_o.procMap, antwoord->arguments().constFirst().toLongLong());
+    const auto programma = Processen::programma(m_o.procMap, *pid);
     m_programmas.insert(dienst, programma.value_or(QString()));
     return programma;
 }
@@ -644,6 +686,33 @@ bool AtspiAccessibility::laatstVertrouwd()
             m_controleGepland = false;
         });
     return m_vertrouwd.load();
+}
+
+QList<Accessibility::App> AtspiAccessibility::alleApps()
+{
+    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
+    if (!antwoord || antwoord->arguments().isEmpty())
+        return {};
+    std::optional<QHash<QString, QString>> desktopIds; // executable → desktop-file id, read when needed
+    QList<App> uit;
+    for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst())) {
+        App app{AXElement(std::make_shared<Knoop>(dienst, pad))};
+        app.pid = pidVan(dienst).value_or(0);
+        app.naam = tekst(*app.element.als<Knoop>(), QStringLiteral("Name")).value_or(QString());
+        if (const auto programma = programmaVan(dienst)) {
+            const auto rij = std::find_if(m_o.identiteiten.cbegin(), m_o.identiteiten.cend(),
+                                          [&](const AppIdentiteit& i) { return i.programmas.contains(*programma); });
+            if (rij != m_o.identiteiten.cend()) {
+                app.id = rij->bundleID;
+            } else {
+                if (!desktopIds)
+                    desktopIds = desktopIdsVanProgrammas(XdgMappen::dataMappen());
+                app.id = desktopIds->value(*programma);
+            }
+        }
+        uit.append(app);
+    }
+    return uit;
 }
 
 Accessibility& Accessibility::systeem()

@@ -55,6 +55,7 @@ public:
     std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement& wortel, const QString& rol,
                                                    int maxAantal = 0) override;
     bool laatstVertrouwd() override;
+    QList<App> alleApps() override;
 
     // Ends the thread; work handed in afterwards is dropped.
     void stop();
@@ -72,6 +73,7 @@ private:
     std::optional<QString> axRol(const Knoop& k);
     QList<AXElement> kinderen(const Knoop& k);
     std::optional<QString> identifier(const Knoop& k);
+    std::optional<qint64> pidVan(const QString& dienst);
     std::optional<QString> programmaVan(const QString& dienst);
     std::optional<QList<AXElement>> zoekMetCollectie(const Knoop& k, const QList<quint32>& rollen, int maxAantal);
     std::optional<QList<std::pair<QString, QString>>> appsOpBus();
