@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 
 // A desktop with the apps the test says are installed and running, that
@@ -14,6 +15,7 @@ public:
     QSet<QString> geinstalleerd; // bundle identifiers
     QSet<QString> lopend;
     QList<QString> gestart; // openApp, also when it failed
+    QMultiHash<QString, qint64> processen; // bundle identifier to its processes
 
     bool openAdres(const QUrl& adres) override
     {
@@ -22,6 +24,7 @@ public:
     }
     bool isGeinstalleerd(const QString& bundleID) override { return geinstalleerd.contains(bundleID); }
     bool draait(const QString& bundleID) override { return lopend.contains(bundleID); }
+    bool isProcesVan(const QString& bundleID, qint64 pid) override { return processen.contains(bundleID, pid); }
     bool openApp(const QString& bundleID) override
     {
         gestart.append(bundleID);

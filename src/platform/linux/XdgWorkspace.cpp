@@ -55,6 +55,13 @@ bool XdgWorkspace::draait(const QString& bundleID)
                        [&](const QString& naam) { return programmas.contains(naam); });
 }
 
+bool XdgWorkspace::isProcesVan(const QString& bundleID, qint64 pid)
+{
+    const AppIdentiteit* app = identiteit(bundleID);
+    const auto programma = app ? m_processen.programma(pid) : std::nullopt;
+    return programma && app->programmas.contains(*programma);
+}
+
 bool XdgWorkspace::openApp(const QString& bundleID)
 {
     const auto pad = desktopBestand(bundleID);

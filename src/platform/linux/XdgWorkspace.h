@@ -23,6 +23,7 @@ public:
     bool openAdres(const QUrl& adres) override;
     bool isGeinstalleerd(const QString& bundleID) override;
     bool draait(const QString& bundleID) override;
+    bool isProcesVan(const QString& bundleID, qint64 pid) override;
     bool openApp(const QString& bundleID) override;
 
     // The desktop file that starts the app; nothing when none is installed.
