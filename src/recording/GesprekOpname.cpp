@@ -76,10 +76,9 @@ GesprekOpname::~GesprekOpname() = default;
 
 GesprekOpname& GesprekOpname::shared()
 {
-    static auto* opname = new GesprekOpname({Klok::systeem(), Instellingen::shared(), Workspace::systeem(),
-                                             GespreksRecorder::Diensten::systeem(), [](qint32 pid, const QString&) {
-                                                 return Workspace::systeem().isProcesVan(teamsApp, pid);
-                                             }});
+    static auto* opname = new GesprekOpname(
+        {Klok::systeem(), Instellingen::shared(), Workspace::systeem(), GespreksRecorder::Diensten::systeem(),
+         [](qint32 pid, const QString&) { return Workspace::systeem().isProcesVan(teamsApp, pid); }});
     return *opname;
 }
 
@@ -93,9 +92,8 @@ void GesprekOpname::start(const OpnameLijn& lijn)
         return;
     }
     const QDateTime moment = lijn.opgenomen.value_or(m_d.klok.nu());
-    m_starters[lijn.id].start([self = QPointer(this), lijn, moment](Token token) {
-        return startLus(self, lijn, moment, std::move(token));
-    });
+    m_starters[lijn.id].start(
+        [self = QPointer(this), lijn, moment](Token token) { return startLus(self, lijn, moment, std::move(token)); });
 }
 
 QCoro::Task<> GesprekOpname::startLus(QPointer<GesprekOpname> self, OpnameLijn lijn, QDateTime moment, Token token)
@@ -180,10 +178,11 @@ void GesprekOpname::stop(const QString& id)
     recorder->stop();
     m_laatsteBestand = recorder->pad();
     Q_EMIT laatsteBestandGewijzigd();
-    print(QStringLiteral("[opname] klaar:"), QStringLiteral("%1 s, piek microfoon %2, piek beller %3")
-                                                 .arg(recorder->frames() / GespreksRecorder::rate)
-                                                 .arg(double(recorder->piekMic()), 0, 'f', 2)
-                                                 .arg(double(recorder->piekAnder()), 0, 'f', 2));
+    print(QStringLiteral("[opname] klaar:"),
+          QStringLiteral("%1 s, piek microfoon %2, piek beller %3")
+              .arg(recorder->frames() / GespreksRecorder::rate)
+              .arg(double(recorder->piekMic()), 0, 'f', 2)
+              .arg(double(recorder->piekAnder()), 0, 'f', 2));
     if (recorder->frames() == 0)
         QFile::remove(recorder->pad());
     // The recorder has logged it; the user should hear of it too.

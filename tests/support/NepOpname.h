@@ -25,9 +25,8 @@ struct Diensten {
 class NepOpname : private nep_opname::Diensten, public GesprekOpname {
 public:
     NepOpname()
-        : GesprekOpname({klok, instellingen, workspace, {capture, schrijver, klok}, [](qint32, const QString&) {
-                             return false;
-                         }})
+        : GesprekOpname(
+            {klok, instellingen, workspace, {capture, schrijver, klok}, [](qint32, const QString&) { return false; }})
     {}
 
     QStringList gestart, gestopt;

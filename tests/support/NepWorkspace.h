@@ -14,7 +14,7 @@ public:
     bool lukt = true;
     QSet<QString> geinstalleerd; // bundle identifiers
     QSet<QString> lopend;
-    QList<QString> gestart; // openApp, also when it failed
+    QList<QString> gestart;                // openApp, also when it failed
     QMultiHash<QString, qint64> processen; // bundle identifier to its processes
 
     bool openAdres(const QUrl& adres) override
