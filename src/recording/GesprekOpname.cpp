@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <variant>
@@ -24,6 +25,10 @@ namespace {
 
 // The bundle identifier the desktop's identity table knows Teams by.
 const QString teamsApp = QStringLiteral("com.microsoft.teams2");
+// The browsers Teams' web app runs in, by the identity table's names. Their
+// sound comes from one process per browser, whatever the tab.
+const QStringList browsers{QStringLiteral("com.google.Chrome"), QStringLiteral("com.microsoft.edgemac"),
+                           QStringLiteral("com.brave.Browser"), QStringLiteral("org.chromium.Chromium")};
 
 // A number is part of a file name: only what a number is made of, and not
 // without end.
@@ -76,10 +81,21 @@ GesprekOpname::~GesprekOpname() = default;
 
 GesprekOpname& GesprekOpname::shared()
 {
-    static auto* opname = new GesprekOpname(
-        {Klok::systeem(), Instellingen::shared(), Workspace::systeem(), GespreksRecorder::Diensten::systeem(),
-         [](qint32 pid, const QString&) { return Workspace::systeem().isProcesVan(teamsApp, pid); }});
+    static auto* opname = new GesprekOpname({Klok::systeem(), Instellingen::shared(), Workspace::systeem(),
+                                             GespreksRecorder::Diensten::systeem(), teamsGeluid(Workspace::systeem())});
     return *opname;
+}
+
+GespreksRecorder::Predicaat GesprekOpname::teamsGeluid(Workspace& workspace)
+{
+    return [&workspace](qint32 pid, const QString&) {
+        if (workspace.isProcesVan(teamsApp, pid))
+            return true;
+        // Without its own client running, Teams is a page in a browser.
+        return !workspace.draait(teamsApp)
+            && std::any_of(browsers.cbegin(), browsers.cend(),
+                           [&](const QString& browser) { return workspace.isProcesVan(browser, pid); });
+    };
 }
 
 void GesprekOpname::start(const OpnameLijn& lijn)

@@ -102,6 +102,10 @@ public:
     // Nothing to ask on Linux: recording needs no permission of the desktop.
     Q_INVOKABLE void vraagToegang() {}
 
+    // Teams' sound: its client's processes, or while no client runs those of
+    // the browsers its web app runs in (every tab's sound, then).
+    static GespreksRecorder::Predicaat teamsGeluid(Workspace& workspace);
+
     // The file name of a recording of `lijn` answered at `moment`; from
     // `volgnummer` 2 on with that number, for a name already in use.
     static QString bestandsnaam(const OpnameLijn& lijn, const QDateTime& moment, int volgnummer = 1);

@@ -143,16 +143,18 @@ private Q_SLOTS:
         QVERIFY(GesprekOpname::isOpnameNaam(verwacht));
     }
 
-    // Two calls of one number in one minute, both found at the first look
-    // once the second one is answered: the second must not take the first's file.
+    // Two calls of one number in one minute, both still waiting for Teams'
+    // sound when the second is answered: each needs a file of its own.
     void tweeInEenMinuut()
     {
         Opzet o;
-        o.teamsSpeelt();
         o.opname.start(teamsLijn(QStringLiteral("teams-a")));
-        o.klok.vooruit(0ms);
+        o.klok.vooruit(300ms);
         o.opname.start(teamsLijn(QStringLiteral("teams-b")));
-        o.klok.vooruit(0ms);
+        o.klok.vooruit(300ms);
+        o.teamsSpeelt();
+        o.klok.vooruit(1s);
+        QCOMPARE(o.opname.actief().size(), 2);
         QCOMPARE(o.bestanden(),
                  (QStringList{"Gesprek 2025-03-07 14.15 inkomend +3161234 2.m4a",
                               "Gesprek 2025-03-07 14.15 inkomend +3161234.m4a"}));
@@ -400,7 +402,7 @@ private Q_SLOTS:
         const QString eigen = QStringLiteral("Gesprek 2025-03-07 14.15 inkomend +31612345678 2.m4a");
         const QStringList anderen{"Gesprek met notaris.m4a", "gesprek 2025-01-01 10.00 inkomend.m4a", "Gesprek x.M4A",
                                   "Gesprek d.m4a/Gesprek 2025-01-01 10.00 inkomend.m4a"};
-        for (const QString& naam : QStringList(anderen) << eigen)
+        for (const QString& naam : anderen + QStringList{eigen})
             QVERIFY(maakBestand(map.filePath(naam)));
         const QString doel = o.tijdelijk.filePath(QStringLiteral("elders.m4a"));
         QVERIFY(maakBestand(doel));
@@ -419,6 +421,30 @@ private Q_SLOTS:
             QVERIFY2(map.exists(naam), qPrintable(naam));
         QVERIFY(QFileInfo(map.filePath(QStringLiteral("Gesprek 2025-01-01 10.00 uitgaand.m4a"))).isSymLink());
         QVERIFY(QFile::exists(doel));
+    }
+
+    void teamsGeluid_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<bool>("clientDraait");
+        QTest::addColumn<bool>("teams");
+        QTest::newRow("the client") << "com.microsoft.teams2" << true << true;
+        QTest::newRow("a browser, no client") << "com.google.Chrome" << false << true;
+        QTest::newRow("a browser beside the client") << "com.google.Chrome" << true << false;
+        QTest::newRow("another app") << "nl.xelion.xelion8" << false << false;
+    }
+    void teamsGeluid()
+    {
+        QFETCH(QString, app);
+        QFETCH(bool, clientDraait);
+        QFETCH(bool, teams);
+        NepWorkspace workspace;
+        workspace.processen.insert(app, 77);
+        if (clientDraait)
+            workspace.lopend.insert(QStringLiteral("com.microsoft.teams2"));
+        const auto isTeams = GesprekOpname::teamsGeluid(workspace);
+        QCOMPARE(isTeams(77, QString()), teams);
+        QVERIFY(!isTeams(78, QString()));
     }
 
     // "opnameMap" may have been edited by hand.
