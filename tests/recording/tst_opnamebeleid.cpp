@@ -1,7 +1,6 @@
 #include "Opnamebestand.h"
 #include "Speler.h"
 #include "TestOmgeving.h"
-#include "recording/GespreksRecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,23 +66,6 @@ private:
     QString m_uit;
 };
 
-bool speelt(qint32 pid)
-{
-    QDeadlineTimer limiet(10000);
-    while (!limiet.hasExpired()) {
-        if (GespreksRecorder::processenVanPids({pid}) == QList<qint32>{pid})
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-double leesbaar(const QString& pad)
-{
-    const auto samples = Opnamebestand::decodeer(pad);
-    return samples ? samples->seconden() : 0;
-}
-
 const QString gestart =
     QStringLiteral("[opname] gestart voor teams-%1 (1 processen, kanalen per buffer [1, 2], 48000 Hz, microfoon \"");
 const QRegularExpression klaar(
@@ -116,7 +98,7 @@ private Q_SLOTS:
     {
         Speler teams({440, 0.25}, QStringLiteral("callsink"));
         Speler stem({1000, 0.5}, QStringLiteral("micsink"));
-        QVERIFY(speelt(teams.pid()) && speelt(stem.pid()));
+        QVERIFY(teams.speelt() && stem.speelt());
         // Both answers fall in one minute.
         QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 45, 20000);
 
@@ -151,7 +133,8 @@ private Q_SLOTS:
             QCOMPARE(stroom->kanalen, 2);
             QCOMPARE(stroom->rate, 48000);
             QVERIFY2(std::fabs(stroom->duur - 3.2) <= 0.3, qPrintable(QString::number(stroom->duur)));
-            QVERIFY2(std::fabs(leesbaar(pad) - stroom->duur) <= 0.1, qPrintable(QString::number(leesbaar(pad))));
+            QVERIFY2(std::fabs(Opnamebestand::leesbaar(pad) - stroom->duur) <= 0.1,
+                     qPrintable(QString::number(Opnamebestand::leesbaar(pad))));
         }
         app.zeg(QStringLiteral("stop"));
         QCOMPARE(app.wacht(), 0);
@@ -170,15 +153,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, netjes);
         Speler teams({440, 0.25}, QStringLiteral("callsink"));
-        QVERIFY(speelt(teams.pid()));
+        QVERIFY(teams.speelt());
         Beleid app(teams.pid(), m_map, instellingen());
         app.zeg(QStringLiteral("overgaan teams-1 +3161234"));
         app.zeg(QStringLiteral("opgenomen teams-1"));
         QVERIFY2(app.wachtOp(gestart.arg(1)), qPrintable(app.regels().join(u'\n')));
         QElapsedTimer duur;
         duur.start();
-        QTRY_VERIFY_WITH_TIMEOUT(bestanden().size() == 1 && leesbaar(QDir(m_map).filePath(bestanden()[0])) >= 3.0,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            bestanden().size() == 1 && Opnamebestand::leesbaar(QDir(m_map).filePath(bestanden()[0])) >= 3.0, 20000);
         const double gespeeld = double(duur.elapsed()) / 1000;
         if (netjes)
             app.proces().terminate();
@@ -191,7 +174,7 @@ private Q_SLOTS:
         const auto stroom = Opnamebestand::lees(pad);
         QVERIFY(stroom);
         QCOMPARE(stroom->kanalen, 2);
-        const double gelezen = leesbaar(pad);
+        const double gelezen = Opnamebestand::leesbaar(pad);
         qInfo("%.2f s readable of %.2f s recorded", gelezen, gespeeld);
         if (netjes) {
             QVERIFY(app.wachtOp(QStringLiteral("[opname] klaar: ")));
