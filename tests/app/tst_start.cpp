@@ -1,3 +1,5 @@
+#include "AppProces.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,7 +40,7 @@ class TestStart : public QObject {
                     inhoud = f.readAll();
                 return inhoud.contains("gestart\n");
             }(),
-            "no start line in the log", 10000);
+            "no start line in the log", AppProces::limietMs);
         app.kill();
         app.waitForFinished();
     }
@@ -101,18 +103,13 @@ private Q_SLOTS:
 
     void vanafEenPijpWordtNietsOmgeleid()
     {
-        QTemporaryDir thuis;
-        QProcess app;
-        app.setProcessEnvironment(omgeving(thuis.path()));
-        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
-        QVERIFY(app.waitForStarted());
-        // Give it time to have made a folder, had it meant to.
-        QTest::qWait(1000);
-        QVERIFY(app.state() == QProcess::Running);
-        app.kill();
-        app.waitForFinished();
-        QVERIFY(!app.readAllStandardOutput().contains("gestart"));
-        QVERIFY(!QFileInfo::exists(thuis.path() + QStringLiteral("/state/Velmor Call")));
+        AppProces app;
+        QVERIFY(app.start());
+        // Its log lines come through the pipe, so the choice was made long before.
+        QVERIFY(app.wachtTotGevolgd());
+        QVERIFY(app.proces().state() == QProcess::Running);
+        QVERIFY(!app.regels().join(QLatin1Char('\n')).contains(QLatin1String("gestart")));
+        QVERIFY(!QFileInfo::exists(app.thuis() + QStringLiteral("/state/Velmor Call")));
     }
 };
 

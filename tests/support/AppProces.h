@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// The built app as an outside process, the way whole-app tests drive it: in a
+// home of its own, following a softphone log the test writes, its log lines
+// collected as they come. Waits are for something the app logs, with limits
+// generous enough for a loaded machine; where a test must show that nothing
+// happened, the app's own clock (the time stamps of its log lines) says when
+// enough time has passed.
+class AppProces {
+public:
+    // A generous limit for anything the app does, also on a loaded machine.
+    static constexpr int limietMs = 60'000;
+
+    // `platform` is the Qt platform plugin: "offscreen", or "xcb" on the test display.
+    explicit AppProces(const QString& platform = QStringLiteral("offscreen"));
+    ~AppProces();
+    AppProces(const AppProces&) = delete;
+    AppProces& operator=(const AppProces&) = delete;
+
+    QString thuis() const { return m_thuis.path(); }
+    // Settings the app reads at start ("Velmor Call.conf" contents).
+    void zetInstellingen(const QByteArray& ini);
+    bool start(const QStringList& args = {});
+    void stop();
+    QProcess& proces() { return m_app; }
+
+    // One softphone record, appended to the followed log with a time stamp.
+    void schrijf(const QByteArray& record);
+
+    // Every line so far, each without its time stamp.
+    QStringList regels();
+    bool gelogd(const QString& regel);
+    // Waits until the app logs exactly this line (without its time stamp).
+    bool wachtOp(const QString& regel, int limiet = limietMs);
+    // The time stamp of the first such line.
+    std::optional<QDateTime> tijdVan(const QString& regel);
+
+    // The app reads a log from its end when it first sees it: writes harmless
+    // records until one comes through, so that what follows is read.
+    bool wachtTotGevolgd();
+    // Writes harmless records until the app logs one at or after `moment` on
+    // its own clock: everything it was due to do before then has had its turn.
+    bool wachtTotAppTijd(const QDateTime& moment);
+
+private:
+    // The app's time when it logged a harmless record written now.
+    std::optional<QDateTime> peil();
+
+    QTemporaryDir m_thuis;
+    QString m_platform;
+    QProcess m_app;
+    QByteArray m_uitvoer;
+    QList<std::pair<QDateTime, QString>> m_regels;
+    int m_peilingen = 0;
+};
