@@ -29,7 +29,8 @@ class TestAppPanel : public QObject {
         for (int poging = 0;; ++poging) {
             QProcess p;
             p.start(QStringLiteral("xdotool"), args);
-            p.waitForFinished(limiet);
+            if (!p.waitForFinished(limiet))
+                p.kill();
             if (!p.readAllStandardError().contains("X Error") || poging == 10) {
                 if (code)
                     *code = p.exitCode();

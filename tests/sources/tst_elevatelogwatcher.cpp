@@ -390,6 +390,7 @@ private Q_SLOTS:
         // Tried again at every choice, never opened.
         while (o.nu <= 2 * ElevateLogLezer::keuzeInterval.count())
             QCOMPARE(o.tik().status, std::nullopt);
+        // Nor does the older log pass for the one being written.
         voegToe(o.log("log-1.csv"), ringing("nieuw") + "\n");
         QCOMPARE(o.tik().events, QList<Event>{});
     }
