@@ -7,6 +7,7 @@
 #include "panel/CallerPanelController.h"
 #include "recording/GesprekOpname.h"
 #include "service/Kluis.h"
+#include "service/VelmorClient.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +31,7 @@ void AppDelegate::klaarMetStarten()
     verbind();
     // The stored secrets load in the background; nothing waits for them.
     Kluis::shared().voorverwarm();
+    VelmorClient::shared().laadGeheimen();
     CallCenter::shared().start();
     GesprekOpname::shared().ruimOp();
 

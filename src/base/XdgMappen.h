@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The user's base folders of the XDG base-directory specification. A variable
 // that is unset, empty or not an absolute path counts as unset, and the
@@ -9,5 +10,10 @@ namespace XdgMappen {
 
 QString config(); // $XDG_CONFIG_HOME, else ~/.config
 QString state();  // $XDG_STATE_HOME, else ~/.local/state
+QString data();   // $XDG_DATA_HOME, else ~/.local/share
+
+// Where data is looked for, most important first: data(), then every
+// absolute folder of $XDG_DATA_DIRS, else /usr/local/share and /usr/share.
+QStringList dataMappen();
 
 } // namespace XdgMappen

@@ -4,8 +4,10 @@
 #include "base/Instellingen.h"
 #include "base/Log.h"
 #include "calls/DemoData.h"
+#include "calls/GespreksTipsDienst.h"
 #include "platform/Geluid.h"
 #include "recording/GesprekOpname.h"
+#include "service/VelmorClient.h"
 
 #include <QPointer>
 
@@ -42,9 +44,8 @@ int numeriekeTekens(const QString& s)
 
 namespace {
 
-// Until the service link exists the app is not linked: a lookup can only say
-// so, and there are no tips to fetch.
-class ZonderKoppeling final : public LookupDienst, public TipsDienst {
+// Until the caller lookup exists the app is not linked: a lookup can only say so.
+class ZonderKoppeling final : public LookupDienst {
 public:
     QCoro::Task<> run(QString nummer, std::optional<QString> naam, std::function<void(const CallerProfile&)> publiceer,
                       Token) override
@@ -54,12 +55,6 @@ public:
         publiceer(p);
         co_return;
     }
-    QCoro::Task<GespreksTips::Antwoord> haal(QString, std::optional<QString>, Token) override
-    {
-        co_return GespreksTips::Mislukt{};
-    }
-    bool uit() const override { return GespreksTips::uit(); }
-    bool isGekoppeld() const override { return false; }
 };
 
 } // namespace
@@ -68,11 +63,12 @@ CallCenter& CallCenter::shared()
 {
     static CallCenter* centrum = [] {
         static ZonderKoppeling zonder;
+        static GespreksTipsDienst tips(VelmorClient::shared());
         Diensten d;
         d.klok = &Klok::systeem();
         d.instellingen = &Instellingen::shared();
         d.lookup = &zonder;
-        d.tips = &zonder;
+        d.tips = &tips;
         d.opname = &GesprekOpname::shared();
         d.geluid = &Geluid::systeem();
         d.watcher = std::make_unique<ElevateLogWatcher>();

@@ -2,7 +2,9 @@
 
 #include "base/Klok.h"
 #include "calls/CallCenter.h"
+#include "platform/KeyEvents.h"
 #include "recording/GesprekOpname.h"
+#include "sources/ElevateBediening.h"
 #include "sources/VensterBron.h"
 
 #include <QClipboard>
@@ -28,6 +30,11 @@ KaartDiensten& KaartDiensten::shared()
         b.cc = &CallCenter::shared();
         b.opname = &GesprekOpname::shared();
         b.klok = &Klok::systeem();
+        b.elevate = [](ElevateActie actie) {
+            return ElevateBediening::doe(actie, CallCenter::shared().elevateSneltoetsen());
+        };
+        // Accessibility trust joins this once the windowed sources press buttons.
+        b.toegang = [] { return KeyEvents::systeem().toegang(); };
         return b;
     }());
     return *diensten;

@@ -4,8 +4,10 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -35,6 +37,48 @@ public:
     template <typename T>
     using Uitkomst = std::variant<T, Fout, Geannuleerd>;
 
+    // One caller-lookup source: the token with which an agent's CRM lookup is
+    // called. Stored as a JSON object with the keys "token", "agentID", "naam".
+    struct LookupBron {
+        QString token;
+        std::optional<QString> agentID; // nothing for a token typed in by hand
+        std::optional<QString> naam;
+
+        // Nothing unless `json` is an object with a non-empty text "token".
+        static std::optional<LookupBron> lees(const QJsonValue& json);
+        QJsonObject json() const;
+        bool operator==(const LookupBron&) const = default;
+    };
+    // The stored list of sources: a JSON array, or (older stores) one token a line.
+    static QList<LookupBron> leesBronnen(const QString& tekst);
+    static QString schrijfBronnen(const QList<LookupBron>& bronnen);
+
+    // What asking for an agent's lookup token gave: a source to add, a reason
+    // why the agent cannot be used, or the failure.
+    struct Klaar {
+        LookupBron bron;
+    };
+    struct NietBruikbaar {
+        QString tekst;
+    };
+    using LookupKeuze = std::variant<Klaar, NietBruikbaar, Fout>;
+
+    // An active voice agent of the service.
+    struct Agent {
+        QString id;
+        QString naam;
+        bool operator==(const Agent&) const = default;
+    };
+    // The answer of "lijst_agents": active voice agents in natural order of name.
+    static QList<Agent> leesAgents(const QJsonValue& antwoord);
+
+    // The error says the service has no such tool.
+    static bool isOnbekendeTool(const QString& fout);
+
+    // The two credential forms a user may paste.
+    static inline const QString mcpVoorvoegsel = QStringLiteral("vlm_live_");
+    static inline const QString toegangVoorvoegsel = QStringLiteral("vlm_at_");
+
     // Without progress for this long, a request counts as failed.
     static constexpr std::chrono::seconds tijdslimiet{20};
 
@@ -60,6 +104,26 @@ public:
     // One CRM caller lookup; nothing on any failure.
     QCoro::Task<std::optional<QJsonObject>> callerLookup(QString token, QString cli, Token annulering = {});
 
+    // Loads the caller-lookup sources from the vault, once per process, and
+    // then reports koppelingGewijzigd. While the vault cannot be read nothing
+    // is loaded, and the next call reads again.
+    QCoro::Task<> laadGeheimen();
+    bool tokensGeladen() const { return m_tokensGeladen; }
+    // Empty until the sources are loaded or set.
+    const QList<LookupBron>& lookupBronnen() const { return m_bronnen; }
+    QStringList lookupTokens() const;
+    // Replaces the sources at once; the result says whether the vault holds them.
+    QCoro::Task<bool> setLookupBronnen(QList<LookupBron> bronnen);
+    // Stores the key (trimmed), or removes it for nothing or blanks. The link
+    // flag is set only once the vault holds the key; removing clears it at once.
+    // The result says whether the vault took the change.
+    QCoro::Task<bool> setMcpSleutel(std::optional<QString> sleutel);
+    // Checks a pasted key's form, tries it on the service and stores it.
+    // Nothing on success, else the Dutch message to show.
+    QCoro::Task<std::optional<QString>> koppelSleutel(QString geplakt, Token annulering = {});
+    QCoro::Task<LookupKeuze> kiesLookup(QString agentID, QString naam, Token annulering = {});
+    QCoro::Task<Uitkomst<QList<Agent>>> telefoonAgents(Token annulering = {});
+
 Q_SIGNALS:
     // The link state may have changed (signed in or out, MCP key stored or
     // cleared, lookup sources loaded).
@@ -76,6 +140,10 @@ private:
     Klok& m_klok;
     QNetworkAccessManager* m_net;
     qint64 m_rpcID = 0;
+    QList<LookupBron> m_bronnen;
+    bool m_tokensGeladen = false;
+    // Counts changes of the MCP key, so that a slow store cannot undo a later one.
+    quint64 m_sleutelWijziging = 0;
 };
 
 QString beschrijving(const VelmorClient::Fout& fout);

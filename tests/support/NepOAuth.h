@@ -2,6 +2,8 @@
 
 #include "service/OAuthBron.h"
 
+#include <utility>
+
 // A sign-in whose state the test sets by hand.
 class NepOAuth final : public OAuthBron {
     Q_OBJECT
@@ -12,7 +14,8 @@ public:
     QCoro::Task<Toegang> geldigToken() override
     {
         ++gevraagd;
-        co_return toegang;
+        // QCoro 0.8 moves from a non-const lvalue that is co_returned: hand it a copy.
+        co_return std::as_const(toegang);
     }
     void markeerVerlopen() override { ++verlopen; }
     void meldWijziging() { Q_EMIT koppelingGewijzigd(); }

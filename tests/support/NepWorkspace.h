@@ -3,16 +3,28 @@
 #include "platform/Workspace.h"
 
 #include <QList>
+#include <QSet>
 
-// A desktop that only writes down what it was asked to open.
+// A desktop with the apps the test says are installed and running, that
+// only writes down what it was asked to open.
 class NepWorkspace : public Workspace {
 public:
     QList<QUrl> geopend;
     bool lukt = true;
+    QSet<QString> geinstalleerd; // bundle identifiers
+    QSet<QString> lopend;
+    QList<QString> gestart; // openApp, also when it failed
 
     bool openAdres(const QUrl& adres) override
     {
         geopend.append(adres);
         return lukt;
+    }
+    bool isGeinstalleerd(const QString& bundleID) override { return geinstalleerd.contains(bundleID); }
+    bool draait(const QString& bundleID) override { return lopend.contains(bundleID); }
+    bool openApp(const QString& bundleID) override
+    {
+        gestart.append(bundleID);
+        return lukt && geinstalleerd.contains(bundleID);
     }
 };
