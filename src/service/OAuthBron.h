@@ -30,13 +30,3 @@ Q_SIGNALS:
     // Signed in or out.
     void koppelingGewijzigd();
 };
-
-// Until the sign-in exists: never signed in.
-class GeenOAuth final : public OAuthBron {
-    Q_OBJECT
-public:
-    using OAuthBron::OAuthBron;
-    bool isGekoppeld() const override { return false; }
-    QCoro::Task<Toegang> geldigToken() override { co_return Fout{QStringLiteral("Niet gekoppeld")}; }
-    void markeerVerlopen() override {}
-};

@@ -6,6 +6,7 @@
 #include "base/Signaal.h"
 #include "service/Kluis.h"
 #include "service/OAuthBron.h"
+#include "service/VelmorOAuth.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,8 +141,7 @@ VelmorClient::~VelmorClient() = default;
 
 VelmorClient& VelmorClient::shared()
 {
-    static auto* oauth = new GeenOAuth;
-    static auto* client = new VelmorClient(Instellingen::shared(), Kluis::shared(), *oauth);
+    static auto* client = new VelmorClient(Instellingen::shared(), Kluis::shared(), VelmorOAuth::shared());
     return *client;
 }
 

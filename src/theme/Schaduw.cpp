@@ -74,6 +74,14 @@ void Schaduw::setHoek(qreal h)
     Q_EMIT vormGewijzigd();
 }
 
+void Schaduw::setUitgespaard(bool u)
+{
+    if (u == m_uitgespaard)
+        return;
+    m_uitgespaard = u;
+    Q_EMIT vormGewijzigd();
+}
+
 void Schaduw::itemChange(ItemChange wijziging, const ItemChangeData& data)
 {
     QQuickPaintedItem::itemChange(wijziging, data);
@@ -119,13 +127,16 @@ void Schaduw::paint(QPainter* painter)
         return;
     const qreal m = marge();
     const qreal hoek = vormHoek();
-    const QString sleutel = QStringLiteral("%1x%2 %3 %4 %5 %6")
+    const QString sleutel = QStringLiteral("%1x%2 %3 %4 %5 %6 %7 %8 %9")
                                 .arg(pixels.width())
                                 .arg(pixels.height())
                                 .arg(dpr)
                                 .arg(m_straal)
                                 .arg(hoek)
-                                .arg(m_kleur.rgba(), 0, 16);
+                                .arg(m_kleur.rgba(), 0, 16)
+                                .arg(int(m_uitgespaard))
+                                .arg(m_dx)
+                                .arg(m_dy);
     if (sleutel != m_cacheSleutel) {
         QImage alfa(pixels, QImage::Format_Alpha8);
         alfa.fill(0);
@@ -145,6 +156,15 @@ void Schaduw::paint(QPainter* painter)
             p.fillRect(beeld.rect(), m_kleur);
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(0, 0, alfa);
+            if (m_uitgespaard) {
+                // The shape where it really lies: the shadow is moved by dx, dy.
+                p.setRenderHint(QPainter::Antialiasing);
+                p.scale(dpr, dpr);
+                QPainterPath vorm;
+                vorm.addRoundedRect(QRectF(m - m_dx, m - m_dy, width() - 2 * m, height() - 2 * m), hoek, hoek);
+                p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                p.fillPath(vorm, Qt::black);
+            }
         }
         m_cache = beeld;
         m_cacheSleutel = sleutel;

@@ -20,6 +20,10 @@ class Schaduw : public QQuickPaintedItem {
     Q_PROPERTY(qreal dy READ dy WRITE setDy NOTIFY vormGewijzigd)
     // Corner radius of the shape; a negative value takes the parent's `radius`.
     Q_PROPERTY(qreal hoek READ hoek WRITE setHoek NOTIFY vormGewijzigd)
+    // Leaves the shape itself out, so that the shadow shows only around it:
+    // for a shape faded as a whole (a disabled button), whose fill must not
+    // let its own shadow through.
+    Q_PROPERTY(bool uitgespaard READ uitgespaard WRITE setUitgespaard NOTIFY vormGewijzigd)
 
 public:
     explicit Schaduw(QQuickItem* ouder = nullptr);
@@ -34,6 +38,8 @@ public:
     void setDy(qreal d);
     qreal hoek() const { return m_hoek; }
     void setHoek(qreal h);
+    bool uitgespaard() const { return m_uitgespaard; }
+    void setUitgespaard(bool u);
 
     void paint(QPainter* painter) override;
 
@@ -56,6 +62,7 @@ private:
     qreal m_dx = 0;
     qreal m_dy = 1;
     qreal m_hoek = -1;
+    bool m_uitgespaard = false;
     QMetaObject::Connection m_breedte, m_hoogte, m_radius;
     QImage m_cache;
     QString m_cacheSleutel;

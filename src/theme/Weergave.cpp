@@ -30,6 +30,8 @@ Weergave::Waarde Weergave::huidig(const Instellingen& instellingen)
 
 Weergave::Waarde Weergave::huidig() { return huidig(Instellingen::shared()); }
 
+QString Weergave::geldend(const QString& opgeslagen) { return tekst(vanTekst(opgeslagen).value_or(systeem)); }
+
 QStringList Weergave::waarden()
 {
     QStringList lijst;

@@ -28,6 +28,9 @@ public:
     // The stored setting; a missing or unknown value counts as systeem.
     static Waarde huidig(const Instellingen& instellingen);
     static Waarde huidig();
+    // The raw value a stored text counts as: itself when it is one of the
+    // three, else "systeem".
+    Q_INVOKABLE static QString geldend(const QString& opgeslagen);
 
     static QStringList waarden();
 };

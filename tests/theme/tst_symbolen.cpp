@@ -11,14 +11,15 @@
 namespace {
 
 // The symbol names a QML file gives: the text literals bound to a property
-// called `icon`, which is how every view names its symbols.
+// called `icon` (or `icoon`, in the windows' kit), which is how every view
+// names its symbols.
 QSet<QString> symboolNamen(const QString& pad)
 {
     QSet<QString> namen;
     QFile bestand(pad);
     if (!bestand.open(QIODevice::ReadOnly | QIODevice::Text))
         return namen;
-    static const QRegularExpression binding(QStringLiteral("\\bicon\\s*:(.*)$"));
+    static const QRegularExpression binding(QStringLiteral("\\bico(?:n|on)\\s*:(.*)$"));
     static const QRegularExpression literal(QStringLiteral("\"([^\"]+)\""));
     const QStringList regels = QString::fromUtf8(bestand.readAll()).split(QLatin1Char('\n'));
     for (const QString& regel : regels) {
@@ -42,7 +43,7 @@ private Q_SLOTS:
         QCOMPARE(
             symboolNamen(QStringLiteral(VELMOR_FIXTURES "/symbolen/Gebruik.qml")),
             QSet<QString>({QStringLiteral("clock"), QStringLiteral("phone.fill"), QStringLiteral("phone.down.fill"),
-                           QStringLiteral("xmark"), QStringLiteral("niet.dit")}));
+                           QStringLiteral("xmark"), QStringLiteral("niet.dit"), QStringLiteral("keyboard")}));
     }
 
     // Every symbol a view of the app names has a glyph in the bundled font.

@@ -87,6 +87,8 @@ std::optional<DesktopBestand> DesktopBestand::uitTekst(QStringView tekst)
         const QStringView waarde = regel.sliced(is + 1).trimmed();
         if (sleutel == u"Hidden")
             uit->verborgen = waarde == u"true";
+        else if (sleutel == u"X-GNOME-Autostart-enabled")
+            uit->autostartUit = waarde == u"false";
         else if (sleutel == u"Exec")
             uit->opdracht = execArgumenten(ontsnapt(waarde));
         else if (sleutel == u"Path")

@@ -11,6 +11,8 @@
 struct DesktopBestand {
     // Hidden=true: the user removed the entry, also for the folders below.
     bool verborgen = false;
+    // X-GNOME-Autostart-enabled=false: an autostart entry switched off.
+    bool autostartUit = false;
     // The Exec line as program and arguments; nothing without a usable one.
     std::optional<QStringList> opdracht;
     // Path: the folder the app starts in; empty for ours.

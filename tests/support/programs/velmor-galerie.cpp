@@ -1,8 +1,8 @@
 // Writes a gallery of the card's small views, the typeface, the symbols and
-// the logo, and of the caller card in each state of a call, in light and
-// dark, as PNG files: velmor-galerie [folder] (default "gallery"). Each
-// sheet is a QML file in fixtures/galerie; the cards come from
-// KaartVoorbeelden.
+// the logo, of the windows' design kit (on the windows' light root), and of
+// the caller card in each state of a call, in light and dark, as PNG files:
+// velmor-galerie [folder] (default "gallery"). Each sheet is a QML file in
+// fixtures/galerie; the cards come from KaartVoorbeelden.
 
 #include "KaartVoorbeelden.h"
 #include "diagnostics/Afdrukker.h"
@@ -32,6 +32,9 @@ int main(int argc, char* argv[])
         QStringLiteral("RondeKnoppen"), QStringLiteral("Badges"),       QStringLiteral("PulsePunten"),
         QStringLiteral("Skeletten"),    QStringLiteral("SectieKoppen"), QStringLiteral("Grond"),
         QStringLiteral("Woordmerk"),    QStringLiteral("Lettertype"),   QStringLiteral("SymboolTabel"),
+        QStringLiteral("PilKnoppen"),   QStringLiteral("Knoppen"),      QStringLiteral("Blokken"),
+        QStringLiteral("KeuzeBlokken"), QStringLiteral("Bediening"),    QStringLiteral("Decoratie"),
+        QStringLiteral("Veld"),         QStringLiteral("Kaartstukken"),
     };
     Afdrukker afdrukker;
     const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
