@@ -94,12 +94,13 @@ private Q_SLOTS:
         };
         // Every event up to now has been read once a change made now shows up.
         int wissel = 0;
-        const auto alles = [&] {
+        const auto alles = [&](int limiet = 15000) {
             const int eerder = keer("'change' on sink #");
             return pactl({"set-sink-volume", "stil", ++wissel % 2 ? "90%" : "91%"})
-                && QTest::qWaitFor([&] { return keer("'change' on sink #") > eerder; }, 15000);
+                && QTest::qWaitFor([&] { return keer("'change' on sink #") > eerder; }, limiet);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(alles(), 15000);
+        // Until the listener is connected, changes go unseen: ask again.
+        QTRY_VERIFY_WITH_TIMEOUT(alles(500), 15000);
 
         QProcess luister;
         luister.start(QStringLiteral("parec"),
