@@ -3,7 +3,6 @@
 #include "calls/CallCenter.h"
 #include "calls/DemoData.h"
 #include "card/KaartDiensten.h"
-#include "diagnostics/Debug.h"
 #include "panel/CallerPanelController.h"
 #include "recording/GesprekOpname.h"
 #include "service/Kluis.h"
@@ -24,10 +23,6 @@ void AppDelegate::verbind()
 
 void AppDelegate::klaarMetStarten()
 {
-    const QStringList args = QCoreApplication::arguments();
-    if (Debug::runIfRequested(args))
-        return;
-
     verbind();
     // The stored secrets load in the background; nothing waits for them.
     Kluis::shared().voorverwarm();
@@ -35,6 +30,7 @@ void AppDelegate::klaarMetStarten()
     CallCenter::shared().start();
     GesprekOpname::shared().ruimOp();
 
+    const QStringList args = QCoreApplication::arguments();
     const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
     if (demo > 0) {
         const bool metTips = args.value(demo + 1) == QLatin1String("tips");

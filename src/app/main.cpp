@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/Start.h"
 #include "base/Log.h"
+#include "diagnostics/Debug.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -9,8 +10,14 @@
 
 int main(int argc, char* argv[])
 {
+    Log::vangQtMeldingen();
     if (Start::leidUitvoerOm())
         print(QStringLiteral("[app] Velmor Call ") + Start::versie() + QStringLiteral(" gestart"));
+
+    // A diagnostic tool runs in place of the app, chosen before any
+    // application object exists: one that draws nothing needs no display.
+    if (const auto gereedschap = Debug::kies(Debug::argumenten(argc, argv)))
+        return Debug::draai(*gereedschap, argc, argv);
 
     // The card is small and flat: Qt Quick's software renderer draws it on
     // any machine, GPU or not, and never waits on a GL driver round trip.

@@ -9,7 +9,9 @@ namespace Log {
 
 QByteArray tijdStempel() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1(); }
 
-void schrijf(const QString& regel, const QString& eind)
+namespace {
+
+void schrijfNaar(int fd, const QString& regel, const QString& eind)
 {
     QByteArray uit = tijdStempel();
     uit += ' ';
@@ -18,7 +20,7 @@ void schrijf(const QString& regel, const QString& eind)
     const char* p = uit.constData();
     qsizetype over = uit.size();
     while (over > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, size_t(over));
+        const ssize_t n = ::write(fd, p, size_t(over));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -29,13 +31,25 @@ void schrijf(const QString& regel, const QString& eind)
     }
 }
 
+} // namespace
+
+void schrijf(const QString& regel, const QString& eind) { schrijfNaar(STDOUT_FILENO, regel, eind); }
+
+void vangQtMeldingen()
+{
+    // Still on standard error, where Qt writes them: standard output stays
+    // what the app itself says (a tool's output in a terminal).
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& bericht) {
+        schrijfNaar(STDERR_FILENO, QStringLiteral("[qt] ") + ontsnapt(bericht), QStringLiteral("\n"));
+    });
+}
+
 } // namespace Log
 
-QString geciteerd(QStringView tekst)
+QString ontsnapt(QStringView tekst)
 {
     QString uit;
-    uit.reserve(tekst.size() + 2);
-    uit += QLatin1Char('"');
+    uit.reserve(tekst.size());
     for (qsizetype i = 0; i < tekst.size(); ++i) {
         const QChar c = tekst[i];
         switch (c.unicode()) {
@@ -68,6 +82,7 @@ QString geciteerd(QStringView tekst)
         }
         uit += c;
     }
-    uit += QLatin1Char('"');
     return uit;
 }
+
+QString geciteerd(QStringView tekst) { return QLatin1Char('"') + ontsnapt(tekst) + QLatin1Char('"'); }

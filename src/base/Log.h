@@ -9,8 +9,12 @@
 #include <string>
 #include <string_view>
 
-// A text from outside the app as a quoted literal: quotes, backslashes and
-// control characters escaped, so that it can never start a log line of its own.
+// A text from outside the app with quotes, backslashes and control characters
+// escaped, so that it can never start a log line of its own. Every outside
+// text on a log line goes through this: bare where it stands alone at the end
+// of a line ("[panel] toon 17"), quoted with geciteerd() everywhere else.
+QString ontsnapt(QStringView tekst);
+// The escaped text between double quotes, as a literal.
 QString geciteerd(QStringView tekst);
 
 // The one logger: a UTC time stamp with milliseconds, a blank, the items
@@ -20,6 +24,11 @@ namespace Log {
 
 QByteArray tijdStempel();
 void schrijf(const QString& regel, const QString& eind = QStringLiteral("\n"));
+
+// Writes Qt's own messages (warnings of its plugins and of QML) as "[qt] "
+// lines, stamped and escaped like outside text, so that every line of the log
+// file starts with a time stamp.
+void vangQtMeldingen();
 
 inline QString tekst(const QString& s) { return s; }
 inline QString tekst(const char* s) { return QString::fromUtf8(s); }

@@ -175,7 +175,7 @@ void CallCenter::kiezen(const ElevateEvent::Dialling& e)
     zoek(lijn.id);
     if (m_d.instellingen->toonUitgaand() && !isInGesprek())
         toon(lijn.id);
-    print(QStringLiteral("[panel] uitgaand naar ") + lijn.id);
+    print(QStringLiteral("[panel] uitgaand naar ") + ontsnapt(lijn.id));
 }
 
 void CallCenter::opgenomen(const QString& id)
@@ -200,7 +200,7 @@ void CallCenter::opgenomen(const QString& id)
     } else if (m_getoond == id || !isInGesprek()) {
         toon(id);
     }
-    print(QStringLiteral("[panel] getoond voor ") + id);
+    print(QStringLiteral("[panel] getoond voor ") + ontsnapt(id));
 }
 
 void CallCenter::beeindigd(const QString& id)
@@ -299,7 +299,7 @@ void CallCenter::verwijderLijn(const QString& id)
 
 void CallCenter::toon(const QString& id)
 {
-    print(QStringLiteral("[panel] toon ") + id);
+    print(QStringLiteral("[panel] toon ") + ontsnapt(id));
     annuleerSluiten();
     if (!id.startsWith(QLatin1String("demo-"))) {
         bool weg = false;
@@ -421,7 +421,7 @@ void CallCenter::voegToe(const QList<Tip>& tips, const QString& aan)
         return;
     it->tips.append(nieuw);
     Q_EMIT lijnenGewijzigd();
-    print(QStringLiteral("[tips] ") + QString::number(nieuw.size()) + QStringLiteral(" nieuw voor ") + aan);
+    print(QStringLiteral("[tips] ") + QString::number(nieuw.size()) + QStringLiteral(" nieuw voor ") + ontsnapt(aan));
 }
 
 void CallCenter::annuleerSluiten()

@@ -3,9 +3,7 @@
 #include "base/Log.h"
 #include "sources/ElevateLogLezer.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
+namespace Debug {
 
 namespace {
 
@@ -19,30 +17,34 @@ std::optional<QStringList> waardenNa(const QStringList& args, const QString& vla
     return args.mid(plek + 1, aantal);
 }
 
-// Ends the process without tearing down the application object or the
-// windowing connection; every line went out through unbuffered writes.
-[[noreturn]] void beeindig(int status)
+int voerUit(const Replay& replay, int&, char*[])
 {
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
-[[noreturn]] void replay(const QString& pad)
-{
-    for (const auto& event : ElevateLogLezer::eventsInBestand(pad))
+    for (const auto& event : ElevateLogLezer::eventsInBestand(replay.bestand))
         print(event);
-    beeindig(0);
+    return 0;
 }
 
 } // namespace
 
-namespace Debug {
+QStringList argumenten(int argc, char* argv[])
+{
+    QStringList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
 
-bool runIfRequested(const QStringList& args)
+std::optional<Gereedschap> kies(const QStringList& args)
 {
     if (const auto waarden = waardenNa(args, QStringLiteral("--replay"), 1))
-        replay(waarden->front());
-    return false;
+        return Replay{waarden->at(0)};
+    return std::nullopt;
+}
+
+int draai(const Gereedschap& gereedschap, int& argc, char* argv[])
+{
+    return std::visit([&](const auto& tool) { return voerUit(tool, argc, argv); }, gereedschap);
 }
 
 } // namespace Debug

@@ -1,14 +1,39 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <variant>
+
 // Diagnostic tools started from a terminal with one flag in place of the
-// normal start-up.
+// normal start-up. The choice is made from the arguments alone, before any
+// application object exists, so that a tool can make the one it needs, or
+// none: a tool that draws nothing runs without a display.
 namespace Debug {
 
-// Runs the tool whose flag is on the command line (`args` as the process got
-// them, the program first). A tool that finishes at once ends the process
-// itself; false means no flag applied and the app starts as usual.
-bool runIfRequested(const QStringList& args);
+// "--replay" file: every call event in an Elevate log file, one per line.
+struct Replay {
+    QString bestand;
+    bool operator==(const Replay&) const = default;
+};
+
+// One tool with the values its flag was given.
+using Gereedschap = std::variant<Replay>;
+
+// The arguments as the process got them, the program first. Unlike
+// QCoreApplication::arguments() it needs no application object and leaves
+// Qt's own options in place, so positions are as typed.
+QStringList argumenten(int argc, char* argv[]);
+
+// The tool the arguments ask for: the flags are tried in a fixed order and
+// the first one that is there with all of its values wins (the values are
+// the arguments right after its first occurrence, whatever they look like).
+// Nothing when no flag applies: the app then starts as usual.
+std::optional<Gereedschap> kies(const QStringList& args);
+
+// Runs the tool and gives the exit status for the process. `argc` and `argv`
+// are main's, for a tool that needs an application object.
+int draai(const Gereedschap& gereedschap, int& argc, char* argv[]);
 
 } // namespace Debug

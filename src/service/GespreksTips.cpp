@@ -27,8 +27,7 @@ QString alsLogTekst(const QString& tekst)
             --lengte;
         kort = kort.left(lengte) + QChar(0x2026);
     }
-    const QString gequote = geciteerd(kort);
-    return gequote.mid(1, gequote.size() - 2);
+    return ontsnapt(kort);
 }
 
 } // namespace

@@ -182,7 +182,7 @@ QCoro::Task<bool> Kluis::laad()
     auto fout = [zelf](const SecretStore::Lezing& lezing) {
         if (zelf && !zelf->m_leesFoutGemeld) {
             zelf->m_leesFoutGemeld = true;
-            print("[velmor] kluis niet te lezen:", std::get<SecretStore::Mislukt>(lezing).reden);
+            print("[velmor] kluis niet te lezen:", ontsnapt(std::get<SecretStore::Mislukt>(lezing).reden));
         }
         return false;
     };

@@ -13,6 +13,11 @@
 #include <span>
 #include <utility>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Regelbuffer::Regelbuffer(qsizetype maxDeel) : m_maxDeel(maxDeel) {}
 
 QByteArray Regelbuffer::voegToe(QByteArrayView bytes)
@@ -43,12 +48,6 @@ QByteArray Regelbuffer::rest()
     return std::exchange(m_deel, QByteArray());
 }
 
-void Regelbuffer::wis()
-{
-    m_deel.clear();
-    m_overslaan = false;
-}
-
 void Regelbuffer::houdBeperkt()
 {
     if (m_deel.size() <= m_maxDeel)
@@ -57,16 +56,94 @@ void Regelbuffer::houdBeperkt()
     m_overslaan = true;
 }
 
+namespace {
+
+// Compared before each read of a grown file: a file rewritten from its start
+// since the last read shows other bytes just before the read position.
+constexpr qsizetype staartLengte = 64;
+
+ElevateLogLezer::Identiteit identiteitVan(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
+
+} // namespace
+
+// One open log file, known by its identity, whatever its name is now.
+struct ElevateLogLezer::Bron {
+    QFile bestand;
+    Identiteit identiteit;
+    qint64 offset = 0; // bytes consumed
+    Regelbuffer regels{maxDeelRegel};
+    QByteArray staart; // the last bytes before `offset`
+
+    std::optional<qint64> grootte()
+    {
+        struct stat st {};
+        if (::fstat(bestand.handle(), &st) != 0)
+            return std::nullopt;
+        return qint64(st.st_size);
+    }
+
+    enum class Gelezen { totHetEind, meer, fout };
+
+    // Reads on from `offset` up to `grootte`, at most `budget` bytes.
+    Gelezen leesVerder(qint64 grootte, qint64& budget, QList<ElevateEvent>& uit)
+    {
+        if (grootte <= offset)
+            return Gelezen::totHetEind;
+        const qint64 aantal = std::min(budget, grootte - offset);
+        if (aantal <= 0)
+            return Gelezen::meer;
+        if (!bestand.seek(offset))
+            return Gelezen::fout;
+        const QByteArray stuk = bestand.read(aantal);
+        if (stuk.isEmpty())
+            return Gelezen::fout;
+        offset += stuk.size();
+        budget -= stuk.size();
+        staart = stuk.size() >= staartLengte ? stuk.right(staartLengte) : (staart + stuk).right(staartLengte);
+        uit += eventsInBlok(regels.voegToe(stuk));
+        return offset >= grootte ? Gelezen::totHetEind : Gelezen::meer;
+    }
+
+    void leesStaart()
+    {
+        const qint64 lengte = std::min<qint64>(offset, staartLengte);
+        staart = bestand.seek(offset - lengte) ? bestand.read(lengte) : QByteArray();
+    }
+
+    // Whether the bytes before `offset` are other than those read there;
+    // nothing when they cannot be read now.
+    std::optional<bool> herschreven()
+    {
+        if (staart.isEmpty())
+            return false;
+        if (!bestand.seek(offset - staart.size()))
+            return std::nullopt;
+        const QByteArray nu = bestand.read(staart.size());
+        if (nu.size() != staart.size())
+            return std::nullopt;
+        return nu != staart;
+    }
+
+    // What is left of the file's content: its unfinished last line counts.
+    void sluitAf(QList<ElevateEvent>& uit) { uit += eventsInBlok(regels.rest()); }
+};
+
 struct ElevateLogLezer::Volger {
     QString naam;
     QString map;
     std::optional<QString> pad;
-    std::unique_ptr<QFile> bestand;
-    // Where reading starts once `pad` opens: its beginning after a roll-over,
-    // else its end, so history is not replayed.
-    bool vanafBegin = false;
-    qint64 offset = 0;
-    Regelbuffer regels{maxDeelRegel};
+    std::unique_ptr<Bron> bron; // open on `pad`
+    // Files that left `pad` or that a newer one took over from, oldest first:
+    // read to their end before `bron`.
+    std::deque<std::unique_ptr<Bron>> uitlopers;
+    // The name of the last file opened; set once any file has been followed.
+    std::optional<QString> laatsteNaam;
+
+    void laatGaan()
+    {
+        if (bron)
+            uitlopers.push_back(std::move(bron));
+    }
 };
 
 ElevateLogLezer::ElevateLogLezer(const QList<LogMap>& mappen)
@@ -103,15 +180,27 @@ ElevateLogLezer::Oogst ElevateLogLezer::tik(qint64 monotoonMs)
         m_laatsteKeuze = monotoonMs;
         for (auto& v : m_volgers)
             kies(*v, oogst.events);
-        const auto nu = status();
-        if (nu != m_laatsteStatus) {
-            m_laatsteStatus = nu;
-            oogst.status = nu;
-        }
     }
     for (auto& v : m_volgers)
         lees(*v, oogst.events);
+    const auto nu = status();
+    if (nu != m_laatsteStatus) {
+        m_laatsteStatus = nu;
+        oogst.status = nu;
+    }
     return oogst;
+}
+
+void ElevateLogLezer::kiesOpnieuw() { m_laatsteKeuze.reset(); }
+
+QList<ElevateLogLezer::Gevolgd> ElevateLogLezer::gevolgd() const
+{
+    QList<Gevolgd> lijst;
+    for (const auto& v : m_volgers) {
+        if (v->bron)
+            lijst.append({*v->pad, v->bron->identiteit});
+    }
+    return lijst;
 }
 
 ElevateLogLezer::Status ElevateLogLezer::status() const
@@ -120,7 +209,7 @@ ElevateLogLezer::Status ElevateLogLezer::status() const
     // is not followed.
     QStringList merken;
     for (const auto& v : m_volgers) {
-        if (v->bestand)
+        if (v->bron)
             merken.append(v->naam);
     }
     if (merken.isEmpty())
@@ -131,89 +220,126 @@ ElevateLogLezer::Status ElevateLogLezer::status() const
 void ElevateLogLezer::kies(Volger& v, QList<ElevateEvent>& uit)
 {
     const auto nieuwste = nieuwsteLog(v.map);
-    if (nieuwste == v.pad) {
-        if (v.pad && !v.bestand)
-            open(v, uit);
-        return;
+    if (nieuwste != v.pad) {
+        v.laatGaan();
+        v.pad = nieuwste;
+    } else if (v.bron) {
+        return; // lees() checks that the path still holds this file
     }
-    // What reached the old file before the switch still counts, an
-    // unfinished last line too: the call that ended just before a roll-over.
-    leesUit(v, uit);
-    const bool hadPad = v.pad.has_value();
-    v.bestand.reset();
-    v.regels.wis();
-    v.offset = 0;
-    v.pad = nieuwste;
-    v.vanafBegin = hadPad;
     if (v.pad)
         open(v, uit);
 }
 
 void ElevateLogLezer::open(Volger& v, QList<ElevateEvent>& uit)
 {
-    // Opening a pipe would block the reader until someone writes to it.
-    if (!QFileInfo(*v.pad).isFile())
+    const QString& pad = *v.pad;
+    // Opening a pipe would block the reader until someone writes to it; the
+    // check after opening closes the gap in which the path could change.
+    if (!QFileInfo(pad).isFile())
         return;
-    auto bestand = std::make_unique<QFile>(*v.pad);
-    if (!bestand->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return;
-    v.regels.wis();
-    if (v.vanafBegin) {
-        v.offset = 0;
-    } else {
-        v.offset = bestand->size();
-        // The calls in the history are over, but the hotkeys Elevate
-        // registered when it started still hold; without them call control
-        // would stay off whenever Elevate was started first.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    const Identiteit identiteit = identiteitVan(st);
+    const QString naam = QFileInfo(pad).fileName();
+    const bool eerste = !v.laatsteNaam;
+    // An older file is the newest again because the newer one went away:
+    // what it holds was read or skipped when it was the newest before. (Its
+    // identity cannot tell: a closed file's inode number is given out again.)
+    const bool alGezien = v.laatsteNaam && naam < *v.laatsteNaam;
+    v.laatsteNaam = naam;
+
+    // The file being let go came back under this name: go on where it was.
+    if (!v.uitlopers.empty() && v.uitlopers.back()->identiteit == identiteit) {
+        ::close(fd);
+        v.bron = std::move(v.uitlopers.back());
+        v.uitlopers.pop_back();
+        return;
+    }
+
+    auto bron = std::make_unique<Bron>();
+    if (!bron->bestand.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    bron->identiteit = identiteit;
+    if (eerste) {
+        // The first file since start: the calls in its history are over, but
+        // the hotkeys Elevate registered when it started still hold; without
+        // them call control would stay off whenever Elevate was started first.
+        bron->offset = st.st_size;
         Regelbuffer regels{maxDeelRegel};
         qint64 gelezen = 0;
-        while (gelezen < v.offset) {
-            const QByteArray stuk = bestand->read(std::min(maxPerTik, v.offset - gelezen));
+        while (gelezen < bron->offset) {
+            const QByteArray stuk = bron->bestand.read(std::min(maxPerTik, bron->offset - gelezen));
             if (stuk.isEmpty())
                 break;
             gelezen += stuk.size();
             uit += eventsInBlok(regels.voegToe(stuk), Filter::sneltoetsen);
         }
+    } else if (alGezien) {
+        bron->offset = st.st_size;
     }
-    v.bestand = std::move(bestand);
+    // Else a file that came after the one read before: all of it is new.
+    bron->leesStaart();
+    v.bron = std::move(bron);
 }
 
 void ElevateLogLezer::lees(Volger& v, QList<ElevateEvent>& uit)
 {
-    if (!v.bestand)
-        return;
-    const QFileInfo info(*v.pad);
-    const qint64 grootte = info.exists() ? info.size() : 0;
-    if (grootte < v.offset) {
-        // Truncated, or replaced in place: read what the path holds now from
-        // its start (the old handle would still show the replaced file).
-        v.bestand.reset();
-        v.vanafBegin = true;
-        open(v, uit);
-        if (!v.bestand)
-            return;
+    if (v.bron) {
+        // The path may hold another file by now, or none: let the one being
+        // read go (it is read to its end below) and take what is there now.
+        // A path that cannot be looked at for another reason than that it is
+        // gone keeps its file.
+        struct stat st {};
+        const bool anders = ::stat(QFile::encodeName(*v.pad).constData(), &st) == 0
+            ? identiteitVan(st) != v.bron->identiteit
+            : errno == ENOENT || errno == ENOTDIR;
+        if (anders) {
+            v.laatGaan();
+            kies(v, uit);
+        }
     }
-    if (grootte <= v.offset || !v.bestand->seek(v.offset))
-        return;
-    const QByteArray stuk = v.bestand->read(std::min(maxPerTik, grootte - v.offset));
-    if (stuk.isEmpty())
-        return;
-    v.offset += stuk.size();
-    uit += eventsInBlok(v.regels.voegToe(stuk));
-}
 
-void ElevateLogLezer::leesUit(Volger& v, QList<ElevateEvent>& uit)
-{
-    if (!v.bestand || !v.bestand->seek(v.offset))
-        return;
-    for (;;) {
-        const QByteArray stuk = v.bestand->read(maxPerTik);
-        if (stuk.isEmpty())
-            break;
-        v.offset += stuk.size();
-        uit += eventsInBlok(v.regels.voegToe(stuk));
+    qint64 budget = maxPerTik;
+    while (!v.uitlopers.empty()) {
+        Bron& oud = *v.uitlopers.front();
+        const auto grootte = oud.grootte();
+        // A file that can no longer be read is given up with what it gave.
+        const auto gelezen = grootte ? oud.leesVerder(*grootte, budget, uit) : Bron::Gelezen::fout;
+        if (gelezen == Bron::Gelezen::meer)
+            return;
+        oud.sluitAf(uit);
+        v.uitlopers.pop_front();
     }
-    uit += eventsInBlok(v.regels.rest());
+
+    if (!v.bron)
+        return;
+    Bron& bron = *v.bron;
+    const auto grootte = bron.grootte();
+    if (!grootte)
+        return;
+    // Truncated, or rewritten from the start since the last read: all of
+    // it is read again.
+    bool vanVoren = *grootte < bron.offset;
+    if (*grootte > bron.offset) {
+        const auto herschreven = bron.herschreven();
+        if (!herschreven)
+            return;
+        vanVoren = *herschreven;
+    }
+    if (vanVoren) {
+        bron.sluitAf(uit);
+        bron.offset = 0;
+        bron.staart.clear();
+    }
+    bron.leesVerder(*grootte, budget, uit);
 }
 
 QList<ElevateLogLezer::LogMap> ElevateLogLezer::logMappen()
@@ -268,7 +394,9 @@ QList<ElevateEvent> ElevateLogLezer::eventsInBlok(QByteArrayView blok, Filter fi
         qsizetype eind = blok.indexOf('\n', treffer);
         if (eind < 0)
             eind = blok.size();
-        const QByteArrayView regel = blok.sliced(begin, eind - begin);
+        QByteArrayView regel = blok.sliced(begin, eind - begin);
+        if (regel.endsWith('\r'))
+            regel.chop(1);
         if (auto event = ElevateEvent::parse(QString::fromUtf8(regel))) {
             if (filter == Filter::alles || std::holds_alternative<ElevateEvent::Sneltoets>(*event))
                 events.append(std::move(*event));

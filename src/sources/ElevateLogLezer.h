@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -25,7 +26,6 @@ public:
     QByteArray voegToe(QByteArrayView bytes);
     // Takes the unfinished line, for a file that will not grow any more.
     QByteArray rest();
-    void wis();
 
 private:
     void houdBeperkt();
@@ -39,6 +39,12 @@ private:
 // followed as it grows, rolls over or is replaced, and which lines are
 // records. It has no thread or timer of its own: one call of tik() is one
 // tick, with the monotonic time passed in, so it can be driven directly.
+//
+// A file is known by its device and inode, looked at every tick. A file that
+// leaves its path (removed, renamed away, replaced by another) or that a
+// newer file takes over from is read to its end, a last line without line end
+// included, before the next one; a file that follows one already read is read
+// from its first byte.
 class ElevateLogLezer {
 public:
     struct NietGevonden {
@@ -62,6 +68,18 @@ public:
         QList<ElevateEvent> events;
     };
 
+    // A file as the file system knows it, whatever its name.
+    struct Identiteit {
+        quint64 apparaat = 0;
+        quint64 inode = 0;
+        bool operator==(const Identiteit&) const = default;
+    };
+    struct Gevolgd {
+        QString pad;
+        Identiteit identiteit;
+        bool operator==(const Gevolgd&) const = default;
+    };
+
     // How often the folders are looked at for a newer file.
     static constexpr std::chrono::milliseconds keuzeInterval{3000};
     // Bytes read per file per tick, so a large backlog is spread over ticks.
@@ -75,6 +93,10 @@ public:
     ElevateLogLezer& operator=(const ElevateLogLezer&) = delete;
 
     Oogst tik(qint64 monotoonMs);
+    // The next tick looks at the folders again, however recently it did.
+    void kiesOpnieuw();
+    // The files being read now, one per brand at most.
+    QList<Gevolgd> gevolgd() const;
 
     // The log folders: "Elevate UC" and "Ascend" under $XDG_CONFIG_HOME, or
     // only the folder in VELMOR_CALL_ELEVATE_LOGS when that is set.
@@ -88,16 +110,17 @@ public:
     static QList<ElevateEvent> eventsInBestand(const QString& pad);
 
     enum class Filter { alles, sneltoetsen };
-    // The events of a block of log lines (a last line without line end
+    // The events of a block of log lines, each ended by a line feed with an
+    // optional carriage return before it (a last line without line end
     // counts). Only lines carrying a record marker reach the parser.
     static QList<ElevateEvent> eventsInBlok(QByteArrayView blok, Filter filter = Filter::alles);
 
 private:
+    struct Bron;
     struct Volger;
     void kies(Volger& v, QList<ElevateEvent>& uit);
     void open(Volger& v, QList<ElevateEvent>& uit);
     void lees(Volger& v, QList<ElevateEvent>& uit);
-    void leesUit(Volger& v, QList<ElevateEvent>& uit);
     Status status() const;
 
     std::vector<std::unique_ptr<Volger>> m_volgers;

@@ -1,27 +1,57 @@
 #include "sources/ElevateLogWatcher.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 // Lives on the watcher's thread and does the reading there.
 class ElevateLogWatcher::Werker : public QObject {
 public:
-    Werker(const QList<ElevateLogLezer::LogMap>& mappen, const Klok& klok, ElevateLogWatcher* watcher)
-        : m_lezer(mappen), m_klok(klok), m_watcher(watcher)
-    {}
+    Werker(const QList<ElevateLogLezer::LogMap>& mappen, const Klok& klok, std::chrono::milliseconds interval,
+           ElevateLogWatcher* watcher)
+        : m_lezer(mappen), m_klok(klok), m_interval(interval), m_watcher(watcher)
+    {
+        for (const auto& m : mappen)
+            m_mappen.append(m.map);
+    }
 
     void begin()
     {
+        // A change of a followed file, or of what its folder holds, starts a
+        // tick at once; the timer is there for everything else, and for file
+        // systems that send no notifications.
+        m_wachter = new QFileSystemWatcher(this);
+        connect(m_wachter, &QFileSystemWatcher::fileChanged, this, &Werker::wek);
+        connect(m_wachter, &QFileSystemWatcher::directoryChanged, this, [this] {
+            m_lezer.kiesOpnieuw();
+            wek();
+        });
         auto* timer = new QTimer(this);
-        timer->setInterval(tikInterval);
+        timer->setInterval(m_interval);
         connect(timer, &QTimer::timeout, this, &Werker::tik);
         tik();
         timer->start();
     }
 
 private:
+    // A burst of notifications gives one tick.
+    void wek()
+    {
+        if (m_gewekt)
+            return;
+        m_gewekt = true;
+        QMetaObject::invokeMethod(this, &Werker::tik, Qt::QueuedConnection);
+    }
+
     void tik()
     {
-        auto oogst = m_lezer.tik(m_klok.monotoon());
+        m_gewekt = false;
+        const qint64 nu = m_klok.monotoon();
+        auto oogst = m_lezer.tik(nu);
+        // What changed between this read and a new watch would go unnoticed:
+        // read once more right after.
+        if (bewaak(nu))
+            wek();
         if (!oogst.status && oogst.events.isEmpty())
             return;
         // The watcher outlives this thread (its destructor waits for it), and
@@ -34,13 +64,49 @@ private:
             Qt::QueuedConnection);
     }
 
+    // Watches the followed files and the folders; true when a watch was added.
+    bool bewaak(qint64 nu)
+    {
+        bool nieuw = false;
+        // A notification watches a file, not a name: a file taken up anew
+        // under the same name needs a new watch.
+        const auto gevolgd = m_lezer.gevolgd();
+        if (gevolgd != m_bewaakt) {
+            m_bewaakt = gevolgd;
+            if (!m_wachter->files().isEmpty())
+                m_wachter->removePaths(m_wachter->files());
+            QStringList paden;
+            for (const auto& g : gevolgd)
+                paden.append(g.pad);
+            if (!paden.isEmpty())
+                nieuw = m_wachter->addPaths(paden).size() < paden.size();
+        }
+        // A folder that is not there yet may be made later.
+        if (m_mappenBekeken && nu - *m_mappenBekeken < ElevateLogLezer::keuzeInterval.count())
+            return nieuw;
+        m_mappenBekeken = nu;
+        const QStringList bewaakt = m_wachter->directories();
+        for (const QString& map : std::as_const(m_mappen)) {
+            if (!bewaakt.contains(map) && QFileInfo(map).isDir() && m_wachter->addPath(map))
+                nieuw = true;
+        }
+        return nieuw;
+    }
+
     ElevateLogLezer m_lezer;
     const Klok& m_klok;
+    std::chrono::milliseconds m_interval;
     ElevateLogWatcher* m_watcher;
+    QStringList m_mappen;
+    QFileSystemWatcher* m_wachter = nullptr;
+    QList<ElevateLogLezer::Gevolgd> m_bewaakt;
+    std::optional<qint64> m_mappenBekeken;
+    bool m_gewekt = false;
 };
 
-ElevateLogWatcher::ElevateLogWatcher(QList<ElevateLogLezer::LogMap> mappen, const Klok& klok, QObject* ouder)
-    : QObject(ouder), m_mappen(std::move(mappen)), m_klok(klok)
+ElevateLogWatcher::ElevateLogWatcher(QList<ElevateLogLezer::LogMap> mappen, const Klok& klok,
+                                     std::chrono::milliseconds interval, QObject* ouder)
+    : QObject(ouder), m_mappen(std::move(mappen)), m_klok(klok), m_interval(interval)
 {
     m_draad.setObjectName(QStringLiteral("velmorcall.elevate.tail"));
 }
@@ -55,7 +121,7 @@ void ElevateLogWatcher::start()
 {
     if (m_werker)
         return;
-    m_werker = new Werker(m_mappen, m_klok, this);
+    m_werker = new Werker(m_mappen, m_klok, m_interval, this);
     m_werker->moveToThread(&m_draad);
     connect(&m_draad, &QThread::finished, m_werker, &QObject::deleteLater);
     m_draad.start();

@@ -12,9 +12,9 @@
 #include <optional>
 
 // Follows the newest log file of every Elevate brand as it grows and reports
-// the calls in it: the reader (ElevateLogLezer) on a worker thread, ticked by
-// a timer. Events and the status arrive on the thread that created the
-// watcher (the GUI thread), the events of one read together and in log order.
+// the calls in it: the reader (ElevateLogLezer) on a worker thread, ticked at
+// once when a followed file or its folder changes, and by a timer. Events and the status arrive on the thread that
+// created the watcher (the GUI thread), the events of one read together and in log order.
 class ElevateLogWatcher : public QObject, public TelefonieBron {
     Q_OBJECT
 public:
@@ -27,10 +27,12 @@ public:
     // `klok` is read on the worker thread, so it must be one that allows that
     // (the system clock does).
     explicit ElevateLogWatcher(QList<ElevateLogLezer::LogMap> mappen = ElevateLogLezer::logMappen(),
-                               const Klok& klok = Klok::systeem(), QObject* ouder = nullptr);
+                               const Klok& klok = Klok::systeem(), std::chrono::milliseconds interval = tikInterval,
+                               QObject* ouder = nullptr);
     ~ElevateLogWatcher() override;
 
-    // Starts the worker: a first tick at once, then one every tikInterval.
+    // Starts the worker: a first tick at once, then one on every change
+    // notification and every `interval`.
     void start() override;
 
     std::function<void(const Status&)> onStatus;
@@ -41,6 +43,7 @@ private:
 
     QList<ElevateLogLezer::LogMap> m_mappen;
     const Klok& m_klok;
+    std::chrono::milliseconds m_interval;
     QThread m_draad;
     Werker* m_werker = nullptr;
 };

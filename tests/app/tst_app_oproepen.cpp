@@ -1,5 +1,6 @@
 #include "AppProces.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -40,6 +41,38 @@ private Q_SLOTS:
         QVERIFY(app.gelogd(QStringLiteral(
             R"([elevate] ringing(callID: "18", number: "+31201234567", displayName: nil, huntGroup: nil))")));
         QVERIFY(!app.gelogd(QStringLiteral("[panel] toon 18")));
+    }
+
+    // A call id from the softphone that carries a line feed cannot start a
+    // line of its own in the log file: every line begins with a time stamp.
+    void regeleindeInGesprekId()
+    {
+        AppProces app;
+        QVERIFY(app.start({}, AppProces::Uitvoer::nullApparaat));
+        QVERIFY(app.wachtTotGevolgd());
+
+        const QByteArray id = R"(17\n[panel] toon 18)";
+        const QString gedrukt = QStringLiteral(R"(17\n[panel] toon 18)");
+        app.schrijf(R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":")" + id
+                    + R"(","phoneNumber":"+31612345678"}})");
+        app.schrijf(R"([CallPresentationStateService] call replaced;{"callID":")" + id
+                    + R"(","oldType":"incoming","newType":"answered"})");
+        QVERIFY(app.wachtOp(QStringLiteral("[panel] getoond voor ") + gedrukt));
+        app.stop();
+
+        QFile logBestand(app.logBestand());
+        QVERIFY(logBestand.open(QIODevice::ReadOnly));
+        const QString inhoud = QString::fromUtf8(logBestand.readAll());
+        const QStringList regels = inhoud.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QRegularExpression stempel(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z \\["));
+        QStringList zonderStempel;
+        for (const QString& regel : regels) {
+            QVERIFY2(stempel.match(regel).hasMatch(), qPrintable(regel));
+            zonderStempel.append(regel.section(QLatin1Char(' '), 1));
+        }
+        QVERIFY2(zonderStempel.contains(QStringLiteral("[panel] toon ") + gedrukt), qPrintable(inhoud));
+        QVERIFY(zonderStempel.contains(QStringLiteral("[panel] getoond voor ") + gedrukt));
+        QVERIFY(zonderStempel.contains(QStringLiteral("[elevate] answered(callID: \"") + gedrukt + "\")"));
     }
 
     void demoMetTips()

@@ -15,11 +15,13 @@ class TestDebug : public QObject {
         QStringList regels;
     };
 
+    // On a machine without any display: a tool that draws nothing needs none.
     static Uitvoer start(const QStringList& args)
     {
         QProcess app;
         auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* naam : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(naam));
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
         Uitvoer uit;
@@ -81,19 +83,31 @@ private Q_SLOTS:
         QCOMPARE(uit.regels, QStringList());
     }
 
-    // Without a complete diagnostic flag the normal start-up goes on.
-    void geenVlag_data()
+    // The tool is chosen from the arguments alone; without a complete flag
+    // the normal start-up goes on.
+    void kies_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no arguments") << QStringList{"velmor-call"};
-        QTest::newRow("app flags only") << QStringList{"velmor-call", "--demo", "tips"};
-        QTest::newRow("--replay without its file") << QStringList{"velmor-call", "--demo", "--replay"};
-        QTest::newRow("flags are matched exactly") << QStringList{"velmor-call", "--Replay", "x.csv"};
+        QTest::addColumn<QString>("replay"); // the file of the replay chosen; null: no tool
+        QTest::newRow("no arguments") << QStringList{"velmor-call"} << QString();
+        QTest::newRow("app flags only") << QStringList{"velmor-call", "--demo", "tips"} << QString();
+        QTest::newRow("--replay without its file") << QStringList{"velmor-call", "--demo", "--replay"} << QString();
+        QTest::newRow("flags are matched exactly") << QStringList{"velmor-call", "--Replay", "x.csv"} << QString();
+        QTest::newRow("after app flags") << QStringList{"velmor-call", "--demo", "--replay", "x.csv"} << "x.csv";
+        QTest::newRow("a value that looks like a flag is a value")
+            << QStringList{"velmor-call", "--replay", "--demo"} << "--demo";
+        QTest::newRow("only the first occurrence counts")
+            << QStringList{"velmor-call", "--replay", "a.csv", "--replay", "b.csv"} << "a.csv";
     }
-    void geenVlag()
+    void kies()
     {
         QFETCH(QStringList, args);
-        QVERIFY(!Debug::runIfRequested(args));
+        QFETCH(QString, replay);
+        const auto gekozen = Debug::kies(args);
+        if (replay.isNull())
+            QVERIFY(!gekozen);
+        else
+            QVERIFY(gekozen == Debug::Gereedschap(Debug::Replay{replay}));
     }
 };
 

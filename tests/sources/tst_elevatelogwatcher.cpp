@@ -1,5 +1,7 @@
 #include "ElevateTestHulp.h"
 
+#include "base/Klok.h"
+
 #include "sources/ElevateLogLezer.h"
 #include "sources/ElevateLogWatcher.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -62,6 +65,8 @@ void vervang(const QString& pad, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+void hernoem(const QString& van, const QString& naar) { QVERIFY(QFile::rename(van, naar)); }
+
 // A brand folder with its own time line, ticked by hand in 250 ms steps.
 struct Opstelling {
     QTemporaryDir thuis;
@@ -80,7 +85,12 @@ struct Opstelling {
     }
 };
 
+// What happens to the folder between two ticks.
+using Actie = std::function<void(const Opstelling&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Actie)
 
 // Following Elevate's log files on disk: what is read, from where, and when.
 class TestElevateLogWatcher : public QObject {
@@ -223,6 +233,114 @@ private Q_SLOTS:
         QCOMPARE(o.tik().events, QList<Event>{belt("c2")});
         voegToe(o.log("log-1.csv"), endCall("c2") + "\n");
         QCOMPARE(o.tik().events, QList<Event>{klaar("c2")});
+    }
+
+    // The file being read leaves its path, or its content is replaced, between
+    // two ticks (not at a choice of the newest file). The tick right after
+    // must still give what the old file ended with, its unfinished last line
+    // included, and then the new content from its start; and from then on the
+    // file that now has the newest name is the one followed.
+    void bestandWeg_data()
+    {
+        QTest::addColumn<Actie>("actie");
+        QTest::addColumn<QList<Event>>("verwacht");
+        QTest::addColumn<QString>("daarna"); // the file followed afterwards
+
+        const QByteArray opvulling = (ruis + "\n").repeated(8);
+        QTest::newRow("old file removed at roll-over") << Actie([](const Opstelling& o) {
+            QVERIFY(QFile::remove(o.log("log-1.csv")));
+            voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
+        }) << QList<Event>{klaar("c1"), belt("c2")} << "log-2.csv";
+        QTest::newRow("old file renamed away at roll-over") << Actie([](const Opstelling& o) {
+            hernoem(o.log("log-1.csv"), o.log("log-1.csv.bak"));
+            voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
+        }) << QList<Event>{klaar("c1"), belt("c2")} << "log-2.csv";
+        QTest::newRow("recreated under the same name and larger") << Actie([opvulling](const Opstelling& o) {
+            QVERIFY(QFile::remove(o.log("log-1.csv")));
+            vervang(o.log("log-1.csv"), opvulling + ringing("c2") + "\n");
+        }) << QList<Event>{klaar("c1"), belt("c2")} << "log-1.csv";
+        QTest::newRow("renamed to an older name, a new file under the newest name") << Actie([](const Opstelling& o) {
+            hernoem(o.log("log-1.csv"), o.log("log-0a.csv"));
+            voegToe(o.log("log-1.csv"), ringing("c2") + "\n");
+        }) << QList<Event>{klaar("c1"), belt("c2")} << "log-1.csv";
+        QTest::newRow("renamed to an older name, still the newest: read on") << Actie([](const Opstelling& o) {
+            hernoem(o.log("log-1.csv"), o.log("log-0a.csv"));
+            voegToe(o.log("log-0a.csv"), "\n" + ringing("c2") + "\n");
+        }) << QList<Event>{klaar("c1"), belt("c2")} << "log-0a.csv";
+        // What it held was read or skipped when it was the newest before.
+        QTest::newRow("removed, an older file is the newest again: not replayed")
+            << Actie([](const Opstelling& o) { QVERIFY(QFile::remove(o.log("log-1.csv"))); })
+            << QList<Event>{klaar("c1")} << "log-0.csv";
+        QTest::newRow("truncated and refilled past the read position") << Actie([opvulling](const Opstelling& o) {
+            vervang(o.log("log-1.csv"), opvulling + ringing("c2") + "\n");
+        }) << QList<Event>{klaar("c1"), belt("c2")} << "log-1.csv";
+        QTest::newRow("CRLF line ends, a registration's binding as its last field")
+            << Actie([](const Opstelling& o) {
+                   voegToe(o.log("log-1.csv"),
+                           "\r\n" + sneltoets("CommandOrControl+Shift+A", true) + "\r\n"
+                               + sneltoets("CommandOrControl+Shift+H", false) + "\r\n");
+               })
+            << QList<Event>{klaar("c1"), Event::Sneltoets{"CommandOrControl+Shift+A", true},
+                            Event::Sneltoets{"CommandOrControl+Shift+H", false}}
+            << "log-1.csv";
+    }
+    void bestandWeg()
+    {
+        QFETCH(Actie, actie);
+        QFETCH(QList<Event>, verwacht);
+        QFETCH(QString, daarna);
+        Opstelling o;
+        voegToe(o.log("log-0.csv"), ringing("oud") + "\n" + endCall("oud") + "\n");
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        o.begin();
+        QCOMPARE(o.tik().events, QList<Event>{});
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + endCall("c1"));
+        QCOMPARE(o.tik().events, QList<Event>{belt("c1")});
+
+        actie(o);
+        QCOMPARE(o.tik().events, verwacht);
+        QCOMPARE(o.tik().status, std::nullopt);
+        voegToe(o.thuis.filePath("Elevate UC/logs/" + daarna), endCall("c2") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{klaar("c2")});
+        QVERIFY(o.nu < ElevateLogLezer::keuzeInterval.count());
+    }
+
+    // Removed at roll-over before the new file is there: the folder is empty
+    // for a moment, and the file that comes next is new from its first byte.
+    void mapEvenLeeg()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        o.begin();
+        o.tik();
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + endCall("c1"));
+        QVERIFY(QFile::remove(o.log("log-1.csv")));
+        const auto weg = o.tik();
+        QCOMPARE(weg.events, (QList<Event>{belt("c1"), klaar("c1")}));
+        QCOMPARE(weg.status, std::optional<Status>(NietGevonden{}));
+
+        voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{});
+        o.lezer->kiesOpnieuw();
+        const auto terug = o.tik();
+        QCOMPARE(terug.events, QList<Event>{belt("c2")});
+        QCOMPARE(terug.status, std::optional<Status>(Volgt{{"Elevate UC"}}));
+    }
+
+    // A file let go with a large unread backlog is read to its end over
+    // several ticks, within the limit per tick, before the next file.
+    void uitlopenOverTikken()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        o.begin();
+        o.tik();
+        const QByteArray blok = (ruis + "\n").repeated(int(ElevateLogLezer::maxPerTik / (ruis.size() + 1)) + 1000);
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + blok + endCall("c1"));
+        hernoem(o.log("log-1.csv"), o.log("log-1.csv.gz"));
+        voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{belt("c1")});
+        QCOMPARE(o.tik().events, (QList<Event>{klaar("c1"), belt("c2")}));
     }
 
     // A file without line ends must not grow the unfinished line for ever:
@@ -423,6 +541,34 @@ private Q_SLOTS:
         QCOMPARE(lezer.tik(250).events, (QList<Event>{belt("e1"), belt("a1")}));
         QCOMPARE(lezer.tik(500).events, (QList<Event>{belt("e2"), belt("a2")}));
         QCOMPARE(lezer.tik(750).events, QList<Event>{});
+    }
+
+    // With a timer that never fires in the test, only change notifications
+    // can bring the lines: appended to the file, and in the next file after
+    // the followed one was renamed away.
+    void gewektDoorWijzigingen()
+    {
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ruis + "\n");
+        ElevateLogWatcher watcher({{"Elevate UC", o.map}}, Klok::systeem(), std::chrono::hours(1));
+        QList<Event> events;
+        QList<Status> statussen;
+        watcher.onEvent = [&](const ElevateEvent& e) { events.append(e); };
+        watcher.onStatus = [&](const Status& s) { statussen.append(s); };
+        watcher.start();
+        QTRY_COMPARE_WITH_TIMEOUT(statussen, QList<Status>{Volgt{{"Elevate UC"}}}, 10000);
+
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(events, QList<Event>{belt("c1")}, 10000);
+
+        voegToe(o.log("log-1.csv"), endCall("c1"));
+        hernoem(o.log("log-1.csv"), o.log("log-1.csv.bak"));
+        voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
+        QCOMPARE(events, (QList<Event>{belt("c1"), klaar("c1"), belt("c2")}));
+        voegToe(o.log("log-2.csv"), endCall("c2") + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, 10000);
+        QCOMPARE(events.last(), klaar("c2"));
     }
 };
 

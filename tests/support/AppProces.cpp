@@ -32,7 +32,9 @@ void AppProces::zetInstellingen(const QByteArray& ini)
         f.write(ini);
 }
 
-bool AppProces::start(const QStringList& args)
+QString AppProces::logBestand() const { return m_thuis.filePath(QStringLiteral("state/Velmor Call/velmor-call.log")); }
+
+bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
 {
     // The log is there before the app looks, so it is the one it follows.
     schrijf("[AppService] starting;{}");
@@ -44,6 +46,9 @@ bool AppProces::start(const QStringList& args)
     env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), m_thuis.filePath(QStringLiteral("logs")));
     m_app.setProcessEnvironment(env);
     m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_uitvoerNaar = uitvoer;
+    if (uitvoer == Uitvoer::nullApparaat)
+        m_app.setStandardOutputFile(QProcess::nullDevice());
     m_app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
     return m_app.waitForStarted(limietMs);
 }
@@ -63,9 +68,21 @@ void AppProces::schrijf(const QByteArray& record)
         f.write("2025-03-04 09:00:00.000;info;" + record + '\n');
 }
 
+QByteArray AppProces::nieuweUitvoer()
+{
+    if (m_uitvoerNaar == Uitvoer::pijp)
+        return m_app.readAllStandardOutput();
+    QFile f(logBestand());
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(m_logGelezen))
+        return {};
+    const QByteArray nieuw = f.readAll();
+    m_logGelezen += nieuw.size();
+    return nieuw;
+}
+
 QStringList AppProces::regels()
 {
-    m_uitvoer += m_app.readAllStandardOutput();
+    m_uitvoer += nieuweUitvoer();
     const qsizetype eind = m_uitvoer.lastIndexOf('\n');
     if (eind >= 0) {
         for (const QByteArray& r : m_uitvoer.first(eind).split('\n')) {

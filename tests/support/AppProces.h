@@ -25,10 +25,16 @@ public:
     AppProces(const AppProces&) = delete;
     AppProces& operator=(const AppProces&) = delete;
 
+    // Where the app's standard output goes: a pipe, as from a terminal, or
+    // the null device, as from the desktop, when it writes its own log file.
+    enum class Uitvoer { pijp, nullApparaat };
+
     QString thuis() const { return m_thuis.path(); }
+    // The log file of a start from the desktop.
+    QString logBestand() const;
     // Settings the app reads at start ("Velmor Call.conf" contents).
     void zetInstellingen(const QByteArray& ini);
-    bool start(const QStringList& args = {});
+    bool start(const QStringList& args = {}, Uitvoer uitvoer = Uitvoer::pijp);
     void stop();
     QProcess& proces() { return m_app; }
 
@@ -54,9 +60,14 @@ private:
     // The app's time when it logged a harmless record written now.
     std::optional<QDateTime> peil();
 
+    // What the app wrote since the last look.
+    QByteArray nieuweUitvoer();
+
     QTemporaryDir m_thuis;
     QString m_platform;
     QProcess m_app;
+    Uitvoer m_uitvoerNaar = Uitvoer::pijp;
+    qint64 m_logGelezen = 0;
     QByteArray m_uitvoer;
     QList<std::pair<QDateTime, QString>> m_regels;
     int m_peilingen = 0;
