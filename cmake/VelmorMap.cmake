@@ -1,7 +1,7 @@
 # The Qt, QCoro and standard headers nearly every file parses, compiled once
 # and reused by every library, test and benchmark (GCC falls back on the
 # headers themselves where the flags differ).
-file(WRITE ${CMAKE_BINARY_DIR}/velmor_pch.cpp "")
+file(WRITE ${CMAKE_BINARY_DIR}/velmor_pch.cpp "// Only here to compile the shared precompiled header.\n")
 add_library(velmor_pch OBJECT ${CMAKE_BINARY_DIR}/velmor_pch.cpp)
 target_link_libraries(velmor_pch PRIVATE Qt6::Core QCoro6::Core)
 # As the libraries above it have it, through PulseAudio.

@@ -5,6 +5,11 @@ Qt 6.4 registers only the default instance of a variable font, so every
 weight the views use needs a static face. The package has static faces for
 400, 500, 600 and 700; 450 and 550 are cut here from its variable font.
 
+Qt 6.4 sets no OpenType features either, so digits come in their varying
+widths. Running times and phone numbers need digits of one width: for 400
+and 550 a face is cut whose digits are the tabular figures of the font's
+'tnum' feature ("Geist Cijfers 400", "Geist Cijfers 550").
+
 Usage: resources/fonts/cut-geist.py PACKAGE_DIR
   PACKAGE_DIR is the unpacked package (`npm pack geist && tar xzf geist-*.tgz`
   gives ./package). The faces and the licence are written beside this script.
@@ -19,13 +24,14 @@ from fontTools.varLib import instancer
 
 STATISCH = {400: "Regular", 500: "Medium", 600: "SemiBold", 700: "Bold"}
 GESNEDEN = {450: "Book", 550: "Medium550"}
+CIJFERS = {400: "Regular", 550: "Medium550"}
 
 
-def zet_namen(font, gewicht, stijl):
+def zet_namen(font, gewicht, stijl, familie=None):
     # One family per cut weight keeps Qt's font matching from folding a cut
     # face onto its static neighbour (fontconfig rounds 450 and 550 to the
     # nearest named weight).
-    familie = f"Geist {gewicht}"
+    familie = familie or f"Geist {gewicht}"
     naam = font["name"]
     for rec in list(naam.names):
         if rec.nameID in (16, 17, 21, 22):
@@ -37,6 +43,28 @@ def zet_namen(font, gewicht, stijl):
     naam.setName(f"Geist {stijl}; {gewicht}", 3, 3, 1, 0x409)
     naam.names = [r for r in naam.names if r.platformID == 3]
     font["OS/2"].usWeightClass = gewicht
+
+
+def zet_tabelcijfers(font):
+    """Maps every character the 'tnum' feature changes to its tabular glyph."""
+    gsub = font["GSUB"].table
+    lookups = set()
+    for record in gsub.FeatureList.FeatureRecord:
+        if record.FeatureTag == "tnum":
+            lookups.update(record.Feature.LookupListIndex)
+    vervang = {}
+    for index in sorted(lookups):
+        lookup = gsub.LookupList.Lookup[index]
+        for tabel in lookup.SubTable:
+            if lookup.LookupType == 7:
+                tabel = tabel.ExtSubTable
+            vervang.update(getattr(tabel, "mapping", {}))
+    if not vervang:
+        sys.exit("the font has no tabular figures ('tnum')")
+    for tabel in font["cmap"].tables:
+        for teken, glyph in list(tabel.cmap.items()):
+            if glyph in vervang:
+                tabel.cmap[teken] = vervang[glyph]
 
 
 def main():
@@ -55,6 +83,13 @@ def main():
         zet_namen(font, gewicht, stijl)
         font.flavor = "woff2"
         font.save(doel / f"Geist-{stijl}.woff2")
+
+    for gewicht, stijl in CIJFERS.items():
+        font = TTFont(doel / f"Geist-{stijl}.woff2")
+        zet_tabelcijfers(font)
+        zet_namen(font, gewicht, f"{stijl}-Cijfers", f"Geist Cijfers {gewicht}")
+        font.flavor = "woff2"
+        font.save(doel / f"Geist-{stijl}-Cijfers.woff2")
 
     shutil.copyfile(pakket / "LICENSE.txt", doel / "LICENSE-Geist.txt")
 

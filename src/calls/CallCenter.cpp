@@ -3,6 +3,7 @@
 #include "base/Ids.h"
 #include "base/Instellingen.h"
 #include "base/Log.h"
+#include "calls/CallerLookupDienst.h"
 #include "calls/DemoData.h"
 #include "calls/GespreksTipsDienst.h"
 #include "platform/Geluid.h"
@@ -42,32 +43,15 @@ int numeriekeTekens(const QString& s)
 
 } // namespace
 
-namespace {
-
-// Until the caller lookup exists the app is not linked: a lookup can only say so.
-class ZonderKoppeling final : public LookupDienst {
-public:
-    QCoro::Task<> run(QString nummer, std::optional<QString> naam, std::function<void(const CallerProfile&)> publiceer,
-                      Token) override
-    {
-        CallerProfile p = plaatshouder(nummer, naam);
-        p.status = CallerProfile::NietGekoppeld{};
-        publiceer(p);
-        co_return;
-    }
-};
-
-} // namespace
-
 CallCenter& CallCenter::shared()
 {
     static CallCenter* centrum = [] {
-        static ZonderKoppeling zonder;
+        static CallerLookupDienst lookup(VelmorClient::shared(), Klok::systeem());
         static GespreksTipsDienst tips(VelmorClient::shared());
         Diensten d;
         d.klok = &Klok::systeem();
         d.instellingen = &Instellingen::shared();
-        d.lookup = &zonder;
+        d.lookup = &lookup;
         d.tips = &tips;
         d.opname = &GesprekOpname::shared();
         d.geluid = &Geluid::systeem();

@@ -3,45 +3,69 @@ import VelmorCall.Theme
 import VelmorCall.Card
 
 // The call buttons the card offers now: Weigeren and Opnemen, or Ophangen.
+// A button that comes in grows from its centre and fades in, without moving
+// the row around it.
 Row {
     id: knoppen
 
     required property KaartBediening bed
-    // For 1.5 s after a press every button rests.
-    readonly property bool rust: bed.bezig !== ""
 
     spacing: 10
 
-    // A QStringList is a JavaScript array in QML; qmllint 6.4 does not know
-    // that, hence the directives.
+    component BelKnop: RondeKnop {
+        id: belKnop
+        // "weigeren", "opnemen" or "ophangen".
+        required property string actie
+        required property KaartBediening bed
 
-    RondeKnop {
-        visible: knoppen.bed.knoppen.includes("weigeren") // qmllint disable
+        // A QStringList is a JavaScript array in QML; qmllint 6.4 does not
+        // know that.
+        visible: belKnop.bed.knoppen.includes(belKnop.actie) // qmllint disable
+        // For 1.5 s after a press every button rests.
+        uit: belKnop.bed.bezig !== ""
+        onClicked: belKnop.bed.bedien(belKnop.actie)
+        onVisibleChanged: if (belKnop.visible) komIn.restart()
+
+        NumberAnimation {
+            id: komIn
+            target: belKnop
+            property: "verschijn"
+            from: 0.00001
+            to: 1
+            duration: 250
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    BelKnop {
+        actie: "weigeren"
+        bed: knoppen.bed
+        // Below the pair, else beside it, low, away from the caller's name.
+        hulpAnker: knoppen
+        hulpKanten: ["onder", "links", "boven"]
         icon: "phone.down.fill"
         kleur: Toon.vlak(Toon.Rood, Rol.donker)
         help: "Weigeren"
-        uit: knoppen.rust
-        onClicked: knoppen.bed.bedien("weigeren")
     }
-    RondeKnop {
-        visible: knoppen.bed.knoppen.includes("opnemen") // qmllint disable
+    BelKnop {
+        actie: "opnemen"
+        bed: knoppen.bed
+        // Below the pair, else beside it, low, away from the caller's name.
+        hulpAnker: knoppen
+        hulpKanten: ["onder", "links", "boven"]
         icon: "phone.fill"
         kleur: Stijl.opnemen
         help: "Opnemen"
         pulseert: true
-        uit: knoppen.rust
-        onClicked: knoppen.bed.bedien("opnemen")
     }
-    RondeKnop {
-        visible: knoppen.bed.knoppen.includes("ophangen") // qmllint disable
+    BelKnop {
+        actie: "ophangen"
+        bed: knoppen.bed
+        // Below the pair, else beside it, low, away from the caller's name.
+        hulpAnker: knoppen
+        hulpKanten: ["onder", "links", "boven"]
         icon: "phone.down.fill"
         kleur: Toon.vlak(Toon.Rood, Rol.donker)
         help: "Ophangen"
-        uit: knoppen.rust
-        onClicked: knoppen.bed.bedien("ophangen")
-    }
-
-    add: Transition {
-        NumberAnimation { properties: "scale,opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
     }
 }

@@ -10,6 +10,8 @@ import VelmorCall.Card
 // reaches the live app.
 Item {
     id: kaart
+    // Help texts stay on the card.
+    objectName: "hulpgrens"
 
     required property lijn lijn
     property bool opPanel: false
@@ -28,7 +30,9 @@ Item {
     function kopieer(tekst, label) { bed.kopieer(tekst, label) }
 
     implicitWidth: KaartMaat.breedte
-    implicitHeight: kolom.implicitHeight + 32
+    // While the copy toast shows the card makes room for it at its foot,
+    // so that it hides nothing.
+    implicitHeight: kolom.implicitHeight + 32 + (toast.visible ? toast.height + kolom.spacing : 0)
 
     KaartBediening {
         id: bed
@@ -106,15 +110,17 @@ Item {
         border.color: Rol.rand
     }
 
-    // The copy toast, floating above the card's bottom edge.
+    // The copy toast, in the room under the last section.
     Rectangle {
         id: toast
 
         readonly property bool aan: bed.gekopieerd !== ""
         property string label
+        // It rises a little as it comes in and sinks as it goes.
+        property real schuif: aan ? 0 : 12
 
         anchors.horizontalCenter: parent.horizontalCenter
-        y: kaart.height - 58 - height + (aan ? 0 : 12)
+        y: kolom.y + kolom.height + kolom.spacing + schuif
         width: toastRij.implicitWidth + 24
         height: 32
         radius: 8
@@ -130,7 +136,7 @@ Item {
         }
 
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        Behavior on y { NumberAnimation { duration: 200 } }
+        Behavior on schuif { NumberAnimation { duration: 200 } }
 
         Schaduw {
             kleur: Stijl.schaduw(0.14)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import VelmorCall.Theme
 import VelmorCall.Calls
@@ -27,9 +26,12 @@ ColumnLayout {
             visible: kop.bed.opgenomen
             tekst: "Opname"
             kleur: Toon.Rood
-            ToolTip.text: "Dit gesprek wordt opgenomen"
-            ToolTip.visible: opnameHover.hovered
             HoverHandler { id: opnameHover }
+            Hulptekst {
+                doel: parent
+                text: "Dit gesprek wordt opgenomen"
+                aan: opnameHover.hovered
+            }
         }
         Badge {
             visible: kop.lijn.uitgaand
@@ -48,19 +50,29 @@ ColumnLayout {
             tekst: kop.lijn.gekozen
             icon: "phone.arrow.down.left"
             kleur: Toon.Neutraal
-            ToolTip.text: "Gekozen nummer of menu"
-            ToolTip.visible: gekozenHover.hovered
             HoverHandler { id: gekozenHover }
+            Hulptekst {
+                doel: parent
+                text: "Gekozen nummer of menu"
+                aan: gekozenHover.hovered
+            }
         }
         Item { Layout.fillWidth: true }
+        // Their help texts stand to the left of the pair: below them are
+        // the call buttons.
         IconButton {
+            id: opnieuw
             icon: "arrow.clockwise"
             help: "Opnieuw opzoeken"
+            hulpAnker: opnieuw
+            hulpKanten: ["links", "onder"]
             onClicked: kop.bed.zoekOpnieuw()
         }
         IconButton {
             icon: "xmark"
             help: "Sluiten"
+            hulpAnker: opnieuw
+            hulpKanten: ["links", "onder"]
             onClicked: kop.bed.sluit()
         }
     }
@@ -78,32 +90,33 @@ ColumnLayout {
             Layout.minimumWidth: 0
             spacing: 3
 
-            // Shrinks to at most 0.6 of its size before it is cut off.
-            TextEdit {
+            // Shrinks to 0.6 of its size at most, then ends in "…". The
+            // size follows the width the row gives it, never the other way
+            // round: its implicit width is that of the full size. Not
+            // selectable: the panel never takes the focus, so a copy would
+            // go to another window; the number line copies.
+            Text {
                 id: titel
+                objectName: "titel"
                 Layout.fillWidth: true
                 // The height of the full size, also while shrunk.
-                Layout.preferredHeight: maat.height
-                verticalAlignment: TextEdit.AlignVCenter
-                readonly property real volle: 20
+                Layout.preferredHeight: volleMaat.height
                 text: kop.bed.titel
                 font: {
-                    const f = Geist.font(Math.max(volle * 0.6, Math.min(volle, volle * width / Math.max(1, maat.advanceWidth))),
-                                         Gewicht.W600)
+                    const f = Geist.font(20, Gewicht.W600)
                     f.letterSpacing = -0.4
                     return f
                 }
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 color: Rol.tekst
-                selectionColor: Rol.oranjeZacht
-                selectedTextColor: Rol.tekst
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.NoWrap
-                clip: true
-                TextMetrics {
-                    id: maat
-                    text: titel.text
-                    font: Geist.font(titel.volle, Gewicht.W600)
+                FontMetrics {
+                    id: volleMaat
+                    font: titel.font
                 }
             }
             Knop {
@@ -118,7 +131,7 @@ ColumnLayout {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: kop.bed.nummerTekst
-                        font: Geist.font(13, Gewicht.W400)
+                        font: Geist.cijfers(13, Gewicht.W400)
                         color: Rol.tekstMuted
                     }
                     Symbool {

@@ -38,12 +38,23 @@ Rectangle {
             color: pil.tekstKleur
         }
         Text {
+            id: tijd
             anchors.verticalCenter: parent.verticalCenter
             visible: pil.bed.pilTijd !== ""
             text: pil.bed.pilTijd
-            font: Geist.font(12, Gewicht.W550)
+            // Digits of one width, and the width of their advances (an inked
+            // edge that sticks out of a digit's cell does not count): the
+            // pill keeps its width while the time runs.
+            font: Geist.cijfers(12, Gewicht.W550)
+            width: Math.ceil(tijdMaat.advanceWidth)
             color: pil.tekstKleur
             opacity: 0.8
+
+            TextMetrics {
+                id: tijdMaat
+                font: tijd.font
+                text: tijd.text
+            }
         }
     }
 }

@@ -240,11 +240,7 @@ Afdrukker::Afdruk Afdrukker::maak(const Opdracht& opdracht)
         Opdracht o = opdracht;
         o.achtergrond = grond;
         const auto opstelling = bouw(o);
-        // The new animations start from queued calls, two deep.
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::sendPostedEvents();
-        if (opdracht.animatieTijd > 0)
-            m_animaties->vooruit(opdracht.animatieTijd);
+        vooruit(opdracht.animatieTijd);
         if (opstelling->fout.isEmpty())
             toon(*opstelling);
         if (!opstelling->fout.isEmpty()) {
@@ -290,6 +286,14 @@ Afdrukker::Afdruk Afdrukker::maak(const Opdracht& opdracht)
     }
     afdruk.beeld = beeld;
     return afdruk;
+}
+
+void Afdrukker::vooruit(int ms)
+{
+    // Animations started since come in through queued calls, two deep.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+    m_animaties->vooruit(ms);
 }
 
 QStringList Afdrukker::zichtbareTeksten(const QQuickItem* wortel)

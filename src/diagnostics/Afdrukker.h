@@ -78,6 +78,9 @@ public:
     // `animatieTijd`.
     Afdruk maak(const Opdracht& opdracht);
 
+    // Moves the animations of views set up with stelOp() on by `ms`.
+    void vooruit(int ms);
+
     // The texts a reader sees in `wortel`: visible Text items top to bottom,
     // those on one line left to right. A symbol shows as "[name]".
     static QStringList zichtbareTeksten(const QQuickItem* wortel);

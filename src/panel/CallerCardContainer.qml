@@ -37,7 +37,8 @@ Item {
     Item {
         id: vlak
 
-        x: houder.rand + (houder.ingeschoven ? 0 : 480)
+        // Slid out: wholly past the window's right edge.
+        x: houder.rand + (houder.ingeschoven ? 0 : houder.kaartBreedte + houder.rand)
         y: houder.rand
         width: houder.kaartBreedte
         height: Math.max(0, Math.min(inhoud.implicitHeight, houder.height - 2 * houder.rand))
@@ -85,17 +86,17 @@ Item {
                 id: inhoud
                 width: houder.kaartBreedte
                 // Without a line: a clear strip of 20.
-                implicitHeight: kaarten.count > 0 ? childrenRect.height : 20
+                implicitHeight: plaats.item ? plaats.implicitHeight : 20
 
-                Repeater {
-                    id: kaarten
-                    // Only the id: another line gets a fresh card.
-                    model: HuidigeLijn.heeftLijn ? [HuidigeLijn.id] : []
-
-                    CallerCard {
-                        width: KaartMaat.breedte
-                        lijn: HuidigeLijn.lijn
-                        opPanel: true
+                // Each line gets a fresh card.
+                KaartPlaats {
+                    id: plaats
+                    width: houder.kaartBreedte
+                    bron: HuidigeLijn
+                    kaart: Component {
+                        CallerCard {
+                            opPanel: true
+                        }
                     }
                 }
                 onImplicitHeightChanged: houder.panel.kaartHoogte(implicitHeight)

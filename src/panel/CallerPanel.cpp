@@ -71,7 +71,11 @@ void CallerPanel::zetFrame(const QRect& frame)
 
 void CallerPanel::naarVoren()
 {
+    // The window system's window exists from here on; the clickable region
+    // goes to it once it does.
+    create();
     kiesVorm();
+    werkMaskerBij();
     if (!isVisible())
         show();
     raise();
@@ -129,14 +133,21 @@ void CallerPanel::kiesVorm()
 
 void CallerPanel::werkMaskerBij()
 {
+    QPainterPath vorm;
+    vorm.addRoundedRect(m_kaart, KaartMaat::hoek, KaartMaat::hoek);
+    const QRegion kaart = QRegion(vorm.toFillPolygon().toPolygon()) & QRegion(QRect(QPoint(0, 0), size()));
+    // Only the card takes clicks: the margin around it, where the shadow
+    // falls, belongs to the windows below.
+    if (kaart != m_invoer && handle()) {
+        m_invoer = kaart;
+        m_bureaublad.zetInvoer(*this, kaart);
+    }
     if (m_samengesteld) {
         if (!mask().isEmpty())
             setMask(QRegion());
         return;
     }
-    QPainterPath vorm;
-    vorm.addRoundedRect(m_kaart, KaartMaat::hoek, KaartMaat::hoek);
-    QRegion masker = QRegion(vorm.toFillPolygon().toPolygon()) & QRegion(QRect(QPoint(0, 0), size()));
+    QRegion masker = kaart;
     // An empty mask would show the whole window: keep one pixel instead.
     if (masker.isEmpty())
         masker = QRegion(0, 0, 1, 1);

@@ -4,6 +4,7 @@
 
 #include <QQuickWindow>
 #include <QRectF>
+#include <QRegion>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -56,5 +57,8 @@ private:
     bool m_vormGekozen = false;
     bool m_donker = false;
     QRectF m_kaart;
+    // What was last given to the window system as the clickable region;
+    // at first nothing it could have been given.
+    QRegion m_invoer{QRect(-1, -1, 1, 1)};
     bool m_afdrukGedaan = false;
 };

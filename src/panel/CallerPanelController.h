@@ -40,8 +40,11 @@ class CallerPanelController : public QObject, public PanelBediening, public Kaar
     Q_PROPERTY(bool heeftEigenPlek READ heeftEigenPlek NOTIFY eigenPlekGewijzigd)
 
 public:
-    // Geometry in device-independent pixels.
-    static constexpr int rand = 18;
+    // Geometry in device-independent pixels. The margin is the room the
+    // card's shadows need to fade out: over a white desktop the larger one
+    // (blur 14, 10 down, half opaque in the dark) is gone, not one colour
+    // step left, at the panel's edge below the card.
+    static constexpr int rand = 48;
     static constexpr int panelBreedte = KaartMaat::breedte + 2 * rand;
     static constexpr int schermMarge = 12;
     static constexpr int beginHoogte = 300;

@@ -30,6 +30,8 @@ std::optional<QString> gesprekTekst(const QJsonValue& waarde)
     return t;
 }
 
+} // namespace
+
 // Qt's parser keeps an integer literal that fits 64 bits as an exact integer
 // (the variant's type tells it apart from a double), so "9007199254740993"
 // survives. A value that is only a double is taken when it is integral and
@@ -48,6 +50,8 @@ std::optional<qint64> geheelGetal(const QJsonValue& waarde)
     return std::nullopt;
 }
 
+namespace {
+
 QString getalTekst(const QJsonValue& getal)
 {
     if (const auto n = geheelGetal(getal))
@@ -65,8 +69,9 @@ QStringList sleutelsOpVolgorde(const QJsonObject& object)
     return sleutels;
 }
 
-// An array all of whose elements are objects, or nothing: a list with a
-// stray element is not trusted at all.
+} // namespace
+
+// A list with a stray element is not trusted at all.
 std::optional<QJsonArray> objectenLijst(const QJsonValue& waarde)
 {
     if (!waarde.isArray())
@@ -77,7 +82,17 @@ std::optional<QJsonArray> objectenLijst(const QJsonValue& waarde)
     return lijst;
 }
 
-} // namespace
+QList<Veld> leesVelden(const QJsonObject& object, const QString& bron, const QStringList& zonder)
+{
+    QList<Veld> velden;
+    for (const QString& sleutel : sleutelsOpVolgorde(object)) {
+        if (zonder.contains(sleutel))
+            continue;
+        if (auto v = Veld::lees(sleutel, object.value(sleutel), bron))
+            velden.append(std::move(*v));
+    }
+    return velden;
+}
 
 QDateTime verVerleden() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
 
@@ -223,12 +238,7 @@ std::optional<GesprekDetails> GesprekDetails::lees(const QJsonValue& json)
     const QJsonObject o = json.toObject();
     const QJsonObject analyse = veld(o, "analyse").toObject();
 
-    for (const QString& sleutel : sleutelsOpVolgorde(analyse)) {
-        if (ingebouwd.contains(sleutel))
-            continue;
-        if (auto v = Veld::lees(sleutel, analyse.value(sleutel), Veld::velmor))
-            d.velden.append(std::move(*v));
-    }
+    d.velden = leesVelden(analyse, Veld::velmor, ingebouwd);
     for (const QJsonValue& tag : veld(analyse, "tags").toArray())
         if (tag.isString())
             d.tags.append(tag.toString());

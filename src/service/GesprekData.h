@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -33,6 +35,12 @@ std::optional<QDateTime> leesDatum(const QJsonValue& waarde);
 // "key: value" pairs in key order joined with " · ". Nothing when no text is
 // left. An undefined value (a missing key) gives nothing.
 std::optional<QString> waardeTekst(const QJsonValue& waarde);
+
+// A JSON number with an exact integer value.
+std::optional<qint64> geheelGetal(const QJsonValue& waarde);
+
+// An array all of whose elements are objects, or nothing.
+std::optional<QJsonArray> objectenLijst(const QJsonValue& waarde);
 
 template <typename T>
 QVariantList alsVariantLijst(const QList<T>& lijst)
@@ -144,6 +152,10 @@ public:
 
     bool operator==(const Veld&) const = default;
 };
+
+// The keys of `object` that have display text, in key order (Unicode scalar
+// values), as fields of `bron`; the keys in `zonder` left out.
+QList<Veld> leesVelden(const QJsonObject& object, const QString& bron, const QStringList& zonder = {});
 
 // The analysis of one conversation: the answer of "gesprek_details".
 struct GesprekDetails {

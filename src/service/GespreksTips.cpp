@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -41,11 +40,9 @@ Tips leesTips(const QJsonValue& antwoord)
 {
     const QJsonObject object = antwoord.toObject();
     Tips uit;
-    const QJsonArray lijst = object.value(QLatin1String("tips")).toArray();
-    if (std::all_of(lijst.begin(), lijst.end(), [](const QJsonValue& v) { return v.isObject(); }))
-        for (const QJsonValue& v : lijst)
-            if (auto tip = Tip::lees(v))
-                uit.tips.append(*tip);
+    for (const QJsonValue& v : objectenLijst(object.value(QLatin1String("tips"))).value_or(QJsonArray()))
+        if (auto tip = Tip::lees(v))
+            uit.tips.append(*tip);
     if (const QJsonValue tot = object.value(QLatin1String("tot")); tot.isString())
         uit.tot = tot.toString();
     return uit;

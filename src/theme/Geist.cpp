@@ -21,6 +21,15 @@ const std::map<int, const char*>& bestanden()
     return lijst;
 }
 
+const std::map<int, const char*>& cijferBestanden()
+{
+    static const std::map<int, const char*> lijst = {
+        {Gewicht::w400, "Geist-Regular-Cijfers.woff2"},
+        {Gewicht::w550, "Geist-Medium550-Cijfers.woff2"},
+    };
+    return lijst;
+}
+
 // The shortest text that reads back as the same number, always with a fraction.
 QString getal(double waarde)
 {
@@ -70,12 +79,16 @@ void Geist::laad() const
         return;
     m_geladen = true;
     const QDir map(m_map);
-    for (const auto& [gewicht, bestand] : bestanden()) {
-        const int id = QFontDatabase::addApplicationFont(map.filePath(QString::fromLatin1(bestand)));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            m_families[gewicht] = families.first();
-    }
+    const auto laadBestanden = [&map](const std::map<int, const char*>& lijst, std::map<int, QString>& families) {
+        for (const auto& [gewicht, bestand] : lijst) {
+            const int id = QFontDatabase::addApplicationFont(map.filePath(QString::fromLatin1(bestand)));
+            const QStringList namen = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            if (!namen.isEmpty())
+                families[gewicht] = namen.first();
+        }
+    };
+    laadBestanden(bestanden(), m_families);
+    laadBestanden(cijferBestanden(), m_cijferFamilies);
 }
 
 void Geist::zetGrootte(QFont& font, qreal grootte)
@@ -121,4 +134,25 @@ QFont Geist::font(qreal grootte, Gewicht::Waarde gewicht, bool onderstreept) con
     QFont f = font(grootte, gewicht);
     f.setUnderline(onderstreept);
     return f;
+}
+
+QFont Geist::cijfers(qreal grootte, Gewicht::Waarde gewicht) const
+{
+    const QString sleutel = QStringLiteral("cijfers-") + getal(grootte) + QLatin1Char('-') + getal(gewicht);
+    {
+        QMutexLocker slot(&m_slot);
+        if (auto hit = m_cache.constFind(sleutel); hit != m_cache.constEnd())
+            return *hit;
+        laad();
+        if (auto face = m_cijferFamilies.find(gewicht); face != m_cijferFamilies.end()) {
+            QFont font(face->second);
+            font.setWeight(QFont::Weight(gewicht));
+            // Kerning would move the digits out of their cells again.
+            font.setKerning(false);
+            zetGrootte(font, grootte);
+            m_cache.insert(sleutel, font);
+            return font;
+        }
+    }
+    return font(grootte, gewicht);
 }

@@ -57,6 +57,10 @@ public:
     Q_INVOKABLE QFont font(qreal grootte, Gewicht::Waarde gewicht) const;
     // The same, underlined or not (a QML font takes no second assignment).
     Q_INVOKABLE QFont font(qreal grootte, Gewicht::Waarde gewicht, bool onderstreept) const;
+    // Geist whose digits all have one width, for times and numbers that
+    // change in place: 400 and 550 have such a face (see cut-geist.py);
+    // other weights, and a missing face, give font().
+    Q_INVOKABLE QFont cijfers(qreal grootte, Gewicht::Waarde gewicht) const;
 
     // Sets a size in design points: one point is one logical pixel (a point
     // size would be scaled by the screen's dpi), rounded to whole pixels.
@@ -68,6 +72,7 @@ private:
     const QString m_map;
     mutable QMutex m_slot;
     mutable bool m_geladen = false;
-    mutable std::map<int, QString> m_families; // weight → family of its face
+    mutable std::map<int, QString> m_families;       // weight → family of its face
+    mutable std::map<int, QString> m_cijferFamilies; // the same, tabular digits
     mutable QHash<QString, QFont> m_cache;
 };

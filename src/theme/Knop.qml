@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import VelmorCall.Theme
 
 // What the buttons of the card share: a plain clickable area that tracks
-// the pointer (`hover`) and the press (`down`), shows `help` as tooltip and
-// is pressable through accessibility. Pressing it emits clicked(); a
-// disabled one is faded and ignores the pointer.
+// the pointer (`hover`) and the press (`down`), shows `help` as its help
+// text and is pressable through accessibility. Pressing it emits clicked();
+// a disabled one is faded and ignores the pointer.
 Item {
     id: knop
 
@@ -13,15 +13,30 @@ Item {
     property string help
     property bool hover: muis.containsMouse
     property bool down: muis.pressed
+    // Where the help text goes: beside `hulpAnker`, on the first of
+    // `hulpKanten` where it fits (see Hulptekst); a row of buttons names
+    // itself as the anker so that no button's text covers its neighbour.
+    property Item hulpAnker: knop
+    property var hulpKanten: ["onder", "rechts", "boven"]
+    // A press puts the help text away until the pointer comes back.
+    property bool gedrukt: false
+
+    onHoverChanged: if (!hover) gedrukt = false
+    onDownChanged: if (down) gedrukt = true
 
     opacity: !enabled ? 0.45 : (down ? 0.75 : 1)
 
     Accessible.role: Accessible.Button
     Accessible.name: help
     Accessible.onPressAction: if (knop.enabled) knop.clicked()
-    ToolTip.text: help
-    ToolTip.visible: muis.containsMouse && help !== ""
-    ToolTip.delay: 600
+
+    Hulptekst {
+        doel: knop
+        anker: knop.hulpAnker
+        kanten: knop.hulpKanten
+        text: knop.help
+        aan: knop.hover && !knop.gedrukt
+    }
 
     MouseArea {
         id: muis

@@ -12,6 +12,9 @@ Knop {
     property bool uit: false
     // Runs from 0 to 1 over and over while the button is shown.
     property real golf
+    // How far the button has come in (0: nothing, 1: all): it grows from
+    // its centre and fades in, while its place in a row stays the same.
+    property real verschijn: 1
 
     enabled: !uit
     implicitWidth: 44
@@ -26,39 +29,45 @@ Knop {
         easing.bezierCurve: Beweging.easeOut
     }
 
-    Rectangle {
+    Item {
         anchors.fill: parent
-        visible: knop.pulseert && !knop.uit
-        radius: width / 2
-        color: "transparent"
-        border.width: 2
-        border.color: Qt.rgba(knop.kleur.r, knop.kleur.g, knop.kleur.b, 0.5)
-        scale: 1 + 0.4 * knop.golf
-        opacity: 1 - knop.golf
-    }
-    Rectangle {
-        anchors.fill: parent
-        radius: width / 2
-        color: knop.kleur
+        scale: knop.verschijn
+        opacity: knop.verschijn
 
-        Schaduw {
-            kleur: Stijl.schaduw(0.12)
-            straal: 2
-            dy: 1
+        Rectangle {
+            anchors.fill: parent
+            visible: knop.pulseert && !knop.uit
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: Qt.rgba(knop.kleur.r, knop.kleur.g, knop.kleur.b, 0.5)
+            scale: 1 + 0.4 * knop.golf
+            opacity: 1 - knop.golf
         }
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: Qt.rgba(0, 0, 0, knop.hover ? 0.10 : 0)
-            border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.08)
-            Behavior on color { HoverAnimatie {} }
+            color: knop.kleur
+
+            Schaduw {
+                kleur: Stijl.schaduw(0.12)
+                straal: 2
+                dy: 1
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: Qt.rgba(0, 0, 0, knop.hover ? 0.10 : 0)
+                border.width: 1
+                border.color: Qt.rgba(0, 0, 0, 0.08)
+                Behavior on color { HoverAnimatie {} }
+            }
         }
-    }
-    Symbool {
-        anchors.centerIn: parent
-        icon: knop.icon
-        grootte: 16
-        color: Stijl.opVlak
+        Symbool {
+            anchors.centerIn: parent
+            icon: knop.icon
+            grootte: 16
+            color: Stijl.opVlak
+        }
     }
 }

@@ -26,7 +26,7 @@ const QList<Symbolen::Symbool>& Symbolen::tabel()
         {"circle", 0xe836, "radio_button_unchecked"},
         {"circle.lefthalf.filled", 0xeb37, "contrast"},
         {"clock", 0xe8b5, "schedule"},
-        {"cloud.rain", 0xebdb, "thunderstorm"},
+        {"cloud.rain", 0xe2c2, "cloud_queue", 1, 0xe798, "water_drop"},
         {"doc.on.doc", 0xe14d, "content_copy"},
         {"exclamationmark.triangle", 0xf083, "warning_amber"},
         {"exclamationmark.triangle.fill", 0xe002, "warning"},
@@ -41,16 +41,16 @@ const QList<Symbolen::Symbool>& Symbolen::tabel()
         {"key.horizontal", 0xe73c, "key"},
         {"keyboard", 0xe312, "keyboard"},
         {"lightbulb", 0xe90f, "lightbulb_outline"},
-        {"lock", 0xe897, "lock"},
+        {"lock", 0xe899, "lock_outline"},
         {"magnifyingglass", 0xe8b6, "search"},
         {"minus.circle", 0xe15d, "remove_circle_outline"},
-        {"person", 0xe7fd, "person"},
-        {"person.2.wave.2", 0xf233, "groups"},
+        {"person", 0xe7ff, "person_outline"},
+        {"person.2.wave.2", 0xe7fc, "people_outline"},
         {"person.3.fill", 0xf233, "groups"},
-        {"person.badge.key", 0xf02e, "manage_accounts"},
+        {"person.badge.key", 0xe7ff, "person_outline", 1, 0xe73c, "key"},
         {"person.crop.circle", 0xe853, "account_circle"},
-        {"person.crop.circle.badge.checkmark", 0xe174, "how_to_reg"},
-        {"person.crop.circle.badge.questionmark", 0xf106, "person_search"},
+        {"person.crop.circle.badge.checkmark", 0xe853, "account_circle", 1, 0xe86c, "check_circle"},
+        {"person.crop.circle.badge.questionmark", 0xe853, "account_circle", 1, 0xe887, "help"},
         {"person.text.rectangle", 0xea67, "badge"},
         {"person.wave.2", 0xe91f, "record_voice_over"},
         {"phone", 0xe0cd, "phone"},
@@ -58,32 +58,55 @@ const QList<Symbolen::Symbool>& Symbolen::tabel()
         {"phone.arrow.up.right", 0xe61c, "phone_forwarded"},
         {"phone.bubble", 0xe8a8, "perm_phone_msg"},
         {"phone.connection", 0xe61d, "phone_in_talk"},
-        {"phone.down", 0xe0b1, "call_end"},
-        {"phone.down.fill", 0xe0b1, "call_end"},
+        // The handset lying down is a thin strip: as large, it looks much
+        // lighter than the upright one beside it.
+        {"phone.down", 0xe0b1, "call_end", 1.3},
+        {"phone.down.fill", 0xe0b1, "call_end", 1.3},
         {"phone.fill", 0xe0cd, "phone"},
         {"record.circle", 0xe837, "radio_button_checked"},
         {"rectangle.on.rectangle", 0xe3e0, "filter_none"},
         {"sparkles", 0xe65f, "auto_awesome"},
         {"text.bubble", 0xe0cb, "chat_bubble_outline"},
-        {"text.bubble.fill", 0xe0d8, "textsms"},
-        {"trash", 0xe872, "delete"},
+        {"text.bubble.fill", 0xe0b7, "chat"},
+        {"trash", 0xe92e, "delete_outline"},
         {"xmark", 0xe5cd, "close"},
         {"xmark.circle.fill", 0xe5c9, "cancel"},
     };
     return lijst;
 }
 
-std::optional<QChar> Symbolen::glyph(const QString& naam)
+namespace {
+
+const Symbolen::Symbool* zoek(const QString& naam)
 {
-    static const QHash<QString, QChar> index = [] {
-        QHash<QString, QChar> h;
-        for (const auto& s : tabel())
-            h.insert(QString::fromLatin1(s.naam), QChar(s.teken));
+    static const QHash<QString, const Symbolen::Symbool*> index = [] {
+        QHash<QString, const Symbolen::Symbool*> h;
+        for (const auto& s : Symbolen::tabel())
+            h.insert(QString::fromLatin1(s.naam), &s);
         return h;
     }();
-    if (auto it = index.constFind(naam); it != index.constEnd())
-        return *it;
+    return index.value(naam, nullptr);
+}
+
+} // namespace
+
+std::optional<QChar> Symbolen::glyph(const QString& naam)
+{
+    if (const Symbool* s = zoek(naam))
+        return QChar(s->teken);
     return std::nullopt;
+}
+
+qreal Symbolen::schaal(const QString& naam)
+{
+    const Symbool* s = zoek(naam);
+    return s ? s->schaal : 1;
+}
+
+QString Symbolen::badge(const QString& naam)
+{
+    const Symbool* s = zoek(naam);
+    return s && s->badge ? QString(QChar(s->badge)) : QString();
 }
 
 QString Symbolen::teken(const QString& naam)

@@ -1,5 +1,7 @@
 #include "AppProces.h"
 #include "TestOmgeving.h"
+#include "XdoTool.h"
+#include "panel/CallerPanelController.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -17,61 +19,27 @@ class TestAppPanel : public QObject {
     Q_OBJECT
 
     static constexpr int limiet = AppProces::limietMs;
+    static constexpr int panelRand = CallerPanelController::rand;
 
     QProcess m_focus;
     QString m_focusVenster;
     std::unique_ptr<AppProces> m_app;
 
-    static QString xdotool(const QStringList& args, int* code = nullptr)
-    {
-        // A search walks every window; one that another test closes in the
-        // meantime makes it fail with an X error. Then it is asked again.
-        for (int poging = 0;; ++poging) {
-            QProcess p;
-            p.start(QStringLiteral("xdotool"), args);
-            if (!p.waitForFinished(limiet))
-                p.kill();
-            if (!p.readAllStandardError().contains("X Error") || poging == 10) {
-                if (code)
-                    *code = p.exitCode();
-                return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-            }
-        }
-    }
-
     static void muisNaar(QPoint plek)
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(plek.x()), QString::number(plek.y())});
+        XdoTool::vraag({QStringLiteral("mousemove"), QString::number(plek.x()), QString::number(plek.y())});
     }
 
     // The app's panel window while it is mapped; empty when it is not.
     QString panel() const
     {
         int code = 0;
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--pid"), QString::number(m_app->proces().processId()),
-                                     QStringLiteral("--name"), QStringLiteral("^Velmor Call$")},
-                                    &code);
+        const QString ids =
+            XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(m_app->proces().processId()),
+                            QStringLiteral("--name"), QStringLiteral("^Velmor Call$")},
+                           &code);
         return code == 0 ? ids.section(QLatin1Char('\n'), 0, 0) : QString();
-    }
-
-    static QRect geometrie(const QString& venster)
-    {
-        QRect r;
-        for (const QString& regel : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), venster})
-                                        .split(QLatin1Char('\n'))) {
-            const QString sleutel = regel.section(QLatin1Char('='), 0, 0);
-            const int waarde = regel.section(QLatin1Char('='), 1).toInt();
-            if (sleutel == QLatin1String("X"))
-                r.moveLeft(waarde);
-            else if (sleutel == QLatin1String("Y"))
-                r.moveTop(waarde);
-            else if (sleutel == QLatin1String("WIDTH"))
-                r.setWidth(waarde);
-            else if (sleutel == QLatin1String("HEIGHT"))
-                r.setHeight(waarde);
-        }
-        return r;
     }
 
     static QString eigenschap(const QString& venster, const char* naam)
@@ -84,12 +52,12 @@ class TestAppPanel : public QObject {
 
     static int schermBreedte()
     {
-        return xdotool({QStringLiteral("getdisplaygeometry")}).section(QLatin1Char(' '), 0, 0).toInt();
+        return XdoTool::vraag({QStringLiteral("getdisplaygeometry")}).section(QLatin1Char(' '), 0, 0).toInt();
     }
 
     // Where the panel of a first call goes: the card 12 inside the top right
-    // corner, in a panel 18 larger on every side.
-    static QPoint rechtsBoven() { return {schermBreedte() - 12 - 440 - 18, 12 - 18}; }
+    // corner, in a panel the margin larger on every side.
+    static QPoint rechtsBoven() { return {schermBreedte() - 12 - 440 - panelRand, 12 - panelRand}; }
 
     static QByteArray ring(const QByteArray& id)
     {
@@ -110,7 +78,10 @@ class TestAppPanel : public QObject {
         QVERIFY(m_app->wachtTotAppTijd(m_app->tijdVan(QStringLiteral("[panel] toon ") + id)->addMSecs(1000)));
     }
 
-    void focusBlijftBijHetAndereVenster() { QCOMPARE(xdotool({QStringLiteral("getwindowfocus")}), m_focusVenster); }
+    void focusBlijftBijHetAndereVenster()
+    {
+        QCOMPARE(XdoTool::vraag({QStringLiteral("getwindowfocus")}), m_focusVenster);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -120,8 +91,8 @@ private Q_SLOTS:
                       {QStringLiteral("velmor-focus")});
         QVERIFY(m_focus.waitForStarted(limiet));
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(m_focusVenster = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}))
+            !(m_focusVenster = XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}))
                  .isEmpty(),
             limiet);
     }
@@ -130,8 +101,8 @@ private Q_SLOTS:
     {
         // Someone is typing in another window, the pointer far from the corner.
         muisNaar({200, 800});
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_focusVenster});
-        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getwindowfocus")}), m_focusVenster, limiet);
+        XdoTool::vraag({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_focusVenster});
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::vraag({QStringLiteral("getwindowfocus")}), m_focusVenster, limiet);
 
         m_app = std::make_unique<AppProces>(QStringLiteral("xcb"));
         // A short auto-hide keeps the test short.
@@ -158,8 +129,8 @@ private Q_SLOTS:
         m_app->schrijf(ring("17"));
         QString venster;
         QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
-        QTRY_COMPARE_WITH_TIMEOUT(geometrie(venster).topLeft(), rechtsBoven(), limiet);
-        QTRY_COMPARE_WITH_TIMEOUT(geometrie(venster).width(), 476, limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), rechtsBoven(), limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).width(), 440 + 2 * panelRand, limiet);
         // Above other windows, on every workspace, out of the task bar.
         QTRY_VERIFY_WITH_TIMEOUT(eigenschap(venster, "_NET_WM_DESKTOP").contains(QLatin1String("4294967295")), limiet);
         QTRY_VERIFY_WITH_TIMEOUT(eigenschap(venster, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_ABOVE")),
@@ -210,19 +181,19 @@ private Q_SLOTS:
         QString venster;
         QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
         const QPoint voor = rechtsBoven();
-        QTRY_COMPARE_WITH_TIMEOUT(geometrie(venster).topLeft(), voor, limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), voor, limiet);
         wachtTotIngeschoven(QStringLiteral("19"));
 
         // Held on the card's title row, then moved until the drag passes its
         // threshold and the window manager has taken the window along.
-        const QPoint vast = voor + QPoint(18 + 300, 18 + 27);
+        const QPoint vast = voor + QPoint(panelRand + 300, panelRand + 27);
         muisNaar(vast);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        XdoTool::vraag({QStringLiteral("mousedown"), QStringLiteral("1")});
         int heen = 0;
         QVERIFY(QTest::qWaitFor(
             [&] {
                 muisNaar(vast + (++heen % 2 ? QPoint(-12, 9) : QPoint(-16, 12)));
-                return geometrie(venster).topLeft() != voor;
+                return XdoTool::geometrie(venster).topLeft() != voor;
             },
             limiet));
         // The rest of the way; let go only once the window has followed.
@@ -233,14 +204,14 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          const QPoint eerder = gesleept;
-                         gesleept = geometrie(venster).topLeft();
+                         gesleept = XdoTool::geometrie(venster).topLeft();
                          return gesleept == eerder && gesleept.x() < voor.x() - 200 && gesleept.y() > voor.y() + 120;
                      },
                      limiet),
                  qPrintable(QStringLiteral("at %1,%2").arg(gesleept.x()).arg(gesleept.y())));
         // The pointer stays where it let go: the window manager may still be
         // moving the window along with it until it has seen the release.
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        XdoTool::vraag({QStringLiteral("mouseup"), QStringLiteral("1")});
         // The app has handled the moves before the call ends.
         QVERIFY(m_app->wachtTotAppTijd(QDateTime::currentDateTimeUtc()));
 
@@ -249,7 +220,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), limiet);
         m_app->schrijf(ring("20"));
         QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
-        QTRY_COMPARE_WITH_TIMEOUT(geometrie(venster).topLeft(), gesleept, limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), gesleept, limiet);
     }
 };
 

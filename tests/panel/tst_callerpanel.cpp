@@ -30,6 +30,10 @@ QList<Scherm> schermen(const QString& tekst)
 }
 
 const QString scherm1440 = QStringLiteral("0,0,1440,875/0,0,1440,875");
+
+constexpr int panelRand = CallerPanelController::rand;
+// The panel's frame around a card at `kaart`: the margin larger on every side.
+QRect rondom(const QRect& kaart) { return kaart.adjusted(-panelRand, -panelRand, panelRand, panelRand); }
 // A and B side by side; B is smaller and has a dock at the bottom.
 const QString schermenAB = QStringLiteral("0,0,1920,1080/0,0,1920,1080; 1920,0,1280,1024/1920,0,1280,984");
 
@@ -83,8 +87,8 @@ class TestCallerPanel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // The frame toon() gives the window, in Qt's coordinates (y down): the
-    // card 12 inside the top right of the visible area, the panel 18 larger
-    // on every side, as high as the card up to the visible area.
+    // card 12 inside the top right of the visible area, the panel the margin
+    // larger on every side, as high as the card up to the visible area.
     void plaatsing_data()
     {
         QTest::addColumn<QString>("schermTekst");
@@ -94,22 +98,22 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("verwacht");
 
         QTest::newRow("design example: 1440x875, content 300")
-            << scherm1440 << 0 << QPoint(700, 400) << 0.0 << QRect(970, -6, 476, 336);
+            << scherm1440 << 0 << QPoint(700, 400) << 0.0 << rondom(QRect(988, 12, 440, 300));
         QTest::newRow("below a top bar") << QStringLiteral("0,0,1920,1080/0,32,1920,1048") << 0 << QPoint(5, 5) << 0.0
-                                         << QRect(1450, 26, 476, 336);
+                                         << rondom(QRect(1468, 44, 440, 300));
         QTest::newRow("pointer on the second screen")
-            << schermenAB << 0 << QPoint(2500, 600) << 0.0 << QRect(2730, -6, 476, 336);
+            << schermenAB << 0 << QPoint(2500, 600) << 0.0 << rondom(QRect(2748, 12, 440, 300));
         QTest::newRow("screen left of the main one")
             << QStringLiteral("0,0,1920,1080/0,0,1920,1080; -1280,100,1280,1024/-1280,100,1280,1024") << 0
-            << QPoint(-20, 500) << 0.0 << QRect(-470, 94, 476, 336);
+            << QPoint(-20, 500) << 0.0 << rondom(QRect(-452, 112, 440, 300));
         QTest::newRow("pointer on no screen: the main screen")
-            << schermenAB << 1 << QPoint(9000, 9000) << 0.0 << QRect(2730, -6, 476, 336);
+            << schermenAB << 1 << QPoint(9000, 9000) << 0.0 << rondom(QRect(2748, 12, 440, 300));
         QTest::newRow("taller than the visible area: capped, the card scrolls")
-            << scherm1440 << 0 << QPoint(700, 400) << 2000.0 << QRect(970, -6, 476, 887);
+            << scherm1440 << 0 << QPoint(700, 400) << 2000.0 << rondom(QRect(988, 12, 440, 851));
         QTest::newRow("the cap of the smaller second screen")
-            << schermenAB << 0 << QPoint(2500, 600) << 2000.0 << QRect(2730, -6, 476, 996);
+            << schermenAB << 0 << QPoint(2500, 600) << 2000.0 << rondom(QRect(2748, 12, 440, 960));
         QTest::newRow("no line: the empty area")
-            << scherm1440 << 0 << QPoint(700, 400) << 20.0 << QRect(970, -6, 476, 56);
+            << scherm1440 << 0 << QPoint(700, 400) << 20.0 << rondom(QRect(988, 12, 440, 20));
     }
     void plaatsing()
     {
@@ -178,7 +182,7 @@ private Q_SLOTS:
 
         // The next show follows the pointer to the other screen.
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig, QRect(2730, -6, 476, 336));
+        QCOMPARE(o.venster->huidig, rondom(QRect(2748, 12, 440, 300)));
         QCOMPARE(o.vensters, 1);
     }
 
@@ -193,7 +197,7 @@ private Q_SLOTS:
         o.klok.vooruit(1s);
         QVERIFY2(o.venster->zichtbaar, "the pending order-out was cancelled");
         QVERIFY(o.panel->state().ingeschoven());
-        QCOMPARE(o.venster->huidig, QRect(2730, -6, 476, 336));
+        QCOMPARE(o.venster->huidig, rondom(QRect(2748, 12, 440, 300)));
     }
 
     // Reported card heights: rounded up, small or equal ones ignored; the
@@ -203,13 +207,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<qreal>>("meldingen");
         QTest::addColumn<int>("hoogte");
 
-        QTest::newRow("10 or less is ignored") << QList<qreal>{10} << 336;
-        QTest::newRow("equal once rounded up") << QList<qreal>{299.2} << 336;
-        QTest::newRow("rounded up") << QList<qreal>{300.2} << 337;
-        QTest::newRow("grows") << QList<qreal>{500} << 536;
-        QTest::newRow("shrinks again") << QList<qreal>{500, 120} << 156;
-        QTest::newRow("capped by the visible area") << QList<qreal>{2000} << 887;
-        QTest::newRow("the line went away: the empty area") << QList<qreal>{20} << 56;
+        QTest::newRow("10 or less is ignored") << QList<qreal>{10} << 300;
+        QTest::newRow("equal once rounded up") << QList<qreal>{299.2} << 300;
+        QTest::newRow("rounded up") << QList<qreal>{300.2} << 301;
+        QTest::newRow("grows") << QList<qreal>{500} << 500;
+        QTest::newRow("shrinks again") << QList<qreal>{500, 120} << 120;
+        QTest::newRow("capped by the visible area") << QList<qreal>{2000} << 851;
+        QTest::newRow("the line went away: the empty area") << QList<qreal>{20} << 20;
     }
     void hoogteVolgen()
     {
@@ -219,7 +223,7 @@ private Q_SLOTS:
         o.toonEnSchuifIn();
         for (qreal h : meldingen)
             o.venster->kaartHoogte(h);
-        QCOMPARE(o.venster->huidig, QRect(970, -6, 476, hoogte));
+        QCOMPARE(o.venster->huidig, rondom(QRect(988, 12, 440, hoogte)));
     }
 
     void hoogteVolgtOokVerborgen()
@@ -228,9 +232,9 @@ private Q_SLOTS:
         o.toonEnSchuifIn();
         o.verbergHelemaal();
         o.venster->kaartHoogte(500);
-        QCOMPARE(o.venster->huidig.height(), 536);
+        QCOMPARE(o.venster->huidig.height(), 500 + 2 * panelRand);
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig, QRect(970, -6, 476, 536));
+        QCOMPARE(o.venster->huidig, rondom(QRect(988, 12, 440, 500)));
     }
 
     // The place the user dragged the panel to, on whatever screen it is.
@@ -239,25 +243,25 @@ private Q_SLOTS:
         Opstelling o(schermenAB);
         QSignalSpy plek(o.panel.get(), &CallerPanelController::eigenPlekGewijzigd);
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig.topLeft(), QPoint(1450, -6));
+        QCOMPARE(o.venster->huidig.topLeft(), QPoint(1920 - 12 - 440 - panelRand, 12 - panelRand));
 
         o.venster->sleepNaar(QPoint(2000, 100));
         QCOMPARE(o.panel->eigenPlek(), QPoint(2000, 100));
         QVERIFY(o.panel->heeftEigenPlek());
 
         // The pointer stays on A; the panel comes back on B where it was left,
-        // with the height cap of B (984 - 12 + 18 - 100), not of A.
+        // with the height cap of B (984 - 12 + the margin - 100), not of A.
         o.verbergHelemaal();
         o.venster->kaartHoogte(2000);
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig, QRect(2000, 100, 476, 890));
+        QCOMPARE(o.venster->huidig, QRect(2000, 100, CallerPanelController::panelBreedte, 984 - 12 + panelRand - 100));
 
         // B is unplugged: the place is forgotten, the panel opens on A.
         o.verbergHelemaal();
         o.scherm.lijst.removeLast();
         o.venster->kaartHoogte(300);
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig, QRect(1450, -6, 476, 336));
+        QCOMPARE(o.venster->huidig, rondom(QRect(1468, 12, 440, 300)));
         QVERIFY(!o.panel->eigenPlek());
         QCOMPARE(plek.size(), 2);
     }
@@ -285,7 +289,7 @@ private Q_SLOTS:
         o.scherm.muisPlek = QPoint(2500, 500);
         o.panel->herstelPlek();
         QVERIFY(!o.panel->eigenPlek());
-        QCOMPARE(o.venster->huidig, QRect(2730, -6, 476, 336));
+        QCOMPARE(o.venster->huidig, rondom(QRect(2748, 12, 440, 300)));
 
         // Hidden: forgotten, not moved until the next show.
         o.venster->sleepNaar(QPoint(400, 400));
@@ -293,7 +297,7 @@ private Q_SLOTS:
         o.panel->herstelPlek();
         QCOMPARE(o.venster->huidig.topLeft(), QPoint(400, 400));
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig.topLeft(), QPoint(2730, -6));
+        QCOMPARE(o.venster->huidig, rondom(QRect(2748, 12, 440, 300)));
     }
 
     // The pointer over the card holds the coordinator's auto-hide off.

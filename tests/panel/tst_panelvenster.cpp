@@ -1,8 +1,10 @@
 #include "NepBureaublad.h"
 #include "NepPanelVenster.h"
 #include "NepSchermen.h"
+#include "OpBeeldscherm.h"
 #include "TestOmgeving.h"
 #include "panel/CallerPanel.h"
+#include "panel/CallerPanelController.h"
 #include "panel/PanelState.h"
 #include "theme/Rol.h"
 
@@ -11,8 +13,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
-
-#include <cstdio>
 
 // The panel's real window on the X display: the card reports itself from
 // the start, the window's shape follows the desktop, and the window system's
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void vorm()
     {
         Opstelling o;
-        o.venster->zetFrame(QRect(300, 200, 476, 56));
+        o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 20 + 2 * CallerPanelController::rand));
         o.venster->naarVoren();
         QVERIFY(QTest::qWaitForWindowExposed(o.venster.get()));
         QCOMPARE(o.bureaublad.opElk, 1);
@@ -61,24 +61,34 @@ private Q_SLOTS:
         // Without a compositor: opaque in the card colour, cut to the card.
         QCOMPARE(o.venster->color(), Rol::bgDefault.licht);
         o.state.zetIngeschoven(true);
-        const QRect kaart(18, 18, 440, 20);
+        const QRect kaart(CallerPanelController::rand, CallerPanelController::rand, 440, 20);
         QTRY_COMPARE(o.venster->mask().boundingRect(), kaart);
         QVERIFY2(!o.venster->mask().contains(kaart.topLeft()), "rounded corners");
         QVERIFY(o.venster->mask().contains(kaart.center()));
         o.venster->zetDonker(true);
         QCOMPARE(o.venster->color(), Rol::bgDefault.donker);
 
-        // A compositor that started since: transparent, unshaped.
+        // Only the card takes clicks.
+        QCOMPARE(o.bureaublad.invoer, o.venster->mask());
+
+        // A compositor that started since: transparent, unshaped, and still
+        // only the card's rounded rectangle takes clicks; the margin where
+        // its shadow falls lets them through to the window below.
         o.bureaublad.samen = true;
         o.venster->naarVoren();
         QCOMPARE(o.venster->color(), QColor(Qt::transparent));
         QVERIFY(o.venster->mask().isEmpty());
+        QCOMPARE(o.bureaublad.invoer.boundingRect(), kaart);
+        QVERIFY2(!o.bureaublad.invoer.contains(kaart.topLeft()), "rounded corners");
+        QVERIFY(o.bureaublad.invoer.contains(kaart.center()));
 
-        // The card slid out entirely still leaves a shape behind, never none.
+        // The card slid out entirely still leaves a shape behind, never
+        // none; nothing takes clicks.
         o.bureaublad.samen = false;
         o.venster->naarVoren();
         o.state.zetIngeschoven(false);
         QTRY_COMPARE(o.venster->mask().boundingRect(), QRect(0, 0, 1, 1));
+        QVERIFY(o.bureaublad.invoer.isEmpty());
     }
 
     // The desktop's own answer: a compositing manager owns _NET_WM_CM_S<n>.
@@ -98,11 +108,11 @@ private Q_SLOTS:
     void eigenVerplaatsingIsGeenSlepen()
     {
         Opstelling o;
-        o.venster->zetFrame(QRect(300, 200, 476, 56));
+        o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 20 + 2 * CallerPanelController::rand));
         o.venster->naarVoren();
         QVERIFY(QTest::qWaitForWindowExposed(o.venster.get()));
         o.verplaatsingen.clear();
-        o.venster->zetFrame(QRect(500, 300, 476, 56));
+        o.venster->zetFrame(QRect(500, 300, CallerPanelController::panelBreedte, 20 + 2 * CallerPanelController::rand));
         // The window system reports the move after zetFrame has returned.
         QTRY_VERIFY(!o.verplaatsingen.isEmpty());
         QVERIFY(!o.verplaatsingen.contains(true));
@@ -110,16 +120,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (!TestOmgeving::ontbreekt(TestOmgeving::Dienst::Beeldscherm).isEmpty()) {
-        std::fprintf(stderr, "FAIL: no X display (run the tests through scripts/test-env, as `make test` does)\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    TestPanelVenster test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELMOR_OP_BEELDSCHERM_MAIN(TestPanelVenster)
 
 #include "tst_panelvenster.moc"

@@ -54,6 +54,34 @@ KaartVoorbeelden::KaartVoorbeelden()
         // A press that failed for want of access, and a copied number.
         {QStringLiteral("Kaart-bediend"), lijn(QStringLiteral("17")),
          QStringLiteral(VELMOR_FIXTURES "/kaart/Bediend.qml")},
+        // The help texts of the number line (under the title), of the
+        // header's buttons and of a call button, as the pointer rests there.
+        {QStringLiteral("Kaart-hulp-nummer"),
+         lijn(QStringLiteral("17")),
+         QStringLiteral(VELMOR_FIXTURES "/kaart/Hulp.qml"),
+         {{QStringLiteral("hulpVan"), QStringLiteral("Kopieer nummer")}}},
+        {QStringLiteral("Kaart-hulp-sluiten"),
+         lijn(QStringLiteral("17")),
+         QStringLiteral(VELMOR_FIXTURES "/kaart/Hulp.qml"),
+         {{QStringLiteral("hulpVan"), QStringLiteral("Sluiten")}}},
+        {QStringLiteral("Kaart-hulp-opnemen"),
+         lijn(QStringLiteral("17")),
+         QStringLiteral(VELMOR_FIXTURES "/kaart/Hulp.qml"),
+         {{QStringLiteral("hulpVan"), QStringLiteral("Opnemen")}}},
+    };
+
+    // The outgoing call, answered a second ago, and then with a long name
+    // from the softphone.
+    Lijn opgenomen = lijn(QStringLiteral("18"));
+    opgenomen.staat = Lijn::Staat::inGesprek;
+    opgenomen.opgenomen = m_c.klok.nu().addSecs(-1);
+    Lijn langeNaam = opgenomen;
+    langeNaam.profiel.elevateNaam = QStringLiteral("Wilhelmina Josephina van Oldenbarnevelt-Rijckevorsel tot Ooy");
+    m_wisselingen = {
+        {QStringLiteral("Kaart-wissel-1-inkomend"), lijn(QStringLiteral("17")), {}},
+        {QStringLiteral("Kaart-wissel-2-uitgaand"), lijn(QStringLiteral("18")), {}},
+        {QStringLiteral("Kaart-wissel-3-opgenomen"), opgenomen, {}},
+        {QStringLiteral("Kaart-wissel-4-lange-naam"), langeNaam, {}},
     };
 }
 
@@ -64,11 +92,12 @@ Afdrukker::Opdracht KaartVoorbeelden::opdracht(const Voorbeeld& voorbeeld, bool 
         o.type = QStringLiteral("CallerCard");
     else
         o.bron = QUrl::fromLocalFile(voorbeeld.omhulsel);
-    o.eigenschappen = {
+    o.eigenschappen = voorbeeld.meer;
+    o.eigenschappen.insert({
         {QStringLiteral("lijn"), QVariant::fromValue(voorbeeld.lijn)},
         {QStringLiteral("diensten"), QVariant::fromValue(static_cast<QObject*>(m_diensten.get()))},
         {QStringLiteral("opPanel"), true},
-    };
+    });
     o.donker = donker;
     // Into the pulses, and past the toast's fade.
     o.animatieTijd = 600;

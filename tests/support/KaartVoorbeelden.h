@@ -18,11 +18,16 @@ public:
         Lijn lijn;
         // A QML file around the card that also acts on it; empty: the bare card.
         QString omhulsel;
+        // More initial properties, for the QML file around the card.
+        QVariantMap meer;
     };
 
     KaartVoorbeelden();
 
     QList<Voorbeeld> alle() const { return m_voorbeelden; }
+    // One card whose line changes after it was first laid out: ringing,
+    // then an outgoing call, answered, and a caller's name of 60 characters.
+    QList<Voorbeeld> wisselingen() const { return m_wisselingen; }
     Afdrukker::Opdracht opdracht(const Voorbeeld& voorbeeld, bool donker);
 
 private:
@@ -31,4 +36,5 @@ private:
     NepVensterBron m_teams;
     std::unique_ptr<KaartDiensten> m_diensten;
     QList<Voorbeeld> m_voorbeelden;
+    QList<Voorbeeld> m_wisselingen;
 };

@@ -326,7 +326,10 @@ void VelmorDienst::verwerk(const std::shared_ptr<Verbinding>& verbinding)
 
     m_verzoeken.append(verzoek);
     Q_EMIT ontvangen(verzoek);
-    stuur(verbinding, verzoek, beantwoord(verzoek));
+    Antwoord antwoord = beantwoord(verzoek);
+    if (antwoord.vertraging.count() == 0)
+        antwoord.vertraging = m_vertraging.value(verzoek.route(), m_vertraging.value(QString(), Klok::Duur(0)));
+    stuur(verbinding, verzoek, antwoord);
 }
 
 void VelmorDienst::stuur(const std::shared_ptr<Verbinding>& verbinding, const Verzoek& verzoek, Antwoord antwoord)
@@ -440,6 +443,8 @@ QByteArray VelmorDienst::verpak(const Verzoek& verzoek, const Antwoord& antwoord
 void VelmorDienst::volgende(const QString& route, const Antwoord& antwoord) { m_volgende[route].enqueue(antwoord); }
 
 void VelmorDienst::zetRegel(Regel regel) { m_regel = std::move(regel); }
+
+void VelmorDienst::zetVertraging(Klok::Duur duur, const QString& route) { m_vertraging.insert(route, duur); }
 
 void VelmorDienst::zetEventStream(bool aan, bool openHouden)
 {

@@ -131,6 +131,9 @@ public:
     QStringList geregistreerdeClients() const;
 
     void volgende(const QString& route, const Antwoord& antwoord);
+    // Every answer on `route` (on every route when it is empty) waits this
+    // long on the stand-in's clock, unless it was scripted with a delay.
+    void zetVertraging(Klok::Duur duur, const QString& route = {});
     void zetRegel(Regel regel);
     // Answers every JSON-RPC message as text/event-stream: first a
     // notification, then the response. `openHouden` keeps the stream open
@@ -173,6 +176,7 @@ private:
     QList<Verzoek> m_verzoeken;
     QHash<QString, QQueue<Antwoord>> m_volgende;
     Regel m_regel;
+    QHash<QString, Klok::Duur> m_vertraging;
     bool m_eventStream = false;
     bool m_streamOpen = false;
 

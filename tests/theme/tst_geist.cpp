@@ -89,6 +89,22 @@ private Q_SLOTS:
         QCOMPARE(QRawFont::fromFont(*font).weight(), 400);
     }
 
+    // The faces for times and numbers: every digit as wide as the others,
+    // the weight that was asked for; where there is no such face, the face
+    // of that weight.
+    void cijfersEvenBreed()
+    {
+        for (const auto gewicht : {Gewicht::w400, Gewicht::w550}) {
+            const QFont font = Geist::shared().cijfers(40, gewicht);
+            QCOMPARE(QRawFont::fromFont(font).weight(), int(gewicht));
+            const QFontMetricsF maat(font);
+            for (char c = '1'; c <= '9'; ++c)
+                QCOMPARE(maat.horizontalAdvance(QLatin1Char(c)), maat.horizontalAdvance(QLatin1Char('0')));
+            QCOMPARE(maat.horizontalAdvance(QStringLiteral("1:11")), maat.horizontalAdvance(QStringLiteral("0:00")));
+        }
+        QCOMPARE(Geist::shared().cijfers(13, Gewicht::w600), Geist::shared().font(13, Gewicht::w600));
+    }
+
     void onderstreeptAlleenAlsGevraagd()
     {
         QVERIFY(Geist::shared().font(12.5, Gewicht::w550, true).underline());

@@ -91,6 +91,35 @@ private Q_SLOTS:
         QCOMPARE(opstelling->item()->opacity(), kliks ? 1.0 : 0.45);
     }
 
+    // The help text comes up while the pointer rests on the button, goes
+    // with a press and stays away until the pointer comes back.
+    void hulpWegNaDrukken()
+    {
+        auto opstelling = m_afdrukker.stelOp({.type = QStringLiteral("IconButton"),
+                                              .eigenschappen = {{QStringLiteral("icon"), QStringLiteral("xmark")},
+                                                                {QStringLiteral("help"), QStringLiteral("Sluiten")}},
+                                              .maat = QSizeF(28, 28)});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QObject* hulp = nullptr;
+        for (QObject* kind : opstelling->item()->children())
+            if (kind->inherits("QQuickToolTip"))
+                hulp = kind;
+        QVERIFY(hulp);
+        QCOMPARE(hulp->property("text").toString(), QStringLiteral("Sluiten"));
+
+        QQuickWindow* venster = opstelling->venster();
+        const QPoint midden(14, 14);
+        QTest::mouseMove(venster, midden);
+        QVERIFY(hulp->property("aan").toBool());
+        QTest::mousePress(venster, Qt::LeftButton, {}, midden);
+        QVERIFY(!hulp->property("aan").toBool());
+        QTest::mouseRelease(venster, Qt::LeftButton, {}, midden);
+        QVERIFY(!hulp->property("aan").toBool());
+        QTest::mouseMove(venster, QPoint(-20, -20));
+        QTest::mouseMove(venster, midden);
+        QVERIFY(hulp->property("aan").toBool());
+    }
+
     // The pulse ring shows outside the disc while the button pulses and is on.
     void rondeKnopPulseert_data()
     {

@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextLayout>
 
 namespace {
 
@@ -72,8 +73,33 @@ private Q_SLOTS:
             QVERIFY2(!gezien.contains(naam), qPrintable(naam + QStringLiteral(" appears twice")));
             gezien.insert(naam);
             QVERIFY2(font.supportsCharacter(QChar(s.teken)), qPrintable(naam));
+            if (s.badge)
+                QVERIFY2(font.supportsCharacter(QChar(s.badge)), qPrintable(naam));
         }
         QCOMPARE(Symbolen::teken(QStringLiteral("bestaat.niet")), QString());
+    }
+
+    // The code point of each entry is the glyph the table names: the font
+    // draws the name itself (a ligature) as that very glyph.
+    void codepuntIsDeGenoemdeGlyph()
+    {
+        const QFont font = Symbolen::font(24);
+        const QRawFont ruw = QRawFont::fromFont(font);
+        const auto glyphVanNaam = [&font](const char* materiaal) {
+            QTextLayout layout(QString::fromLatin1(materiaal), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const auto runs = layout.glyphRuns();
+            return runs.size() == 1 && runs.first().glyphIndexes().size() == 1 ? runs.first().glyphIndexes().first()
+                                                                               : quint32(0);
+        };
+        for (const auto& s : Symbolen::tabel()) {
+            const QString naam = QString::fromLatin1(s.naam);
+            QCOMPARE(ruw.glyphIndexesForString(QString(QChar(s.teken))).value(0), glyphVanNaam(s.materiaal));
+            if (s.badge)
+                QCOMPARE(ruw.glyphIndexesForString(QString(QChar(s.badge))).value(0), glyphVanNaam(s.badgeMateriaal));
+        }
     }
 };
 

@@ -2,10 +2,14 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWindow>
+
+#include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with Qt's names.
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace {
 
@@ -55,6 +59,27 @@ public:
         vraagWindowManager(dpy, id, "_NET_WM_STATE", 1 /* add */,
                            long(XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False)),
                            long(XInternAtom(dpy, "_NET_WM_STATE_SKIP_PAGER", False)));
+        XFlush(dpy);
+    }
+
+    void zetInvoer(QWindow& venster, const QRegion& gebied) override
+    {
+        Display* dpy = x11Display();
+        if (!dpy)
+            return;
+        int gebeurtenis = 0, fout = 0;
+        if (!XShapeQueryExtension(dpy, &gebeurtenis, &fout))
+            return;
+        // The window system counts device pixels.
+        const qreal dpr = venster.devicePixelRatio();
+        std::vector<XRectangle> vlakken;
+        for (const QRect& r : gebied) {
+            const QRect p(QPoint(qRound(r.left() * dpr), qRound(r.top() * dpr)),
+                          QPoint(qRound((r.right() + 1) * dpr) - 1, qRound((r.bottom() + 1) * dpr) - 1));
+            vlakken.push_back({short(p.x()), short(p.y()), ushort(p.width()), ushort(p.height())});
+        }
+        XShapeCombineRectangles(dpy, Window(venster.winId()), ShapeInput, 0, 0, vlakken.data(), int(vlakken.size()),
+                                ShapeSet, Unsorted);
         XFlush(dpy);
     }
 };

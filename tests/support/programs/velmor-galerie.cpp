@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTextStream>
+
+#include <cmath>
 
 int main(int argc, char* argv[])
 {
@@ -68,6 +71,39 @@ int main(int argc, char* argv[])
             auto opdracht = kaarten.opdracht(voorbeeld, donker);
             opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
             bewaar(voorbeeld.naam, opdracht);
+        }
+    }
+
+    // One card whose line changes after its first layout: each step as the
+    // same card draws it then.
+    for (const bool donker : {false, true}) {
+        const auto wisselingen = kaarten.wisselingen();
+        auto opdracht = kaarten.opdracht(wisselingen.first(), donker);
+        opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
+        const auto opstelling = afdrukker.stelOp(opdracht);
+        for (const auto& stap : wisselingen) {
+            const QString pad =
+                map.filePath(stap.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+            Afdrukker::Afdruk afdruk;
+            afdruk.fout = opstelling->fout;
+            if (afdruk.fout.isEmpty()) {
+                opstelling->item()->setProperty("lijn", QVariant::fromValue(stap.lijn));
+                // Past the buttons coming in; the window follows the card's height.
+                afdrukker.vooruit(600);
+                const QSize punten(int(std::ceil(opstelling->item()->width())),
+                                   int(std::ceil(opstelling->item()->height())));
+                opstelling->item()->parentItem()->setSize(punten);
+                opstelling->venster()->resize(punten);
+                afdruk.beeld = opstelling->venster()->grabWindow();
+                afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+            }
+            if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+                uit << stap.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
+                    << Qt::endl;
+                ++fouten;
+                continue;
+            }
+            uit << pad << ".png" << Qt::endl;
         }
     }
 

@@ -1,0 +1,107 @@
+#include "panel/KaartPlaats.h"
+
+#include "base/Log.h"
+#include "card/HuidigeLijn.h"
+
+#include <QQmlContext>
+
+KaartPlaats::KaartPlaats(QQuickItem* ouder) : QQuickItem(ouder) {}
+
+KaartPlaats::~KaartPlaats() { delete m_item.data(); }
+
+void KaartPlaats::setBron(HuidigeLijn* bron)
+{
+    if (bron == m_bron)
+        return;
+    if (m_bron)
+        disconnect(m_bron, nullptr, this, nullptr);
+    m_bron = bron;
+    if (m_bron) {
+        // Only noted here: the work waits for the next frame.
+        connect(m_bron, &HuidigeLijn::idGewijzigd, this, [this] { polish(); });
+        connect(m_bron, &HuidigeLijn::lijnGewijzigd, this, [this] {
+            m_nieuweGegevens = true;
+            polish();
+        });
+    }
+    Q_EMIT bronGewijzigd();
+    polish();
+}
+
+void KaartPlaats::setKaart(QQmlComponent* kaart)
+{
+    if (kaart == m_kaart)
+        return;
+    m_kaart = kaart;
+    m_nieuweKaart = true;
+    Q_EMIT kaartGewijzigd();
+    polish();
+}
+
+void KaartPlaats::updatePolish()
+{
+    const QString id = m_bron && m_bron->heeftLijn() ? m_bron->id() : QString();
+    if (id != m_gemaakt || m_nieuweKaart || (!m_item && !id.isEmpty())) {
+        m_nieuweKaart = false;
+        m_nieuweGegevens = false;
+        ruimOp();
+        m_gemaakt = id;
+        if (!id.isEmpty())
+            maak();
+        Q_EMIT itemGewijzigd();
+    } else if (m_nieuweGegevens) {
+        m_nieuweGegevens = false;
+        if (m_item)
+            m_item->setProperty("lijn", QVariant::fromValue(m_bron->lijn()));
+    }
+}
+
+void KaartPlaats::maak()
+{
+    if (!m_kaart)
+        return;
+    // Made in this polish pass, the card's own layouts are polished in the
+    // same pass, before the frame that first shows it.
+    QObject* object = m_kaart->beginCreate(qmlContext(this));
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        print(QStringLiteral("[panel] kaart niet gemaakt: ") + m_kaart->errorString().trimmed());
+        return;
+    }
+    m_kaart->setInitialProperties(item, {{QStringLiteral("lijn"), QVariant::fromValue(m_bron->lijn())}});
+    item->setParent(this);
+    item->setParentItem(this);
+    item->setWidth(width());
+    m_kaart->completeCreate();
+    m_item = item;
+    connect(item, &QQuickItem::implicitHeightChanged, this, &KaartPlaats::volgHoogte);
+    volgHoogte();
+}
+
+void KaartPlaats::geometryChange(const QRectF& nieuw, const QRectF& oud)
+{
+    QQuickItem::geometryChange(nieuw, oud);
+    if (m_item && nieuw.width() != oud.width())
+        m_item->setWidth(nieuw.width());
+}
+
+void KaartPlaats::ruimOp()
+{
+    QQuickItem* oud = m_item;
+    m_item = nullptr;
+    if (!oud)
+        return;
+    disconnect(oud, nullptr, this, nullptr);
+    // Out of the scene at once; deleted once the event in progress is done.
+    oud->setVisible(false);
+    oud->setParentItem(nullptr);
+    oud->deleteLater();
+    setImplicitHeight(0);
+}
+
+void KaartPlaats::volgHoogte()
+{
+    if (m_item)
+        setImplicitHeight(m_item->implicitHeight());
+}
