@@ -78,9 +78,16 @@ class TestAppPanel : public QObject {
         QVERIFY(m_app->wachtTotAppTijd(m_app->tijdVan(QStringLiteral("[panel] toon ") + id)->addMSecs(1000)));
     }
 
-    void focusBlijftBijHetAndereVenster()
+    // The panel leaves the focus where it was. Other tests' windows on the
+    // shared display may take it meanwhile; the app's own windows never do.
+    void focusNietBijDeApp()
     {
-        QCOMPARE(XdoTool::vraag({QStringLiteral("getwindowfocus")}), m_focusVenster);
+        const QString focus = XdoTool::vraag({QStringLiteral("getwindowfocus")});
+        const QStringList vanDeApp = XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--pid"),
+                                                     QString::number(m_app->proces().processId())})
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!focus.isEmpty() && !vanDeApp.contains(focus),
+                 qPrintable(focus + QStringLiteral(" among ") + vanDeApp.join(QLatin1Char(' '))));
     }
 
 private Q_SLOTS:
@@ -101,8 +108,9 @@ private Q_SLOTS:
     {
         // Someone is typing in another window, the pointer far from the corner.
         muisNaar({200, 800});
-        XdoTool::vraag({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_focusVenster});
-        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::vraag({QStringLiteral("getwindowfocus")}), m_focusVenster, limiet);
+        QTRY_VERIFY_WITH_TIMEOUT((XdoTool::vraag({QStringLiteral("windowactivate"), m_focusVenster}),
+                                  XdoTool::vraag({QStringLiteral("getwindowfocus")}) == m_focusVenster),
+                                 limiet);
 
         m_app = std::make_unique<AppProces>(QStringLiteral("xcb"));
         // A short auto-hide keeps the test short.
@@ -137,7 +145,7 @@ private Q_SLOTS:
                                  limiet);
         QTRY_VERIFY_WITH_TIMEOUT(
             eigenschap(venster, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), limiet);
-        focusBlijftBijHetAndereVenster();
+        focusNietBijDeApp();
     }
 
     void onbeantwoordWeg()
@@ -172,7 +180,7 @@ private Q_SLOTS:
 
         muisNaar({200, 800});
         QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), limiet);
-        focusBlijftBijHetAndereVenster();
+        focusNietBijDeApp();
     }
 
     void gesleeptePlekBlijft()
