@@ -6,9 +6,11 @@
 #include "calls/CallerLookupDienst.h"
 #include "calls/DemoData.h"
 #include "calls/GespreksTipsDienst.h"
+#include "platform/Geheugen.h"
 #include "platform/Geluid.h"
 #include "recording/GesprekOpname.h"
 #include "service/VelmorClient.h"
+#include "sources/XelionVenster.h"
 
 #include <QPointer>
 
@@ -24,6 +26,8 @@ constexpr qint64 tipsVenster = 1800; // seconds before the answer
 constexpr auto tipsPauze = 2500ms;
 constexpr auto tipsPauzeNaFout = 10s;
 constexpr auto demoTipPauze = 1500ms;
+constexpr int geheugenNaLijnen = 100;
+constexpr auto geheugenNaRust = 2s;
 
 CallerProfile plaatshouder(const QString& nummer, const std::optional<QString>& naam)
 {
@@ -56,6 +60,7 @@ CallCenter& CallCenter::shared()
         d.opname = &GesprekOpname::shared();
         d.geluid = &Geluid::systeem();
         d.watcher = std::make_unique<ElevateLogWatcher>();
+        d.vensters = {&XelionVenster::shared()};
         return new CallCenter(std::move(d));
     }();
     return *centrum;
@@ -277,8 +282,28 @@ void CallCenter::zetLijn(const Lijn& lijn)
 
 void CallCenter::verwijderLijn(const QString& id)
 {
-    if (m_lijnen.remove(id))
-        Q_EMIT lijnenGewijzigd();
+    if (!m_lijnen.remove(id))
+        return;
+    Q_EMIT lijnenGewijzigd();
+    weggehaald(1);
+}
+
+void CallCenter::weggehaald(int lijnen)
+{
+    // A backlog read at once (hundreds of calls) leaves the heap large once its
+    // lines and their lookups are gone; give that back when the burst is over.
+    m_weggehaald += lijnen;
+    if (m_weggehaald < geheugenNaLijnen || m_geheugenTaak.loopt())
+        return;
+    Klok* klok = m_d.klok;
+    QPointer<CallCenter> zelf(this);
+    m_geheugenTaak.start([klok, zelf](Token token) -> QCoro::Task<> {
+        auto wacht = klok->slaap(geheugenNaRust, token);
+        if (!co_await wacht || !zelf)
+            co_return;
+        zelf->m_weggehaald = 0;
+        Geheugen::geefTerug();
+    });
 }
 
 void CallCenter::toon(const QString& id)
@@ -458,8 +483,10 @@ void CallCenter::ruimOp()
         m_taken.erase(id);
         m_tipTaken.erase(id);
     }
-    if (!weg.isEmpty())
-        Q_EMIT lijnenGewijzigd();
+    if (weg.isEmpty())
+        return;
+    Q_EMIT lijnenGewijzigd();
+    weggehaald(int(weg.size()));
 }
 
 void CallCenter::demo(Lijn::Staat staat, std::optional<CallerProfile> profiel, QList<Tip> tips)

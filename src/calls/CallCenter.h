@@ -84,6 +84,7 @@ private:
     void ruimOp();
     void zetLijn(const Lijn& lijn);
     void verwijderLijn(const QString& id);
+    void weggehaald(int lijnen);
     void overgaan(const ElevateEvent::Ringing& e);
     void kiezen(const ElevateEvent::Dialling& e);
     void opgenomen(const QString& id);
@@ -104,4 +105,6 @@ private:
     std::map<QString, Taak> m_tipTaken;
     QHash<QString, QString> m_gekozenVooraf;
     Taak m_sluitTaak;
+    int m_weggehaald = 0;
+    Taak m_geheugenTaak;
 };

@@ -2,10 +2,12 @@
 
 #include "base/Klok.h"
 #include "calls/CallCenter.h"
+#include "platform/Accessibility.h"
 #include "platform/KeyEvents.h"
 #include "recording/GesprekOpname.h"
 #include "sources/ElevateBediening.h"
 #include "sources/VensterBron.h"
+#include "sources/XelionVenster.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,8 +35,10 @@ KaartDiensten& KaartDiensten::shared()
         b.elevate = [](ElevateActie actie) {
             return ElevateBediening::doe(actie, CallCenter::shared().elevateSneltoetsen());
         };
-        // Accessibility trust joins this once the windowed sources press buttons.
-        b.toegang = [] { return KeyEvents::systeem().toegang(); };
+        b.xelion = &XelionVenster::shared();
+        // Pressing buttons in other apps' windows needs the desktop's
+        // accessibility; typing Elevate's hotkeys needs key events.
+        b.toegang = [] { return KeyEvents::systeem().toegang() && Accessibility::systeem().laatstVertrouwd(); };
         return b;
     }());
     return *diensten;

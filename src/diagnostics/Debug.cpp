@@ -1,6 +1,8 @@
 #include "diagnostics/Debug.h"
 
 #include "base/Log.h"
+#include "diagnostics/NummerTest.h"
+#include "diagnostics/OpnameTest.h"
 #include "sources/ElevateLogLezer.h"
 
 namespace Debug {
@@ -17,10 +19,19 @@ std::optional<QStringList> waardenNa(const QStringList& args, const QString& vla
     return args.mid(plek + 1, aantal);
 }
 
+int voerUit(const OpnameTest& test, int&, char*[]) { return opnameTest(test); }
+
 int voerUit(const Replay& replay, int&, char*[])
 {
     for (const auto& event : ElevateLogLezer::eventsInBestand(replay.bestand))
         print(event);
+    return 0;
+}
+
+int voerUit(const XelionNummerTest&, int&, char*[])
+{
+    for (const QString& regel : xelionNummerTest())
+        print(regel);
     return 0;
 }
 
@@ -37,6 +48,10 @@ QStringList argumenten(int argc, char* argv[])
 
 std::optional<Gereedschap> kies(const QStringList& args)
 {
+    if (const auto waarden = waardenNa(args, QStringLiteral("--opname-test"), 3))
+        return OpnameTest{waarden->at(0), waarden->at(1), waarden->at(2), args.contains(QStringLiteral("zonder-mic"))};
+    if (args.contains(QStringLiteral("--xelion-nummer-test")))
+        return XelionNummerTest{};
     if (const auto waarden = waardenNa(args, QStringLiteral("--replay"), 1))
         return Replay{waarden->at(0)};
     return std::nullopt;

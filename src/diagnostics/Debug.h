@@ -12,14 +12,29 @@
 // none: a tool that draws nothing runs without a display.
 namespace Debug {
 
+// "--opname-test" target seconds file: a test recording of one app's sound
+// and the microphone.
+struct OpnameTest {
+    QString doel, seconden, bestand;
+    // "zonder-mic" anywhere on the command line.
+    bool zonderMicrofoon = false;
+    bool operator==(const OpnameTest&) const = default;
+};
+
 // "--replay" file: every call event in an Elevate log file, one per line.
 struct Replay {
     QString bestand;
     bool operator==(const Replay&) const = default;
 };
 
+// "--xelion-nummer-test": the number extraction on five fixed lists of
+// screen texts.
+struct XelionNummerTest {
+    bool operator==(const XelionNummerTest&) const = default;
+};
+
 // One tool with the values its flag was given.
-using Gereedschap = std::variant<Replay>;
+using Gereedschap = std::variant<OpnameTest, XelionNummerTest, Replay>;
 
 // The arguments as the process got them, the program first. Unlike
 // QCoreApplication::arguments() it needs no application object and leaves

@@ -16,7 +16,7 @@ public:
 
     // The desktop knows how to start the app.
     virtual bool isGeinstalleerd(const QString& bundleID) = 0;
-    // At least one process of the app runs now.
+    // At least one process of the app runs now. Safe from any thread.
     virtual bool draait(const QString& bundleID) = 0;
     // Starts the app as the desktop's launcher would, without files or
     // addresses; false when it is not installed or would not start.

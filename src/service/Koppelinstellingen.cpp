@@ -5,6 +5,7 @@
 #include "service/VelmorClient.h"
 
 #include "base/Instellingen.h"
+#include "base/Signaal.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -148,16 +149,27 @@ QCoro::Task<> VelmorClient::laadGeheimen()
 {
     if (m_tokensGeladen)
         co_return;
+    if (m_geheimenLezen) {
+        // A burst of calls looks up many callers at once: one vault read serves them all.
+        WachtOpSignaal gelezen(this, &VelmorClient::geheimenGelezen);
+        co_await gelezen;
+        co_return;
+    }
     QPointer<VelmorClient> zelf(this);
+    m_geheimenLezen = true;
     auto lezen = m_kluis.lees(tokensNaam);
     const Kluis::Lezing lezing = co_await lezen;
-    // The first load to finish wins, and a list set meanwhile is newer.
-    if (!zelf || zelf->m_tokensGeladen || std::holds_alternative<Kluis::Onleesbaar>(lezing))
+    if (!zelf)
         co_return;
-    const auto* gevonden = std::get_if<Kluis::Gevonden>(&lezing);
-    zelf->m_bronnen = leesBronnen(gevonden ? gevonden->waarde : QString());
-    zelf->m_tokensGeladen = true;
-    Q_EMIT zelf->koppelingGewijzigd();
+    zelf->m_geheimenLezen = false;
+    // A list set meanwhile is newer.
+    if (!zelf->m_tokensGeladen && !std::holds_alternative<Kluis::Onleesbaar>(lezing)) {
+        const auto* gevonden = std::get_if<Kluis::Gevonden>(&lezing);
+        zelf->m_bronnen = leesBronnen(gevonden ? gevonden->waarde : QString());
+        zelf->m_tokensGeladen = true;
+        Q_EMIT zelf->koppelingGewijzigd();
+    }
+    Q_EMIT zelf->geheimenGelezen();
 }
 
 QStringList VelmorClient::lookupTokens() const

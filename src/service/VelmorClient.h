@@ -106,7 +106,8 @@ public:
 
     // Loads the caller-lookup sources from the vault, once per process, and
     // then reports koppelingGewijzigd. While the vault cannot be read nothing
-    // is loaded, and the next call reads again.
+    // is loaded, and the next call reads again. Calls made while a read is
+    // under way wait for that read instead of queueing reads of their own.
     QCoro::Task<> laadGeheimen();
     bool tokensGeladen() const { return m_tokensGeladen; }
     // Empty until the sources are loaded or set.
@@ -128,6 +129,8 @@ Q_SIGNALS:
     // The link state may have changed (signed in or out, MCP key stored or
     // cleared, lookup sources loaded).
     void koppelingGewijzigd();
+    // A read of the lookup sources ended, loaded or not.
+    void geheimenGelezen();
 
 private:
     struct Ontvangen;
@@ -142,6 +145,7 @@ private:
     qint64 m_rpcID = 0;
     QList<LookupBron> m_bronnen;
     bool m_tokensGeladen = false;
+    bool m_geheimenLezen = false;
     // Counts changes of the MCP key, so that a slow store cannot undo a later one.
     quint64 m_sleutelWijziging = 0;
 };

@@ -1,11 +1,14 @@
 #include "AppProces.h"
+#include "TestOmgeving.h"
+#include "VensterProgramma.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
-// The whole app as a person starts it: calls written to a softphone log end
-// up as lines in the app's own log, and a demo call feeds its tips.
+// The whole app as a person starts it: calls written to a softphone log or
+// shown in a softphone's call window end up as lines in the app's own log,
+// and a demo call feeds its tips.
 class TestAppOproepen : public QObject {
     Q_OBJECT
 
@@ -73,6 +76,39 @@ private Q_SLOTS:
         QVERIFY2(zonderStempel.contains(QStringLiteral("[panel] toon ") + gedrukt), qPrintable(inhoud));
         QVERIFY(zonderStempel.contains(QStringLiteral("[panel] getoond voor ") + gedrukt));
         QVERIFY(zonderStempel.contains(QStringLiteral("[elevate] answered(callID: \"") + gedrukt + "\")"));
+    }
+
+    // A call in a Xelion call window on the test desktop's accessibility bus
+    // reaches the coordinator.
+    void xelionGesprekNaarLog()
+    {
+        VEREIS_DIENST(ToegankelijkheidsBus);
+        // Under the name the identity table gives Xelion's executable.
+        VensterProgramma xelion(QStringLiteral("xelion8"));
+        QVERIFY2(xelion.start(), qPrintable(xelion.fout()));
+
+        AppProces app;
+        QVERIFY(app.start());
+        const QRegularExpression ringing(QString::fromLatin1(
+            R"re(^\[elevate\] ringing\(callID: "(xelion-[0-9A-F]{8})", number: "\+31612345678", displayName: nil, huntGroup: nil\)$)re"));
+        QString id;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QString& r : app.regels())
+                             if (const auto m = ringing.match(r); m.hasMatch())
+                                 id = m.captured(1);
+                         return !id.isEmpty();
+                     },
+                     limiet),
+                 qPrintable(app.regels().join(QLatin1Char('\n'))));
+        QVERIFY(app.gelogd(QStringLiteral("[xelion] gesprek in beeld")));
+
+        QVERIFY(xelion.stuur(QStringLiteral("timer 0:01")));
+        QVERIFY(app.wachtOp(QStringLiteral("[elevate] answered(callID: \"%1\")").arg(id)));
+        QVERIFY(xelion.stuur(QStringLiteral("venster uit")));
+        QVERIFY(app.wachtOp(QStringLiteral("[elevate] ended(callID: \"%1\")").arg(id)));
+        QCOMPARE(app.regels().filter(QStringLiteral("[xelion] gesprek in beeld")).size(), 1);
+        QVERIFY(!xelion.uitvoer().contains(QStringLiteral("GetAll ontvangen")));
     }
 
     void demoMetTips()

@@ -75,6 +75,25 @@ private Q_SLOTS:
         QCOMPARE(vormen, verwacht);
     }
 
+    // It comes before "--replay" in the order of the flags.
+    void xelionNummerTest()
+    {
+        const auto uit =
+            start({QStringLiteral("--replay"), QStringLiteral("x.csv"), QStringLiteral("--xelion-nummer-test")});
+        QCOMPARE(uit.status, 0);
+        QStringList vormen;
+        for (const QString& regel : uit.regels)
+            vormen << regel.section(QLatin1Char(' '), 1);
+        QCOMPARE(vormen,
+                 (QStringList{
+                     "[\"+\", \"31 6 12 34 56 78\", \"Privécontact\"] → +31612345678",
+                     "[\"0612345678\", \"Bellen...\"] → +31612345678",
+                     "[\"201\"] → 201",
+                     "[\"Bellen...\", \"0:03\"] → nil",
+                     "[\"0031 20 1234567\"] → +31201234567",
+                 }));
+    }
+
     void replayVanOntbrekendBestand()
     {
         QTemporaryDir map;
@@ -98,6 +117,8 @@ private Q_SLOTS:
             << QStringList{"velmor-call", "--replay", "--demo"} << "--demo";
         QTest::newRow("only the first occurrence counts")
             << QStringList{"velmor-call", "--replay", "a.csv", "--replay", "b.csv"} << "a.csv";
+        QTest::newRow("--opname-test with two of its three values")
+            << QStringList{"velmor-call", "--opname-test", "123", "3"} << QString();
     }
     void kies()
     {
@@ -108,6 +129,26 @@ private Q_SLOTS:
             QVERIFY(!gekozen);
         else
             QVERIFY(gekozen == Debug::Gereedschap(Debug::Replay{replay}));
+    }
+
+    void kiesOpnameTest_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Debug::OpnameTest>("test");
+        QTest::newRow("its three values") << QStringList{"velmor-call", "--opname-test", "4242", "3", "x.m4a"}
+                                          << Debug::OpnameTest{"4242", "3", "x.m4a", false};
+        QTest::newRow("zonder-mic anywhere, also before the flag")
+            << QStringList{"velmor-call", "zonder-mic", "--opname-test", "teams", "2", "y.m4a"}
+            << Debug::OpnameTest{"teams", "2", "y.m4a", true};
+        QTest::newRow("it comes before --replay")
+            << QStringList{"velmor-call", "--replay", "f.csv", "--opname-test", "1", "2", "z.m4a"}
+            << Debug::OpnameTest{"1", "2", "z.m4a", false};
+    }
+    void kiesOpnameTest()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(Debug::OpnameTest, test);
+        QVERIFY(Debug::kies(args) == Debug::Gereedschap(test));
     }
 };
 

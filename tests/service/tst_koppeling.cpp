@@ -346,6 +346,29 @@ private Q_SLOTS:
         QCOMPARE(o.gewijzigd.size(), 0);
     }
 
+    // A burst of calls starts a lookup per caller; with a locked keyring each
+    // would queue a vault read of its own.
+    void gelijktijdigLadenLeestEenKeer()
+    {
+        Opstelling o;
+        o.zetKluis({{"lookup-tokens", "lk-1"}});
+        o.opslag.vergrendeld = true;
+        o.opslag.houVast();
+        int klaar = 0;
+        std::vector<QCoro::Task<>> ladingen;
+        for (int i = 0; i < 50; ++i)
+            ladingen.push_back([](VelmorClient& c, int& teller) -> QCoro::Task<> {
+                auto laden = c.laadGeheimen();
+                co_await laden;
+                ++teller;
+            }(o.client, klaar));
+        o.opslag.laatGaan();
+        QTRY_COMPARE(klaar, 50);
+        QCOMPARE(o.opslag.log.filter(QStringLiteral("lees ")).size(), 1);
+        QVERIFY(!o.client.tokensGeladen());
+        QCOMPARE(o.gewijzigd.size(), 0);
+    }
+
     void bronnenBewaren()
     {
         Opstelling o;

@@ -17,6 +17,15 @@ const QList<AppIdentiteit>& AppIdentiteit::alle()
          {QStringLiteral("ascend.desktop"), QStringLiteral("ascend-uc.desktop"),
           QStringLiteral("net.serverdata.ascend.uc.desktop.desktop")},
          {QStringLiteral("ascend"), QStringLiteral("ascend-uc"), QStringLiteral("Ascend")}},
+        // Xelion's desktop app has no Linux package we could look at either.
+        // These follow the two common ways: the bundle identifier as the
+        // desktop-file id (Flatpak and most store packagers), or the product
+        // name in lower case with its major version, which is also how the
+        // identifier itself ends; the executable likewise, or the bare name.
+        {QStringLiteral("nl.xelion.xelion8"),
+         {QStringLiteral("nl.xelion.xelion8.desktop"), QStringLiteral("xelion8.desktop"),
+          QStringLiteral("xelion.desktop")},
+         {QStringLiteral("xelion8"), QStringLiteral("xelion"), QStringLiteral("Xelion")}},
     };
     return alle;
 }

@@ -24,6 +24,10 @@ public:
     // maxLeeftijd old.
     QSet<QString> programmas();
 
+    // The file name of one process's executable, by the same rules; nothing
+    // for a process that is gone or not the user's own.
+    static std::optional<QString> programma(const QString& procMap, qint64 pid);
+
     // The one snapshot of this system.
     static Processen& systeem();
 

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <variant>
+
+// One element of another app's window tree, as the desktop's accessibility
+// interface shows it: an opaque handle that each backend fills in. Copies are
+// cheap and name the same element.
+class AXElement {
+public:
+    struct Knoop {
+        virtual ~Knoop() = default;
+    };
+
+    AXElement() = default;
+    explicit AXElement(std::shared_ptr<const Knoop> knoop) : m_knoop(std::move(knoop)) {}
+
+    bool isGeldig() const { return bool(m_knoop); }
+    // The backend's own data; null for an element of another backend.
+    template <typename T>
+    const T* als() const
+    {
+        return dynamic_cast<const T*>(m_knoop.get());
+    }
+    bool operator==(const AXElement& ander) const { return m_knoop == ander.m_knoop; }
+
+private:
+    std::shared_ptr<const Knoop> m_knoop;
+};
+
+// What another app shows of its windows, read by attribute names as the
+// watchers know them ("AXRole", "AXTitle", "AXChildren", …), and presses on
+// its buttons. Other apps answer slowly or not at all, so every call of an
+// element, of trust or of the apps runs on one thread of this layer's own (the
+// accessibility thread), handed in with opDraad(); the GUI thread only hands
+// work in and takes results back (vraag()), and never waits.
+//
+// Attributes (a backend gives nothing for one it cannot read):
+//   "AXRole"        "AXButton", "AXStaticText", "AXTextField", "AXWindow",
+//                   "AXGroup", "AXApplication", "AXWebArea" (a page), or "AX"
+//                   + the desktop's own role
+//   "AXSubrole"     "AXSecureTextField" for a password field
+//   "AXTitle"       the element's name, when not empty
+//   "AXDescription" its description, when not empty
+//   "AXValue"       its text; never that of a password field
+//   "AXIdentifier"  the id its app gave it, when it gave one
+//   "AXChildren"    its children; "AXWindows" an app's windows
+//   "AXParent"      its parent
+class Accessibility {
+public:
+    // A text, a number (counts, and Booleans as 0 or 1), an element, a list
+    // of elements, or nothing.
+    using Waarde = std::variant<std::monostate, QString, qint64, AXElement, QList<AXElement>>;
+
+    virtual ~Accessibility() = default;
+
+    // Runs `werk` on the accessibility thread after everything handed in
+    // before it. Never waits.
+    virtual void opDraad(std::function<void()> werk) = 0;
+
+    // Runs `werk` on the accessibility thread and hands what it returns to
+    // `klaar` on the GUI thread, unless `ontvanger` (an object of the GUI
+    // thread) is gone by then.
+    template <typename Werk, typename Klaar>
+    void vraag(QObject* ontvanger, Werk werk, Klaar klaar)
+    {
+        opDraad([ontvanger = QPointer<QObject>(ontvanger), werk = std::move(werk), klaar = std::move(klaar)]() mutable {
+            auto uitkomst = werk();
+            // Delivered through the application object, which outlives every
+            // receiver: posting to a receiver that dies meanwhile is not safe
+            // from this thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [ontvanger = std::move(ontvanger), klaar = std::move(klaar), uitkomst = std::move(uitkomst)]() mutable {
+                    if (ontvanger)
+                        klaar(std::move(uitkomst));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // Everything below only on the accessibility thread.
+
+    // The app may read and press other apps' windows: the desktop's
+    // accessibility is switched on and answers. Asks the desktop now.
+    virtual bool vertrouwd() = 0;
+    // The application elements of the app's running processes that show
+    // themselves to the desktop's accessibility, the first started first.
+    virtual QList<AXElement> apps(const QString& bundleID) = 0;
+    virtual Waarde waarde(const AXElement& element, const QString& attribuut) = 0;
+    // The element's own press (a button's click); false when it has none or
+    // the app reported an error.
+    virtual bool druk(const AXElement& element) = 0;
+    // The element's app let a call run out of time lately and is left alone
+    // for a while: what was just read of it is incomplete, not absent.
+    virtual bool reageertNiet(const AXElement& element) = 0;
+    // Asks a browser or web-view app to build its tree of page content.
+    virtual void zetBoomAan(const AXElement& app) = 0;
+    // The elements with this "AXRole" under `wortel`, in document order, at
+    // most `maxAantal` (0: all). Looks at no more than `maxBezocht` elements
+    // where the app cannot search by itself and has to be walked.
+    virtual QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
+                                     int maxBezocht = 4000) = 0;
+
+    // From any thread, never waits: what the last trust check found (false
+    // before the first); asks again in the background when that is old.
+    virtual bool laatstVertrouwd() = 0;
+
+    // The desktop's own.
+    static Accessibility& systeem();
+};

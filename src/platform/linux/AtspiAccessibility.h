@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/linux/AppIdentiteit.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+// Accessibility through AT-SPI 2, spoken over D-Bus by this layer itself on
+// its own thread. libatspi is not used: it keeps process-wide state and
+// hooks the connections it opens to apps onto the default GLib context,
+// which in a Qt app is the GUI thread's. Every call carries a short time-out,
+// and an app that let one lapse is left alone for a while, so that a hung
+// app costs the thread one time-out, not one per element. Apps are matched
+// to bundle identifiers by the executable of the process behind their bus
+// name (the identity table). Properties.GetAll is never sent: a Qt 6.4 app
+// crashed on it.
+class AtspiAccessibility final : public Accessibility {
+public:
+    struct Opties {
+        // The accessibility bus; empty: AT_SPI_BUS_ADDRESS, else the address
+        // the session bus's accessibility launcher gives.
+        QString busAdres;
+        std::chrono::milliseconds wachttijd{1000};
+        // How long an app whose answer did not come in time is left alone.
+        std::chrono::milliseconds rustNaVastlopen{2000};
+        QList<AppIdentiteit> identiteiten = AppIdentiteit::alle();
+        QString procMap = QStringLiteral("/proc");
+    };
+
+    AtspiAccessibility();
+    explicit AtspiAccessibility(Opties opties);
+    ~AtspiAccessibility() override;
+
+    void opDraad(std::function<void()> werk) override;
+    bool vertrouwd() override;
+    QList<AXElement> apps(const QString& bundleID) override;
+    Waarde waarde(const AXElement& element, const QString& attribuut) override;
+    bool druk(const AXElement& element) override;
+    bool reageertNiet(const AXElement& element) override;
+    // AT-SPI has no switch per app: a browser builds its tree of page content
+    // when started with accessibility on, or never.
+    void zetBoomAan(const AXElement&) override {}
+    QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
+                             int maxBezocht = 4000) override;
+    bool laatstVertrouwd() override;
+
+    // Ends the thread; work handed in afterwards is dropped.
+    void stop();
+
+private:
+    struct Knoop;
+    std::optional<QDBusConnection> bus();
+    std::optional<QDBusMessage> roep(const QString& dienst, const QString& pad, const QString& interface,
+                                     const QString& methode, const QVariantList& args = {}, bool* onbekend = nullptr);
+    std::optional<QDBusMessage> roep(const Knoop& k, const QString& interface, const QString& methode,
+                                     const QVariantList& args = {}, bool* onbekend = nullptr);
+    std::optional<QVariant> eigenschap(const Knoop& k, const QString& naam);
+    std::optional<QString> tekst(const Knoop& k, const QString& naam);
+    std::optional<quint32> rol(const Knoop& k);
+    std::optional<QString> axRol(const Knoop& k);
+    QList<AXElement> kinderen(const Knoop& k);
+    std::optional<QString> identifier(const Knoop& k);
+    std::optional<QString> programmaVan(const QString& dienst);
+    std::optional<QList<AXElement>> zoekMetCollectie(const Knoop& k, const QList<quint32>& rollen, int maxAantal);
+    qint64 nu() const;
+
+    const Opties m_o;
+    QThread m_draad;
+    QObject* m_werker = nullptr;
+    const QString m_busNaam;
+
+    // Only on the accessibility thread.
+    std::optional<QDBusConnection> m_verbinding;
+    QHash<QString, QString> m_programmas; // bus name → executable, "" when unknown
+    QHash<QString, qint64> m_rustTot;     // bus name → until when it is left alone
+    QSet<QString> m_zonderCollectie;      // bus names that cannot search themselves
+    QHash<quint32, QString> m_rolNamen;
+    bool m_luistert = false;
+    bool m_registryAntwoordt = false;
+    qint64 m_volledigGecontroleerd = -1;
+
+    std::atomic<bool> m_vertrouwd{false};
+    std::atomic<qint64> m_gecontroleerd{-1};
+    std::atomic<bool> m_controleGepland{false};
+};

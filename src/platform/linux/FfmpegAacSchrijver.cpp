@@ -1,0 +1,293 @@
+#include "platform/AacSchrijver.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace {
+
+QString ffmpegTekst(int fout)
+{
+    char tekst[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(fout, tekst, sizeof tekst);
+    return QString::fromUtf8(tekst);
+}
+
+// AAC in fragmented MP4: the header goes out first and every fragment (about
+// a second) is complete on disk before the next begins, so a file cut off by
+// a crash or a kill plays up to its last fragment. The writer owns the file
+// descriptor, which lets it create the file new-only and sync each fragment.
+class FfmpegAacBestand final : public AacBestand {
+public:
+    explicit FfmpegAacBestand(int fd) : m_fd(fd) {}
+
+    ~FfmpegAacBestand() override { ruimOp(); }
+
+    // Nothing or the reason it failed; on failure the caller drops the object.
+    std::optional<QString> open(const AacSchrijver::Instellingen& instellingen)
+    {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return QStringLiteral("geen AAC-encoder");
+        m_codec = avcodec_alloc_context3(codec);
+        if (avformat_alloc_output_context2(&m_uit, nullptr, "ipod", nullptr) < 0 || !m_codec)
+            return ffmpegTekst(AVERROR(ENOMEM));
+
+        m_codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        m_codec->sample_rate = instellingen.rate;
+        m_codec->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+        m_codec->bit_rate = instellingen.bitrate;
+        m_codec->time_base = AVRational{1, instellingen.rate};
+        if (m_uit->oformat->flags & AVFMT_GLOBALHEADER)
+            m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // The default search overshoots badly for the first fifth of a
+        // second (a 0.5 tone peaked at 0.8); the constant-quantiser one does
+        // not, holds the bit rate as well and costs less.
+        AVDictionary* codecOpties = nullptr;
+        av_dict_set(&codecOpties, "aac_coder", "fast", 0);
+        const int geopend = avcodec_open2(m_codec, codec, &codecOpties);
+        av_dict_free(&codecOpties);
+        if (geopend < 0)
+            return ffmpegTekst(geopend);
+
+        m_stroom = avformat_new_stream(m_uit, nullptr);
+        m_frame = av_frame_alloc();
+        m_pakket = av_packet_alloc();
+        if (!m_stroom || !m_frame || !m_pakket)
+            return ffmpegTekst(AVERROR(ENOMEM));
+        if (const int fout = avcodec_parameters_from_context(m_stroom->codecpar, m_codec); fout < 0)
+            return ffmpegTekst(fout);
+        m_stroom->time_base = m_codec->time_base;
+
+        m_frame->format = m_codec->sample_fmt;
+        m_frame->sample_rate = m_codec->sample_rate;
+        m_frame->nb_samples = m_codec->frame_size;
+        if (const int fout = av_channel_layout_copy(&m_frame->ch_layout, &m_codec->ch_layout); fout < 0)
+            return ffmpegTekst(fout);
+        if (const int fout = av_frame_get_buffer(m_frame, 0); fout < 0)
+            return ffmpegTekst(fout);
+
+        constexpr int buffer = 64 * 1024;
+        auto* geheugen = static_cast<unsigned char*>(av_malloc(buffer));
+        m_io = geheugen ? avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::schrijfNaarFd,
+                                             &FfmpegAacBestand::zoekInFd)
+                        : nullptr;
+        if (!m_io) {
+            av_free(geheugen);
+            return ffmpegTekst(AVERROR(ENOMEM));
+        }
+        m_uit->pb = m_io;
+        m_uit->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+        AVDictionary* opties = nullptr;
+        av_dict_set(&opties, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set(&opties, "frag_duration", "1000000", 0);
+        const int fout = avformat_write_header(m_uit, &opties);
+        av_dict_free(&opties);
+        if (fout < 0)
+            return ffmpegTekst(fout);
+        return naarSchijf();
+    }
+
+    std::optional<QString> schrijf(const float* links, const float* rechts, qsizetype n) override
+    {
+        if (!m_uit || m_gesloten)
+            return ffmpegTekst(AVERROR(EINVAL));
+        for (qsizetype i = 0; i < n; ++i) {
+            const float versterking = m_ingefaded < faden ? float(++m_ingefaded) / faden : 1.0f;
+            m_links.push_back(links[i] * versterking);
+            m_rechts.push_back(rechts[i] * versterking);
+        }
+        // The last few samples wait: they may be the end, which fades out.
+        while (qsizetype(m_links.size()) >= m_codec->frame_size + faden) {
+            if (auto fout = codeerFrame(m_codec->frame_size))
+                return fout;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> sluit() override
+    {
+        if (!m_uit || m_gesloten)
+            return ffmpegTekst(AVERROR(EINVAL));
+        m_gesloten = true;
+        const qsizetype staart = std::min(qsizetype(m_links.size()), qsizetype(faden));
+        for (qsizetype i = 0; i < staart; ++i) {
+            const float versterking = float(staart - i - 1) / float(staart);
+            m_links[m_links.size() - size_t(staart - i)] *= versterking;
+            m_rechts[m_rechts.size() - size_t(staart - i)] *= versterking;
+        }
+        // The encoder takes a short last frame.
+        while (!m_links.empty()) {
+            if (auto fout = codeerFrame(std::min(qsizetype(m_links.size()), qsizetype(m_codec->frame_size))))
+                return fout;
+        }
+        if (auto fout = codeer(nullptr))
+            return fout;
+        if (const int fout = av_write_trailer(m_uit); fout < 0)
+            return ffmpegTekst(fout);
+        if (auto fout = naarSchijf())
+            return fout;
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            return qt_error_string(errno);
+        return std::nullopt;
+    }
+
+private:
+    // A recording starts and ends in the middle of a sound; cut off hard, the
+    // encoder rings there (a 0.25 tone peaked at 0.3). 10 ms fades remove it.
+    static constexpr int faden = 480;
+
+    std::optional<QString> codeerFrame(qsizetype aantal)
+    {
+        if (const int fout = av_frame_make_writable(m_frame); fout < 0)
+            return ffmpegTekst(fout);
+        m_frame->nb_samples = int(aantal);
+        std::copy_n(m_links.begin(), aantal, reinterpret_cast<float*>(m_frame->data[0]));
+        std::copy_n(m_rechts.begin(), aantal, reinterpret_cast<float*>(m_frame->data[1]));
+        m_links.erase(m_links.begin(), m_links.begin() + aantal);
+        m_rechts.erase(m_rechts.begin(), m_rechts.begin() + aantal);
+        m_frame->pts = m_pts;
+        m_pts += aantal;
+        return codeer(m_frame);
+    }
+
+    // Sends a frame (nothing: the end) and writes every packet that comes out.
+    std::optional<QString> codeer(AVFrame* frame)
+    {
+        if (const int fout = avcodec_send_frame(m_codec, frame); fout < 0)
+            return ffmpegTekst(fout);
+        for (;;) {
+            const int ontvangen = avcodec_receive_packet(m_codec, m_pakket);
+            if (ontvangen == AVERROR(EAGAIN) || ontvangen == AVERROR_EOF)
+                break;
+            if (ontvangen < 0)
+                return ffmpegTekst(ontvangen);
+            av_packet_rescale_ts(m_pakket, m_codec->time_base, m_stroom->time_base);
+            m_pakket->stream_index = m_stroom->index;
+            if (const int fout = av_interleaved_write_frame(m_uit, m_pakket); fout < 0)
+                return ffmpegTekst(fout);
+        }
+        return naarSchijf();
+    }
+
+    // A finished fragment sits in the I/O buffer until it is flushed; then
+    // it goes to disk, so that a power cut keeps it too.
+    std::optional<QString> naarSchijf()
+    {
+        avio_flush(m_io);
+        if (m_io->error < 0)
+            return ffmpegTekst(m_io->error);
+        if (m_ongesynct && ::fdatasync(m_fd) != 0)
+            return qt_error_string(errno);
+        m_ongesynct = false;
+        return std::nullopt;
+    }
+
+    static int schrijfNaarFd(void* bestand, uint8_t* data, int lengte)
+    {
+        auto* self = static_cast<FfmpegAacBestand*>(bestand);
+        int gedaan = 0;
+        while (gedaan < lengte) {
+            const ssize_t n = ::write(self->m_fd, data + gedaan, size_t(lengte - gedaan));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return AVERROR(n < 0 ? errno : EIO);
+            gedaan += int(n);
+        }
+        self->m_ongesynct = true;
+        return gedaan;
+    }
+
+    static int64_t zoekInFd(void* bestand, int64_t plek, int vanaf)
+    {
+        auto* self = static_cast<FfmpegAacBestand*>(bestand);
+        if (vanaf & AVSEEK_SIZE) {
+            struct stat info {};
+            return ::fstat(self->m_fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+        }
+        const off_t uit = ::lseek(self->m_fd, off_t(plek), vanaf & ~AVSEEK_FORCE);
+        return uit < 0 ? AVERROR(errno) : int64_t(uit);
+    }
+
+    void ruimOp()
+    {
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+        if (m_uit) {
+            m_uit->pb = nullptr;
+            avformat_free_context(m_uit);
+            m_uit = nullptr;
+        }
+        avcodec_free_context(&m_codec);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_pakket);
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+    int m_fd = -1;
+    bool m_ongesynct = false;
+    bool m_gesloten = false;
+    AVFormatContext* m_uit = nullptr;
+    AVIOContext* m_io = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVStream* m_stroom = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_pakket = nullptr;
+    int64_t m_pts = 0;
+    int m_ingefaded = 0;
+    // Samples waiting for a whole encoder frame, and the last ones held back.
+    std::vector<float> m_links, m_rechts;
+};
+
+class FfmpegAacSchrijver final : public AacSchrijver {
+public:
+    // Every failure comes back as a text; FFmpeg's own lines on standard
+    // error would only break up the log.
+    FfmpegAacSchrijver() { av_log_set_level(AV_LOG_QUIET); }
+
+    Geopend open(const QString& pad, const Instellingen& instellingen) override
+    {
+        const QByteArray naam = QFile::encodeName(pad);
+        const int vlaggen =
+            O_WRONLY | O_CREAT | O_CLOEXEC | (instellingen.bestaand == Bestaand::vervangen ? O_TRUNC : O_EXCL);
+        const int fd = ::open(naam.constData(), vlaggen, 0666);
+        if (fd < 0)
+            return qt_error_string(errno);
+        auto bestand = std::make_unique<FfmpegAacBestand>(fd);
+        if (auto fout = bestand->open(instellingen)) {
+            bestand.reset();
+            // Only what this call created goes; a replaced file stays, emptied.
+            if (instellingen.bestaand == Bestaand::laten)
+                ::unlink(naam.constData());
+            return *fout;
+        }
+        return std::unique_ptr<AacBestand>(std::move(bestand));
+    }
+};
+
+} // namespace
+
+AacSchrijver& AacSchrijver::systeem()
+{
+    static FfmpegAacSchrijver schrijver;
+    return schrijver;
+}

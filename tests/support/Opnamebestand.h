@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What ffprobe and ffmpeg read from a recording: the checks a person would
+// make on the file, from outside the app.
+namespace Opnamebestand {
+
+struct Stroom {
+    QString codec;
+    int rate = 0;
+    int kanalen = 0;
+    QString indeling;
+    double bitrate = 0; // bit/s
+    double duur = 0;    // s
+};
+// The audio stream as ffprobe sees it; nothing when it cannot read the file.
+std::optional<Stroom> lees(const QString& pad);
+
+struct Samples {
+    std::vector<float> links, rechts;
+    double seconden() const { return double(links.size()) / 48000; }
+};
+// The decoded samples at 48000 Hz; nothing when it cannot be decoded.
+std::optional<Samples> decodeer(const QString& pad);
+
+// The largest absolute sample between two moments (seconds), in dB of full
+// scale; -inf for silence.
+double piekDb(const std::vector<float>& kanaal, double van = 0, double tot = 1e9);
+
+} // namespace Opnamebestand

@@ -1,0 +1,68 @@
+#include "Speler.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <csignal>
+
+namespace {
+
+QByteArray wav(const Speler::Toon& toon)
+{
+    constexpr int rate = 48000;
+    const qint64 frames = qint64(toon.seconden * rate);
+    QByteArray data(frames * toon.kanalen * 2, Qt::Uninitialized);
+    auto* p = reinterpret_cast<qint16*>(data.data());
+    for (qint64 i = 0; i < frames; ++i) {
+        const double s = toon.amplitude * std::sin(2 * M_PI * toon.hz * double(i) / rate);
+        for (int k = 0; k < toon.kanalen; ++k)
+            *p++ = qToLittleEndian(qint16(std::lround(s * 32767)));
+    }
+    QByteArray kop("RIFF----WAVEfmt ");
+    auto voeg = [&kop](auto waarde) {
+        const auto le = qToLittleEndian(waarde);
+        kop.append(reinterpret_cast<const char*>(&le), sizeof le);
+    };
+    voeg(quint32(16));
+    voeg(quint16(1));
+    voeg(quint16(toon.kanalen));
+    voeg(quint32(rate));
+    voeg(quint32(rate * toon.kanalen * 2));
+    voeg(quint16(toon.kanalen * 2));
+    voeg(quint16(16));
+    kop.append("data");
+    voeg(quint32(data.size()));
+    const quint32 riff = qToLittleEndian(quint32(kop.size() - 8 + data.size()));
+    kop.replace(4, 4, reinterpret_cast<const char*>(&riff), 4);
+    return kop + data;
+}
+
+} // namespace
+
+Speler::Speler(const Toon& toon, const QString& sink, const QString& server)
+{
+    const QString pad = m_map.filePath(QStringLiteral("toon.wav"));
+    QFile f(pad);
+    if (!f.open(QIODevice::WriteOnly) || f.write(wav(toon)) < 0)
+        return;
+    f.close();
+    QStringList args{QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), sink};
+    if (!server.isEmpty())
+        args << QStringLiteral("-s") << server;
+    m_proces.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_proces.start(QStringLiteral("paplay"), args << pad);
+    m_proces.waitForStarted();
+}
+
+Speler::~Speler()
+{
+    if (m_proces.state() == QProcess::NotRunning)
+        return;
+    hervat();
+    m_proces.kill();
+    m_proces.waitForFinished();
+}
+
+void Speler::pauzeer() { ::kill(pid_t(pid()), SIGSTOP); }
+void Speler::hervat() { ::kill(pid_t(pid()), SIGCONT); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+// A stand-in app that plays a sine tone through the sound server (paplay on
+// a generated WAV file) until it is dropped.
+class Speler {
+public:
+    struct Toon {
+        double hz = 440;
+        double amplitude = 0.25;
+        double seconden = 60;
+        int kanalen = 1;
+    };
+    // `server`: another sound server than the environment's.
+    Speler(const Toon& toon, const QString& sink, const QString& server = {});
+    ~Speler();
+    Speler(const Speler&) = delete;
+    Speler& operator=(const Speler&) = delete;
+
+    bool isGestart() const { return m_proces.state() == QProcess::Running; }
+    qint32 pid() const { return qint32(m_proces.processId()); }
+    // Stops the process where it is (it plays nothing meanwhile), and lets it go on.
+    void pauzeer();
+    void hervat();
+
+private:
+    QTemporaryDir m_map;
+    QProcess m_proces;
+};
