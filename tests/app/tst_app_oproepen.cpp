@@ -88,6 +88,7 @@ private Q_SLOTS:
         QVERIFY2(xelion.start(), qPrintable(xelion.fout()));
 
         AppProces app;
+        app.volgVensters();
         QVERIFY(app.start());
         const QRegularExpression ringing(QString::fromLatin1(
             R"re(^\[elevate\] ringing\(callID: "(xelion-[0-9A-F]{8})", number: "\+31612345678", displayName: nil, huntGroup: nil\)$)re"));

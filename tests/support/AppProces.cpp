@@ -44,6 +44,10 @@ bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
     env.insert(QStringLiteral("XDG_STATE_HOME"), m_thuis.filePath(QStringLiteral("state")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
     env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), m_thuis.filePath(QStringLiteral("logs")));
+    env.remove(QStringLiteral("JOURNAL_STREAM"));
+    if (!m_volgVensters)
+        env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + m_thuis.filePath(QStringLiteral("geen-toegankelijkheidsbus")));
     m_app.setProcessEnvironment(env);
     m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_uitvoerNaar = uitvoer;
@@ -73,7 +77,14 @@ QByteArray AppProces::nieuweUitvoer()
     if (m_uitvoerNaar == Uitvoer::pijp)
         return m_app.readAllStandardOutput();
     QFile f(logBestand());
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(m_logGelezen))
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // A log grown too large is replaced at start: read the new one from its start.
+    if (f.size() < m_logGelezen) {
+        m_logGelezen = 0;
+        m_uitvoer.clear();
+    }
+    if (!f.seek(m_logGelezen))
         return {};
     const QByteArray nieuw = f.readAll();
     m_logGelezen += nieuw.size();

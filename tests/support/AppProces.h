@@ -34,6 +34,9 @@ public:
     QString logBestand() const;
     // Settings the app reads at start ("Velmor Call.conf" contents).
     void zetInstellingen(const QByteArray& ini);
+    // Softphone windows on the shared accessibility bus belong to whichever
+    // test put them there: the app only watches them when asked before start.
+    void volgVensters() { m_volgVensters = true; }
     bool start(const QStringList& args = {}, Uitvoer uitvoer = Uitvoer::pijp);
     void stop();
     QProcess& proces() { return m_app; }
@@ -67,6 +70,7 @@ private:
     QString m_platform;
     QProcess m_app;
     Uitvoer m_uitvoerNaar = Uitvoer::pijp;
+    bool m_volgVensters = false;
     qint64 m_logGelezen = 0;
     QByteArray m_uitvoer;
     QList<std::pair<QDateTime, QString>> m_regels;
