@@ -18,6 +18,11 @@ int main(int argc, char* argv[])
     // application object exists: one that draws nothing needs no display.
     if (const auto gereedschap = Debug::kies(Debug::argumenten(argc, argv)))
         return Debug::draai(*gereedschap, argc, argv);
+    // One Velmor Call per user: a later start asks the running one to come
+    // forward and ends here, before it reaches the display.
+    std::unique_ptr<EenInstantie> instantie;
+    if (!AppDelegate::neemInstantie(instantie))
+        return 0;
 
     // The card is small and flat: Qt Quick's software renderer draws it on
     // any machine, GPU or not, and never waits on a GL driver round trip.
@@ -29,7 +34,7 @@ int main(int argc, char* argv[])
     // A companion without windows of its own: closing the last window is no reason to stop.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate;
+    AppDelegate delegate(std::move(instantie));
     QTimer::singleShot(0, &delegate, &AppDelegate::klaarMetStarten);
     return QApplication::exec();
 }

@@ -51,7 +51,8 @@ namespace {
 
 // A view named by its type alone may come from any module with views.
 const QString moduleMetViews =
-    QStringLiteral("import VelmorCall.Theme\nimport VelmorCall.Card\nimport VelmorCall.Panel\n");
+    QStringLiteral("import VelmorCall.Theme\nimport VelmorCall.Card\nimport VelmorCall.Panel\n"
+                   "import VelmorCall.Onboarding\nimport VelmorCall.Settings\n");
 
 // A real-time guard only: a frame normally comes within milliseconds.
 constexpr int wachtGrens = 10000;

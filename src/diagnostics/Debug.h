@@ -33,8 +33,16 @@ struct XelionNummerTest {
     bool operator==(const XelionNummerTest&) const = default;
 };
 
+// "--update-check" manifest version: the update check against that manifest,
+// as if the app ran that version.
+struct UpdateCheck {
+    QString adres;
+    QString versie;
+    bool operator==(const UpdateCheck&) const = default;
+};
+
 // One tool with the values its flag was given.
-using Gereedschap = std::variant<OpnameTest, XelionNummerTest, Replay>;
+using Gereedschap = std::variant<OpnameTest, XelionNummerTest, UpdateCheck, Replay>;
 
 // The arguments as the process got them, the program first. Unlike
 // QCoreApplication::arguments() it needs no application object and leaves

@@ -115,6 +115,7 @@ private Q_SLOTS:
         m_app = std::make_unique<AppProces>(QStringLiteral("xcb"));
         // A short auto-hide keeps the test short.
         m_app->zetInstellingen("[General]\nsluitNaSeconden=1\n");
+        QVERIFY(m_app->metSysteemvak());
         QVERIFY(m_app->start());
         QVERIFY2(m_app->wachtTotGevolgd(), qPrintable(m_app->regels().join(QLatin1Char('\n'))));
     }

@@ -42,6 +42,7 @@ class TestAppSamengesteld : public QObject {
     void startMetKaart(AppProces& app, const QByteArray& weergave, QRect& kaart)
     {
         app.zetInstellingen("[General]\nweergave=" + weergave + "\n");
+        QVERIFY(app.metSysteemvak());
         QVERIFY(app.start());
         QVERIFY(app.wachtTotGevolgd());
         app.schrijf("[CallPresentationStateService] addIncomingCall;{\"incomingCall\":{\"callID\":\"17\","

@@ -1,9 +1,12 @@
+#include "VelmorDienst.h"
 #include "diagnostics/Debug.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Debug::Gereedschap)
 
 // The diagnostic flags, run the way a support engineer runs them: the real
 // program from a terminal.
@@ -25,7 +28,8 @@ class TestDebug : public QObject {
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
         Uitvoer uit;
-        if (!app.waitForFinished(30000)) {
+        // The loop runs meanwhile, for a stand-in the tool may ask.
+        if (!QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 60'000)) {
             app.kill();
             app.waitForFinished();
             return uit;
@@ -129,6 +133,70 @@ private Q_SLOTS:
             QVERIFY(!gekozen);
         else
             QVERIFY(gekozen == Debug::Gereedschap(Debug::Replay{replay}));
+    }
+
+    void kiesUpdateCheck_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QVariant>("gekozen"); // the tool, or nothing
+        const QString adres = QStringLiteral("http://127.0.0.1:1/call/versie.json");
+        QTest::newRow("before --replay") << QStringList{"velmor-call",    "--replay", "x.csv",
+                                                        "--update-check", adres,      "1.0"}
+                                         << QVariant::fromValue(Debug::Gereedschap(Debug::UpdateCheck{adres, "1.0"}));
+        QTest::newRow("without an address the next flag")
+            << QStringList{"velmor-call", "--update-check", "geen adres", "1.0", "--replay", "x.csv"}
+            << QVariant::fromValue(Debug::Gereedschap(Debug::Replay{"x.csv"}));
+        QTest::newRow("without its version") << QStringList{"velmor-call", "--update-check", adres} << QVariant();
+    }
+    void kiesUpdateCheck()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QVariant, gekozen);
+        const auto tool = Debug::kies(args);
+        QCOMPARE(tool.has_value(), gekozen.isValid());
+        if (tool)
+            QVERIFY(*tool == gekozen.value<Debug::Gereedschap>());
+    }
+
+    // What a support engineer sees of the update check: the newer version
+    // with where to get it, or why there is none.
+    void updateCheck_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<QString>("versie");
+        QTest::addColumn<QString>("regel"); // "P": the stand-in's port
+        QTest::addColumn<int>("code");
+        const QByteArray gewoon =
+            R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"},"mac":{"versie":"9.9.9"}})";
+        QTest::newRow("newer") << 200 << gewoon << "1.0.0"
+                               << "nieuwer: 1.4.2 → http://127.0.0.1:P/call/Velmor-Call.tar.gz" << 0;
+        QTest::newRow("the same") << 200 << gewoon << "1.4.2"
+                                  << "geen nieuwere versie" << 0;
+        QTest::newRow("a local file gives the folder")
+            // (No raw string: moc reads the "//" in it as a comment.)
+            << 200 << QByteArray("{\"linux\":{\"versie\":\"1.4.2\",\"download\":\"file:///etc/passwd\"}}") << "1.0.0"
+            << "nieuwer: 1.4.2 → http://127.0.0.1:P/call/" << 0;
+        QTest::newRow("server error") << 500 << gewoon << "1.0.0"
+                                      << "update-controle mislukt: HTTP 500" << 1;
+    }
+    void updateCheck()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, manifest);
+        QFETCH(QString, versie);
+        QFETCH(QString, regel);
+        QFETCH(int, code);
+        VelmorDienst dienst;
+        QVERIFY(dienst.start());
+        dienst.volgende(QStringLiteral("/call/versie.json"),
+                        VelmorDienst::Antwoord::ruw(status, "application/json", manifest));
+        const auto uit =
+            start({QStringLiteral("--update-check"), dienst.adres() + QStringLiteral("/call/versie.json"), versie});
+        QCOMPARE(uit.status, code);
+        QCOMPARE(uit.regels.size(), 1);
+        QCOMPARE(uit.regels.front().section(QLatin1Char(' '), 1),
+                 QString(regel).replace(QLatin1String(":P/"), QStringLiteral(":%1/").arg(dienst.poort())));
     }
 
     void kiesOpnameTest_data()

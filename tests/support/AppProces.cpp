@@ -1,5 +1,8 @@
 #include "AppProces.h"
 
+#include "PriveBus.h"
+#include "TestOmgeving.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -38,10 +41,9 @@ bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
 {
     // The log is there before the app looks, so it is the one it follows.
     schrijf("[AppService] starting;{}");
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_thuis.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_thuis.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), m_thuis.filePath(QStringLiteral("state")));
+    auto env = TestOmgeving::appOmgeving(m_thuis.path());
+    if (m_bus)
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->adres());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
     env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), m_thuis.filePath(QStringLiteral("logs")));
     env.remove(QStringLiteral("JOURNAL_STREAM"));
@@ -55,6 +57,12 @@ bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
         m_app.setStandardOutputFile(QProcess::nullDevice());
     m_app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
     return m_app.waitForStarted(limietMs);
+}
+
+bool AppProces::metSysteemvak()
+{
+    m_bus = std::make_unique<PriveBus>();
+    return m_bus->startSysteemvak();
 }
 
 void AppProces::stop()

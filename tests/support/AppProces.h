@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
+
+class PriveBus;
 
 // The built app as an outside process, the way whole-app tests drive it: in a
 // home of its own, following a softphone log the test writes, its log lines
@@ -37,6 +40,9 @@ public:
     // Softphone windows on the shared accessibility bus belong to whichever
     // test put them there: the app only watches them when asked before start.
     void volgVensters() { m_volgVensters = true; }
+    // A desktop with a tray: a tray host on a session bus of this app's own.
+    // Before start; false when it would not come up.
+    bool metSysteemvak();
     bool start(const QStringList& args = {}, Uitvoer uitvoer = Uitvoer::pijp);
     void stop();
     QProcess& proces() { return m_app; }
@@ -67,6 +73,7 @@ private:
     QByteArray nieuweUitvoer();
 
     QTemporaryDir m_thuis;
+    std::unique_ptr<PriveBus> m_bus;
     QString m_platform;
     QProcess m_app;
     Uitvoer m_uitvoerNaar = Uitvoer::pijp;

@@ -1,6 +1,9 @@
 #include "TestOmgeving.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace TestOmgeving {
 
@@ -27,6 +30,23 @@ QString ontbreekt(Dienst dienst)
     }
     }
     return {};
+}
+
+QProcessEnvironment appOmgeving(const QString& thuis)
+{
+    const QString run = thuis + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings(thuis + QStringLiteral("/config/Velmor/Velmor Call.conf"), QSettings::IniFormat)
+        .setValue(QStringLiteral("onboardingKlaar"), true);
+
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), thuis);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), thuis + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), thuis + QStringLiteral("/state"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("VELMOR_CALL_VERSIE_URL"), QStringLiteral("http://127.0.0.1:1/call/versie.json"));
+    return env;
 }
 
 } // namespace TestOmgeving

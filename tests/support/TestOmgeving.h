@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,12 @@ enum class Dienst { Beeldscherm, SessieBus, ToegankelijkheidsBus, Sleutelbos, Ge
 
 // Empty when the service is there, else why not.
 QString ontbreekt(Dienst dienst);
+
+// The environment of the whole app started from the fresh home `thuis`:
+// XDG folders and a runtime folder of its own (so that it never hands over
+// to another app of the test run), the onboarding done (no window opens by
+// itself), and an update manifest on a loopback port nobody listens on.
+QProcessEnvironment appOmgeving(const QString& thuis);
 
 } // namespace TestOmgeving
 

@@ -1,4 +1,5 @@
 #include "platform/Bureaublad.h"
+#include "platform/linux/X11Display.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -12,14 +13,6 @@
 #include <X11/extensions/shape.h>
 
 namespace {
-
-Display* x11Display()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
 
 // An EWMH request to the window manager about one of our windows.
 void vraagWindowManager(Display* dpy, Window venster, const char* bericht, long a, long b = 0, long c = 0)

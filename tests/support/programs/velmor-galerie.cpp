@@ -1,6 +1,7 @@
 // Writes a gallery of the card's small views, the typeface, the symbols and
-// the logo, of the windows' design kit (on the windows' light root), and of
-// the caller card in each state of a call, in light and dark, as PNG files:
+// the logo, of the windows' design kit (on the windows' light root), of the
+// windows' views, and of the caller card in each state of a call, in light
+// and dark, as PNG files:
 // velmor-galerie [folder] (default "gallery"). Each sheet is a QML file in
 // fixtures/galerie; the cards come from KaartVoorbeelden.
 
@@ -61,6 +62,22 @@ int main(int argc, char* argv[])
             if (blad == QLatin1String("SymboolTabel"))
                 opdracht.eigenschappen.insert(QStringLiteral("namen"), symboolNamen);
             bewaar(blad, opdracht);
+        }
+    }
+
+    // The two windows' views, on their own light scheme whatever the desktop.
+    const QList<std::pair<QString, Afdrukker::Opdracht>> vensters = {
+        {QStringLiteral("Onboarding-welkom"), {.type = QStringLiteral("OnboardingView")}},
+        {QStringLiteral("Onboarding-telefonie"),
+         {.type = QStringLiteral("OnboardingView"), .eigenschappen = {{QStringLiteral("start"), 1}}}},
+        {QStringLiteral("Instellingen-telefonie"), {.type = QStringLiteral("SettingsView")}},
+        {QStringLiteral("Instellingen-algemeen"),
+         {.type = QStringLiteral("SettingsView"), .eigenschappen = {{QStringLiteral("deel"), 5}}}},
+    };
+    for (auto [naam, opdracht] : vensters) {
+        for (const bool donker : {false, true}) {
+            opdracht.donker = donker;
+            bewaar(naam, opdracht);
         }
     }
 

@@ -1,0 +1,140 @@
+#include "app/Vensters.h"
+#include "base/Instellingen.h"
+#include "diagnostics/Afdrukker.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The two windows' hosts: which window is made when, what it holds, and
+// what closing, finishing and the keyboard do.
+class TestVensters : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_map;
+    std::unique_ptr<Instellingen> m_instellingen;
+
+    static void ruimOp() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_instellingen = std::make_unique<Instellingen>(
+            m_map.filePath(QStringLiteral("%1.conf").arg(QString::fromLatin1(QTest::currentTestFunction()))));
+    }
+
+    // A new onboarding starts at the welcome step each time it was not
+    // showing; a showing one is brought forward as it is.
+    void onboardingNieuwAlsHetNietToont()
+    {
+        Vensters vensters(*m_instellingen);
+        vensters.openOnboarding();
+        QPointer<AppVenster> eerste = vensters.onboarding();
+        QVERIFY(eerste && eerste->isVisible());
+        QCOMPARE(eerste->title(), QStringLiteral("Velmor Call instellen"));
+        QCOMPARE(eerste->size(), QSize(820, 580));
+        QVERIFY(eerste->view());
+        QCOMPARE(eerste->view()->property("voorbeeld"), QVariant(false));
+        QCOMPARE(eerste->view()->property("start").toInt(), 0);
+        QCOMPARE(eerste->view()->size(), QSizeF(820, 580));
+        // The steps are listed beside it.
+        QVERIFY(Afdrukker::zichtbareTeksten(eerste->view()).contains(QStringLiteral("Bediening")));
+
+        vensters.openOnboarding();
+        QCOMPARE(vensters.onboarding(), eerste.data());
+
+        eerste->close();
+        vensters.openOnboarding();
+        QVERIFY(vensters.onboarding() != eerste.data());
+        QVERIFY(vensters.onboarding()->isVisible());
+        ruimOp();
+        QVERIFY(!eerste);
+    }
+
+    // The settings window is made once; closed and opened again it shows the
+    // section the user left it at.
+    void instellingenBlijvenZoalsZeWaren()
+    {
+        Vensters vensters(*m_instellingen);
+        vensters.openSettings();
+        AppVenster* venster = vensters.settings();
+        QVERIFY(venster && venster->isVisible() && venster->view());
+        QCOMPARE(venster->title(), QStringLiteral("Velmor Call"));
+        QCOMPARE(venster->size(), QSize(820, 600));
+        QCOMPARE(venster->view()->property("deel").toInt(), 0);
+        const QStringList teksten = Afdrukker::zichtbareTeksten(venster->view());
+        QVERIFY2(teksten.contains(QStringLiteral("Gesprekken opnemen"))
+                     && teksten.contains(QStringLiteral("Je telefoonsysteem")),
+                 qPrintable(teksten.join(QLatin1Char('|'))));
+
+        venster->view()->setProperty("deel", 2);
+        venster->close();
+        vensters.naarVoren();
+        QVERIFY(!venster->isVisible());
+        vensters.openSettings();
+        QCOMPARE(vensters.settings(), venster);
+        QVERIFY(venster->isVisible());
+        QCOMPARE(venster->view()->property("deel").toInt(), 2);
+    }
+
+    void klaarOnthoudtEnSluit()
+    {
+        Vensters vensters(*m_instellingen);
+        vensters.openOnboarding();
+        QPointer<AppVenster> venster = vensters.onboarding();
+        QVERIFY(QMetaObject::invokeMethod(venster->view(), "klaar"));
+        QVERIFY(m_instellingen->onboardingKlaar());
+        QVERIFY(!vensters.onboarding());
+        ruimOp();
+        QVERIFY(!venster);
+    }
+
+    void instellingenOpenenDeIntroductie()
+    {
+        Vensters vensters(*m_instellingen);
+        vensters.openSettings();
+        QVERIFY(QMetaObject::invokeMethod(vensters.settings()->view(), "openOnboarding"));
+        QVERIFY(vensters.onboardingZichtbaar());
+        QVERIFY(vensters.settings()->isVisible());
+    }
+
+    void toetsenSluitenEnStoppen()
+    {
+        Vensters vensters(*m_instellingen);
+        QSignalSpy stop(&vensters, &Vensters::stopGevraagd);
+        vensters.openSettings();
+        vensters.openOnboarding();
+
+        QTest::keyClick(vensters.onboarding(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!vensters.onboardingZichtbaar());
+        QVERIFY(vensters.settings()->isVisible());
+        QCOMPARE(stop.size(), 0);
+
+        // The user clicks the other window first.
+        vensters.settings()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(vensters.settings()));
+        QTest::keyClick(vensters.settings(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(stop.size(), 1);
+
+        // The settings window's own stop button asks the app to quit.
+        QQmlExpression quit(qmlContext(vensters.settings()->view()), vensters.settings()->view(),
+                            QStringLiteral("Qt.quit()"));
+        quit.evaluate();
+        QVERIFY(QTest::qWaitFor([&] { return stop.size() == 2; }, 10'000));
+    }
+};
+
+// Headless as the snapshots draw, under a QApplication as in the app.
+int main(int argc, char* argv[])
+{
+    Afdrukker::bereidProcesVoor();
+    QApplication app(argc, argv);
+    TestVensters test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_vensters.moc"
