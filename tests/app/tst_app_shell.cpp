@@ -37,6 +37,10 @@ class TestAppShell : public QObject {
             env = TestOmgeving::appOmgeving(thuis.path());
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
             env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), logs.path());
+            // Softphone windows on the shared accessibility bus belong to other
+            // tests, and would add their lines to the menu.
+            env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + thuis.filePath(QStringLiteral("geen-toegankelijkheidsbus")));
             if (scherm)
                 env.insert(QStringLiteral("DISPLAY"), scherm->display());
             if (bus)

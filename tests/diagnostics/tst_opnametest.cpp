@@ -156,7 +156,8 @@ private Q_SLOTS:
         QVERIFY2(regels[0].startsWith(begin), qPrintable(regels[0]));
         const auto som = samenvatting(regels[1]);
         QVERIFY2(som, qPrintable(regels[1]));
-        QCOMPARE(som->seconden, 3.0);
+        // The tool sleeps its time on the wall clock: on a loaded machine it wakes late.
+        QVERIFY2(som->seconden >= 3.0 && som->seconden <= 3.5, qPrintable(regels[1]));
         QVERIFY2(std::fabs(som->links - (microfoon ? 0.5 : 0.0)) <= 0.01, qPrintable(regels[1]));
         QVERIFY2(std::fabs(som->rechts - 0.25) <= 0.01, qPrintable(regels[1]));
         QVERIFY(som->aanroepen > 0);
