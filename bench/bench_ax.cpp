@@ -2,12 +2,15 @@
 // real apps on a private desktop (run it inside scripts/test-env):
 //  - finding every button of a browser page of about 8,000 elements, with
 //    their names (Debian's chromium, which can search itself);
+//  - finding the 3CX call area on that page (its buttons sit after all the
+//    others, so every button of the page is looked at);
 //  - walking a Qt window of about 8,000 elements, per element (Qt cannot
 //    search itself, so a search there is a walk).
 //
 //   scripts/test-env build/bench_ax
 #include "platform/linux/AtspiAccessibility.h"
 #include "sources/AXLezer.h"
+#include "sources/DriecxVenster.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -66,6 +69,8 @@ QString pagina()
             html += QStringLiteral("<button>Opnemen %1</button>").arg(i);
         html += QStringLiteral("<ul><li>a</li><li>b</li></ul></div>");
     }
+    // The call area of the web client, last in document order.
+    html += QStringLiteral("<div><span>06-12345678</span><button>Answer</button><button>Decline</button></div>");
     return html + QStringLiteral("</body></html>");
 }
 
@@ -88,6 +93,7 @@ int tel(const AXElement& wortel)
 }
 
 AXElement paginaDocument;
+AXElement paginaVenster;
 
 void knoppenVanPagina(benchmark::State& state)
 {
@@ -109,6 +115,15 @@ void alleenZoeken(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(
             opDraad([&] { return ax->zoekRol(paginaDocument, QStringLiteral("AXButton")).size(); }));
+}
+
+void gebiedZoeken(benchmark::State& state)
+{
+    int gebieden = 0;
+    for (auto _ : state)
+        gebieden += opDraad([&] { return DriecxVenster::zoekGebied(*ax, paginaVenster).has_value() ? 1 : 0; });
+    state.counters["gevonden"] = double(gebieden) / double(state.iterations());
+    state.counters["elementen"] = double(state.range(0));
 }
 
 void qtVensterLopen(benchmark::State& state)
@@ -219,6 +234,12 @@ int main(int argc, char** argv)
         ->Arg(paginaElementen)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
+        ->UseRealTime();
+    paginaVenster =
+        opDraad([&] { return AXLezer::kinderen(*ax, browserVoorBench, QStringLiteral("AXWindows")).value(0); });
+    benchmark::RegisterBenchmark("gebiedZoeken", gebiedZoeken)
+        ->Arg(paginaElementen)
+        ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("alleenZoeken", alleenZoeken)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("qtVensterLopen", qtVensterLopen)

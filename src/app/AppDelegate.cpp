@@ -16,6 +16,8 @@
 #include "service/UpdateControle.h"
 #include "service/VelmorClient.h"
 #include "service/VelmorOAuth.h"
+#include "sources/DriecxVenster.h"
+#include "sources/TeamsVenster.h"
 #include "sources/TelefonieDetectie.h"
 #include "sources/XelionVenster.h"
 
@@ -30,7 +32,12 @@ struct MenuBron {
     VensterBron* bron;
     bool meldtGeenToegang;
 };
-QList<MenuBron> vensterBronnen() { return {{QStringLiteral("Xelion"), &XelionVenster::shared(), true}}; }
+QList<MenuBron> vensterBronnen()
+{
+    return {{QStringLiteral("Xelion"), &XelionVenster::shared(), true},
+            {QStringLiteral("3CX"), &DriecxVenster::shared(), false},
+            {QStringLiteral("Microsoft Teams"), &TeamsVenster::shared(), true}};
+}
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include "platform/Geluid.h"
 #include "recording/GesprekOpname.h"
 #include "service/VelmorClient.h"
+#include "sources/DriecxVenster.h"
+#include "sources/TeamsVenster.h"
 #include "sources/XelionVenster.h"
 
 #include <QPointer>
@@ -60,7 +62,7 @@ CallCenter& CallCenter::shared()
         d.opname = &GesprekOpname::shared();
         d.geluid = &Geluid::systeem();
         d.watcher = std::make_unique<ElevateLogWatcher>();
-        d.vensters = {&XelionVenster::shared()};
+        d.vensters = {&XelionVenster::shared(), &DriecxVenster::shared(), &TeamsVenster::shared()};
         return new CallCenter(std::move(d));
     }();
     return *centrum;

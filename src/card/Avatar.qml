@@ -29,6 +29,7 @@ Item {
             return f
         }
         color: Rol.tekstOranje
+        textFormat: Text.PlainText
     }
     Symbool {
         anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import VelmorCall.Theme
 import VelmorCall.Calls
 import VelmorCall.Card
@@ -19,11 +18,12 @@ Item {
     property KaartDiensten diensten: null
 
     // View state of the sections.
-    property bool toonTranscript: false
-    property bool alleVelden: false
-    property bool alleTips: false
+    property alias toonTranscript: inh.toonTranscript
+    property alias alleVelden: inh.alleVelden
+    property alias alleTips: inh.alleTips
 
     readonly property KaartBediening bediening: bed
+    readonly property KaartInhoud inhoud: inh
 
     // Shows label + " gekopieerd" for a moment.
     function flash(label) { bed.flash(label) }
@@ -40,65 +40,100 @@ Item {
         opPanel: kaart.opPanel
         diensten: kaart.diensten
     }
+    KaartInhoud {
+        id: inh
+        lijn: kaart.lijn
+        bediening: bed
+    }
 
     KaartGrond {
         anchors.fill: parent
         radius: KaartMaat.hoek
     }
 
-    ColumnLayout {
+    // The sections make way for one that comes or grows with the spring of
+    // the change (a new profile, the call's state, a tip, a fold-out), and
+    // one that comes fades in.
+    Column {
         id: kolom
         x: 16
         y: 16
         width: parent.width - 32
         spacing: 14
 
+        move: Transition {
+            NumberAnimation {
+                property: "y"
+                duration: inh.veerDuur
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: inh.veerCurve
+            }
+            // A section that came in and moved in the next layout lost its
+            // fade-in to the move: it still ends up whole.
+            NumberAnimation {
+                property: "opacity"
+                to: 1
+                duration: inh.veerDuur
+            }
+        }
+        add: Transition {
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: inh.veerDuur
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: inh.veerCurve
+            }
+        }
+
         KaartKop {
-            Layout.fillWidth: true
+            width: kolom.width
             lijn: kaart.lijn
             bed: bed
         }
-        // A section with nothing to draw takes no room.
         KaartTips {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: kaart.lijn.tips.length > 0 && implicitHeight > 0
+            width: kolom.width
+            visible: inh.heeftTips
+            inhoud: inh
+            bed: bed
         }
         KaartLaden {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: bed.laden && implicitHeight > 0
+            width: kolom.width
+            visible: bed.laden
         }
         KaartAiBlok {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: !bed.laden && kaart.lijn.profiel.laatste !== undefined && implicitHeight > 0
+            width: kolom.width
+            visible: !bed.laden && inh.laatste !== undefined
+            inhoud: inh
         }
         KaartGegevens {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: !bed.laden && implicitHeight > 0
+            width: kolom.width
+            visible: !bed.laden && inh.velden.length > 0
+            inhoud: inh
+            bed: bed
         }
         KaartEerder {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: !bed.laden && kaart.lijn.profiel.eerder.length > 0 && implicitHeight > 0
+            width: kolom.width
+            visible: !bed.laden && inh.eerder.length > 0
+            inhoud: inh
+            bed: bed
         }
         KaartTranscript {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: !bed.laden && kaart.lijn.profiel.details !== undefined
-                     && kaart.lijn.profiel.details.transcript.length > 0 && implicitHeight > 0
+            width: kolom.width
+            visible: !bed.laden && inh.beurten.length > 0
+            inhoud: inh
         }
         KaartMeldingen {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: !bed.laden && implicitHeight > 0
+            width: kolom.width
+            visible: !bed.laden && inh.melding !== ""
+            inhoud: inh
+            bed: bed
         }
         KaartVoet {
-            Layout.fillWidth: true
-            kaart: kaart
-            visible: implicitHeight > 0
+            width: kolom.width
+            inhoud: inh
+            bed: bed
         }
     }
 
@@ -158,6 +193,7 @@ Item {
                 text: toast.label + " gekopieerd"
                 font: Geist.font(13, Gewicht.W550)
                 color: Rol.tekst
+                textFormat: Text.PlainText
             }
         }
     }

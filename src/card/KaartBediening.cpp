@@ -3,6 +3,7 @@
 #include "calls/CallCenter.h"
 #include "card/KaartDiensten.h"
 #include "card/KaartPanel.h"
+#include "card/KaartRegels.h"
 #include "recording/GesprekOpname.h"
 #include "sources/VensterBron.h"
 #include "theme/Opmaak.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr auto bezigTijd = 1500ms;
 constexpr auto toastTijd = 1400ms;
 constexpr auto tikTijd = 1000ms;
-
-bool heeftTekst(const std::optional<QString>& tekst) { return tekst && !tekst->trimmed().isEmpty(); }
 
 } // namespace
 
@@ -111,15 +110,14 @@ void KaartBediening::setOpPanel(bool opPanel)
         return;
     m_opPanel = opPanel;
     Q_EMIT opPanelGewijzigd();
+    if (m_compleet || m_diensten)
+        werkBij();
 }
 
 QString KaartBediening::titel() const
 {
-    const CallerProfile& p = m_lijn.profiel;
-    if (const auto naam = p.naam(); heeftTekst(naam))
+    if (const auto naam = KaartRegels::bellerNaam(m_lijn.profiel))
         return *naam;
-    if (heeftTekst(p.elevateNaam))
-        return *p.elevateNaam;
     // A caller who withholds the number still gets a title.
     if (m_lijn.nummer.trimmed().isEmpty())
         return QStringLiteral("Onbekend nummer");
@@ -129,7 +127,7 @@ QString KaartBediening::titel() const
 QString KaartBediening::subregel() const
 {
     const CallerProfile& p = m_lijn.profiel;
-    if (heeftTekst(p.naam()) || heeftTekst(p.elevateNaam))
+    if (KaartRegels::bellerNaam(p))
         return {}; // the number line
     if (std::holds_alternative<CallerProfile::Zoeken>(p.status))
         return m_lijn.uitgaand ? QStringLiteral("Opzoeken in Velmor…") : QStringLiteral("Beller opzoeken in Velmor…");
@@ -140,8 +138,7 @@ QString KaartBediening::subregel() const
 
 bool KaartBediening::nummerRegel() const
 {
-    const CallerProfile& p = m_lijn.profiel;
-    return (heeftTekst(p.naam()) || heeftTekst(p.elevateNaam)) && !m_lijn.nummer.trimmed().isEmpty();
+    return KaartRegels::bellerNaam(m_lijn.profiel) && !m_lijn.nummer.trimmed().isEmpty();
 }
 
 bool KaartBediening::laden() const
@@ -265,6 +262,19 @@ void KaartBediening::werkBij()
         m_toegangHint = hint;
         Q_EMIT toegangGewijzigd();
     }
+
+    const bool koppelBezig = d().koppelBezig();
+    if (koppelBezig != m_koppelBezig) {
+        m_koppelBezig = koppelBezig;
+        Q_EMIT koppelBezigGewijzigd();
+    }
+    // A preview has no panel to put back.
+    const KaartPanel* panel = d().bronnen().panel;
+    const bool eigenPlek = m_opPanel && panel && panel->heeftEigenPlek();
+    if (eigenPlek != m_eigenPlek) {
+        m_eigenPlek = eigenPlek;
+        Q_EMIT eigenPlekGewijzigd();
+    }
 }
 
 void KaartBediening::zetToegangNodig(bool nodig)
@@ -352,4 +362,50 @@ void KaartBediening::kopieerNummer()
     if (m_lijn.nummer.trimmed().isEmpty())
         return;
     kopieer(m_lijn.nummer, QStringLiteral("Nummer"));
+}
+
+void KaartBediening::kopieerTip(const Tip& tip) { kopieer(tip.tekst, QStringLiteral("Tip")); }
+
+void KaartBediening::kopieerVeld(const Veld& veld) { kopieer(veld.waarde, KaartRegels::veldLabel(veld.sleutel)); }
+
+void KaartBediening::kopieerSamenvatting()
+{
+    if (const auto tekst = KaartRegels::kopieerTekst(m_lijn))
+        kopieer(*tekst, QStringLiteral("Samenvatting"));
+}
+
+void KaartBediening::openGesprek(const Gesprek& gesprek)
+{
+    if (m_opPanel)
+        d().openAdres(KaartRegels::gesprekAdres(gesprek));
+}
+
+void KaartBediening::openLaatste()
+{
+    if (m_opPanel)
+        d().openAdres(KaartRegels::gesprekAdres(m_lijn.profiel.laatste()));
+}
+
+void KaartBediening::openCrm()
+{
+    const auto adres = KaartRegels::crmAdres(m_lijn.profiel);
+    if (m_opPanel && adres)
+        d().openAdres(*adres);
+}
+
+void KaartBediening::koppel()
+{
+    if (!m_opPanel)
+        return;
+    d().koppel();
+    werkBij();
+}
+
+void KaartBediening::herstelPlek()
+{
+    if (!m_opPanel)
+        return;
+    if (KaartPanel* panel = d().bronnen().panel)
+        panel->herstelPlek();
+    werkBij();
 }

@@ -46,6 +46,10 @@ class KaartBediening : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool toegangHint READ toegangHint NOTIFY toegangGewijzigd)
     // The label of the copy toast now showing; empty when none shows.
     Q_PROPERTY(QString gekopieerd READ gekopieerd NOTIFY gekopieerdGewijzigd)
+    // A sign-in to the service runs.
+    Q_PROPERTY(bool koppelBezig READ koppelBezig NOTIFY koppelBezigGewijzigd)
+    // The panel holding this card was dragged to a place of its own.
+    Q_PROPERTY(bool eigenPlek READ eigenPlek NOTIFY eigenPlekGewijzigd)
 
 public:
     explicit KaartBediening(QObject* ouder = nullptr);
@@ -75,6 +79,10 @@ public:
     bool toegangNodig() const { return m_toegangNodig; }
     bool toegangHint() const { return m_toegangHint; }
     QString gekopieerd() const { return m_gekopieerd; }
+    bool koppelBezig() const { return m_koppelBezig; }
+    bool eigenPlek() const { return m_eigenPlek; }
+    // The clock of the card's services.
+    Klok& klok() const;
 
     // Fewer than two incoming lines ring.
     bool enigeInkomende() const;
@@ -91,6 +99,21 @@ public:
     Q_INVOKABLE void flash(const QString& label);
     Q_INVOKABLE void kopieer(const QString& tekst, const QString& label);
     Q_INVOKABLE void kopieerNummer();
+    Q_INVOKABLE void kopieerTip(const Tip& tip);
+    Q_INVOKABLE void kopieerVeld(const Veld& veld);
+    // Name, number, intent and summary of the last conversation.
+    Q_INVOKABLE void kopieerSamenvatting();
+
+    // The links of the card; only a card on the panel follows them.
+    // A conversation's page (the dashboard when it has none).
+    Q_INVOKABLE void openGesprek(const Gesprek& gesprek);
+    // The last conversation's page, else the dashboard.
+    Q_INVOKABLE void openLaatste();
+    Q_INVOKABLE void openCrm();
+    // Starts the sign-in to the service.
+    Q_INVOKABLE void koppel();
+    // Puts the panel back in its default place.
+    Q_INVOKABLE void herstelPlek();
 
 Q_SIGNALS:
     void lijnGewijzigd();
@@ -102,6 +125,8 @@ Q_SIGNALS:
     void bezigGewijzigd();
     void toegangGewijzigd();
     void gekopieerdGewijzigd();
+    void koppelBezigGewijzigd();
+    void eigenPlekGewijzigd();
 
 private:
     // Where this line's call actions go: one table serves what the card
@@ -116,7 +141,6 @@ private:
     Route route() const;
 
     KaartDiensten& d() const;
-    Klok& klok() const;
     void volg(KaartDiensten& diensten);
     void werkBij();
     void volgTijd(bool andereKlok);
@@ -135,6 +159,8 @@ private:
     bool m_toegangNodig = false;
     bool m_toegangHint = false;
     QString m_gekopieerd;
+    bool m_koppelBezig = false;
+    bool m_eigenPlek = false;
     Taak m_tikTaak;
     Taak m_bezigTaak;
     Taak m_toastTaak;

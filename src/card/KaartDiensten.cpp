@@ -4,8 +4,12 @@
 #include "calls/CallCenter.h"
 #include "platform/Accessibility.h"
 #include "platform/KeyEvents.h"
+#include "platform/Workspace.h"
 #include "recording/GesprekOpname.h"
+#include "service/VelmorOAuth.h"
+#include "sources/DriecxVenster.h"
 #include "sources/ElevateBediening.h"
+#include "sources/TeamsVenster.h"
 #include "sources/VensterBron.h"
 #include "sources/XelionVenster.h"
 
@@ -36,11 +40,19 @@ KaartDiensten& KaartDiensten::shared()
             return ElevateBediening::doe(actie, CallCenter::shared().elevateSneltoetsen());
         };
         b.xelion = &XelionVenster::shared();
+        b.driecx = &DriecxVenster::shared();
+        b.teams = &TeamsVenster::shared();
         // Pressing buttons in other apps' windows needs the desktop's
         // accessibility; typing Elevate's hotkeys needs key events.
         b.toegang = [] { return KeyEvents::systeem().toegang() && Accessibility::systeem().laatstVertrouwd(); };
+        b.workspace = &Workspace::systeem();
+        b.koppel = [] { VelmorOAuth::shared().koppel(); };
+        b.koppelBezig = [] { return VelmorOAuth::shared().bezig(); };
         return b;
     }());
+    // The sign-in button's title follows the sign-in.
+    [[maybe_unused]] static const auto koppeling =
+        connect(&VelmorOAuth::shared(), &VelmorOAuth::bezigGewijzigd, diensten, &KaartDiensten::gewijzigd);
     return *diensten;
 }
 
@@ -64,6 +76,19 @@ VensterBron* KaartDiensten::venster(GesprekId::Bestemming bestemming) const
         break;
     }
     return nullptr;
+}
+
+void KaartDiensten::openAdres(const QUrl& adres) const
+{
+    // What the desktop makes of it is its own affair.
+    if (m_b.workspace && adres.isValid())
+        m_b.workspace->openAdres(adres);
+}
+
+void KaartDiensten::koppel() const
+{
+    if (m_b.koppel)
+        m_b.koppel();
 }
 
 void KaartDiensten::kopieer(const QString& tekst) const

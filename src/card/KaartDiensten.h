@@ -14,6 +14,7 @@ class GesprekOpname;
 class KaartPanel;
 class Klok;
 class VensterBron;
+class Workspace;
 
 // What the card's controls act on and read: the coordinator, the sources that
 // carry out call actions, recording, the panel and the clock. The app's own
@@ -42,6 +43,13 @@ public:
         std::function<bool()> toegang;
         // Puts text on the clipboard. Unset: the system clipboard.
         std::function<void(const QString&)> klembord;
+        // Opens the card's links. Null: none opens.
+        Workspace* workspace = nullptr;
+        // Starts the sign-in to the service unless one runs, and tells
+        // whether one runs (announced through gewijzigd()). Unset: there is
+        // no sign-in to start.
+        std::function<void()> koppel;
+        std::function<bool()> koppelBezig;
     };
 
     explicit KaartDiensten(Bronnen bronnen, QObject* ouder = nullptr);
@@ -56,10 +64,13 @@ public:
     VensterBron* venster(GesprekId::Bestemming bestemming) const;
     bool heeftToegang() const { return m_b.toegang && m_b.toegang(); }
     void kopieer(const QString& tekst) const;
+    void openAdres(const QUrl& adres) const;
+    void koppel() const;
+    bool koppelBezig() const { return m_b.koppelBezig && m_b.koppelBezig(); }
 
 Q_SIGNALS:
-    // Lines, hotkeys, the sources' buttons, the recordings or the panel's
-    // place changed.
+    // Lines, hotkeys, the sources' buttons, the recordings, the panel's
+    // place or the sign-in changed.
     void gewijzigd();
 
 private:

@@ -133,6 +133,7 @@ ColumnLayout {
                         text: kop.bed.nummerTekst
                         font: Geist.cijfers(13, Gewicht.W400)
                         color: Rol.tekstMuted
+                        textFormat: Text.PlainText
                     }
                     Symbool {
                         anchors.verticalCenter: parent.verticalCenter
@@ -149,6 +150,7 @@ ColumnLayout {
                 font: Geist.font(13, Gewicht.W400)
                 color: Rol.tekstDimmed
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
             }
             RowLayout {
                 visible: kop.lijn.profiel.bedrijf !== ""
@@ -165,6 +167,7 @@ ColumnLayout {
                     font: Geist.font(13, Gewicht.W400)
                     color: Rol.tekstMuted
                     elide: Text.ElideRight
+                    textFormat: Text.PlainText
                 }
             }
         }
@@ -191,6 +194,7 @@ ColumnLayout {
             font: Geist.font(12.5, Gewicht.W500)
             color: Toon.kleur(Toon.Geel, Rol.donker)
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
         }
     }
 }

@@ -1,8 +1,32 @@
 import QtQuick
+import VelmorCall.Theme
 
-// The placeholder while the caller is looked up. Its views come with the card's sections; until then it
-// adds nothing to the card.
-Item {
-    // The card it belongs to: its line, its fold-out flags and flash().
-    required property Item kaart
+// Grey bars where the caller's conversation and fields will come, while
+// the lookup has found nothing yet.
+Rectangle {
+    id: laden
+
+    implicitHeight: kolom.implicitHeight + 28
+    radius: 8
+    color: Qt.rgba(Rol.bgDefault.r, Rol.bgDefault.g, Rol.bgDefault.b, 0.45)
+    border.width: 1
+    border.color: Rol.rand
+
+    Column {
+        id: kolom
+        x: 14
+        y: 14
+        width: laden.width - 28
+        spacing: 10
+
+        Skelet { breedte: 180; hoogte: 12 }
+        Skelet { width: kolom.width; hoogte: 9 }
+        Skelet { width: kolom.width; hoogte: 9 }
+        Skelet { breedte: 250; hoogte: 9 }
+        Row {
+            spacing: 8
+            Skelet { width: (kolom.width - 8) / 2; hoogte: 40 }
+            Skelet { width: (kolom.width - 8) / 2; hoogte: 40 }
+        }
+    }
 }

@@ -36,6 +36,7 @@ Rectangle {
             text: pil.bed.pilLabel
             font: Geist.font(12, Gewicht.W550)
             color: pil.tekstKleur
+            textFormat: Text.PlainText
         }
         Text {
             id: tijd
@@ -46,6 +47,7 @@ Rectangle {
             // edge that sticks out of a digit's cell does not count): the
             // pill keeps its width while the time runs.
             font: Geist.cijfers(12, Gewicht.W550)
+            textFormat: Text.PlainText
             width: Math.ceil(tijdMaat.advanceWidth)
             color: pil.tekstKleur
             opacity: 0.8

@@ -74,11 +74,16 @@ struct Tekst {
     QString tekst;
 };
 
-// Hidden or fully faded items are left out together with all they hold.
-void verzamel(const QQuickItem* item, const QQuickItem* wortel, QList<Tekst>& uit)
+// Hidden or fully faded items are left out together with all they hold,
+// and so are texts wholly outside an item that clips them (`zicht`, in the
+// root's coordinates).
+void verzamel(const QQuickItem* item, const QQuickItem* wortel, QRectF zicht, QList<Tekst>& uit)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
+    const QRectF plek = item->mapRectToItem(wortel, QRectF(0, 0, item->width(), item->height()));
+    if (item->clip())
+        zicht = zicht.intersected(plek);
     const bool isTekst =
         item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
     if (isTekst) {
@@ -87,11 +92,11 @@ void verzamel(const QQuickItem* item, const QQuickItem* wortel, QList<Tekst>& ui
         if (icoon.typeId() == QMetaType::QString)
             tekst = icoon.toString().isEmpty() ? QString() : QLatin1Char('[') + icoon.toString() + QLatin1Char(']');
         tekst.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (!tekst.trimmed().isEmpty())
-            uit.append({item->mapRectToItem(wortel, QRectF(0, 0, item->width(), item->height())), tekst});
+        if (!tekst.trimmed().isEmpty() && plek.intersects(zicht))
+            uit.append({plek, tekst});
     }
     for (const QQuickItem* kind : item->childItems())
-        verzamel(kind, wortel, uit);
+        verzamel(kind, wortel, zicht, uit);
 }
 
 } // namespace
@@ -139,8 +144,8 @@ Afdrukker::~Afdrukker() = default;
 std::unique_ptr<Afdrukker::Opstelling> Afdrukker::stelOp(const Opdracht& opdracht)
 {
     auto opstelling = bouw(opdracht);
-    if (opstelling->fout.isEmpty())
-        toon(*opstelling);
+    if (opstelling->fout.isEmpty() && toon(*opstelling))
+        m_opgesteld.append(opstelling->venster());
     return opstelling;
 }
 
@@ -291,6 +296,13 @@ Afdrukker::Afdruk Afdrukker::maak(const Opdracht& opdracht)
 
 void Afdrukker::vooruit(int ms)
 {
+    m_opgesteld.removeAll(nullptr);
+    for (QQuickWindow* venster : std::as_const(m_opgesteld)) {
+        if (!venster->isVisible())
+            continue;
+        venster->update();
+        wachtOp(venster, &QQuickWindow::frameSwapped);
+    }
     // Animations started since come in through queued calls, two deep.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents();
@@ -301,7 +313,7 @@ QStringList Afdrukker::zichtbareTeksten(const QQuickItem* wortel)
 {
     QList<Tekst> teksten;
     if (wortel)
-        verzamel(wortel, wortel, teksten);
+        verzamel(wortel, wortel, QRectF(-1e9, -1e9, 2e9, 2e9), teksten);
     std::stable_sort(teksten.begin(), teksten.end(),
                      [](const Tekst& a, const Tekst& b) { return a.plek.center().y() < b.plek.center().y(); });
     // Texts whose middles fall within one another's height share a line.

@@ -78,11 +78,14 @@ public:
     // `animatieTijd`.
     Afdruk maak(const Opdracht& opdracht);
 
-    // Moves the animations of views set up with stelOp() on by `ms`.
+    // Moves the animations of views set up with stelOp() on by `ms`. Each
+    // such view draws a frame first, so that what changed since its last
+    // frame (a layout that moves its items, for one) starts its animations.
     void vooruit(int ms);
 
     // The texts a reader sees in `wortel`: visible Text items top to bottom,
-    // those on one line left to right. A symbol shows as "[name]".
+    // those on one line left to right, without those scrolled or clipped
+    // out of sight. A symbol shows as "[name]".
     static QStringList zichtbareTeksten(const QQuickItem* wortel);
 
 private:
@@ -91,4 +94,5 @@ private:
 
     std::unique_ptr<QQmlEngine> m_engine;
     StilstaandeAnimaties* m_animaties = nullptr;
+    QList<QPointer<QQuickWindow>> m_opgesteld;
 };

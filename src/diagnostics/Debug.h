@@ -27,10 +27,38 @@ struct Replay {
     bool operator==(const Replay&) const = default;
 };
 
+// "--toegang": whether the desktop lets the app read other apps' windows and
+// type into them.
+struct Toegang {
+    bool operator==(const Toegang&) const = default;
+};
+
 // "--xelion-nummer-test": the number extraction on five fixed lists of
 // screen texts.
 struct XelionNummerTest {
     bool operator==(const XelionNummerTest&) const = default;
+};
+
+// "--ax-tijd" file app: how long five dumps of the app's window tree take.
+struct AxTijd {
+    QString bestand, app;
+    bool operator==(const AxTijd&) const = default;
+};
+
+// "--ax-titels" file: the window titles of the running browsers and 3CX.
+struct AxTitels {
+    QString bestand;
+    bool operator==(const AxTitels&) const = default;
+};
+
+// "--ax-volg" file seconds: every change of one app's window tree for a while.
+struct AxVolg {
+    QString bestand, seconden;
+    // After "--ax-app" anywhere, else Xelion's.
+    QString app;
+    // After "--ax-venster" anywhere: only windows whose title holds it.
+    std::optional<QString> venster;
+    bool operator==(const AxVolg&) const = default;
 };
 
 // "--update-check" manifest version: the update check against that manifest,
@@ -41,8 +69,29 @@ struct UpdateCheck {
     bool operator==(const UpdateCheck&) const = default;
 };
 
-// One tool with the values its flag was given.
-using Gereedschap = std::variant<OpnameTest, XelionNummerTest, UpdateCheck, Replay>;
+// "--tips" number: the live tips of the caller's newest conversation.
+struct Tips {
+    QString nummer;
+    bool operator==(const Tips&) const = default;
+};
+
+// "--lookup-link" agent: what the service gives for the agent's caller lookup.
+struct LookupLink {
+    QString agent;
+    bool operator==(const LookupLink&) const = default;
+};
+
+// "--lookup" number: a whole caller lookup, timed, and what the newest
+// conversation's details hold.
+struct Lookup {
+    QString nummer;
+    bool operator==(const Lookup&) const = default;
+};
+
+// One tool with the values its flag was given, in the order the flags are
+// tried.
+using Gereedschap = std::variant<OpnameTest, Toegang, XelionNummerTest, AxTijd, AxTitels, AxVolg, UpdateCheck, Replay,
+                                 Tips, LookupLink, Lookup>;
 
 // The arguments as the process got them, the program first. Unlike
 // QCoreApplication::arguments() it needs no application object and leaves

@@ -1,5 +1,6 @@
 #include "diagnostics/NummerTest.h"
 
+#include "diagnostics/AxGereedschap.h"
 #include "sources/XelionVenster.h"
 
 namespace Debug {
@@ -15,10 +16,7 @@ QStringList xelionNummerTest()
     };
     QStringList regels;
     for (const QStringList& teksten : lijsten) {
-        QStringList gequoot;
-        for (const QString& t : teksten)
-            gequoot << QLatin1Char('"') + t + QLatin1Char('"');
-        regels << QLatin1Char('[') + gequoot.join(QStringLiteral(", ")) + QStringLiteral("] → ")
+        regels << tussenHaken(teksten) + QStringLiteral(" → ")
                 + XelionVenster::nummer(teksten).value_or(QStringLiteral("nil"));
     }
     return regels;

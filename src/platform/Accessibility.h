@@ -8,16 +8,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
 // One element of another app's window tree, as the desktop's accessibility
 // interface shows it: an opaque handle that each backend fills in. Copies are
-// cheap and name the same element.
+// cheap and name the same element; so do handles from two reads of it.
 class AXElement {
 public:
     struct Knoop {
         virtual ~Knoop() = default;
+        // The same element of the same app, read twice.
+        virtual bool isZelfde(const Knoop& ander) const { return this == &ander; }
     };
 
     AXElement() = default;
@@ -30,7 +33,12 @@ public:
     {
         return dynamic_cast<const T*>(m_knoop.get());
     }
-    bool operator==(const AXElement& ander) const { return m_knoop == ander.m_knoop; }
+    bool operator==(const AXElement& ander) const
+    {
+        if (!m_knoop || !ander.m_knoop)
+            return m_knoop == ander.m_knoop;
+        return m_knoop->isZelfde(*ander.m_knoop);
+    }
 
 private:
     std::shared_ptr<const Knoop> m_knoop;
@@ -66,25 +74,26 @@ public:
     // before it. Never waits.
     virtual void opDraad(std::function<void()> werk) = 0;
 
+    // Runs `werk` on the accessibility thread as soon as it can: before the
+    // work handed in with opDraad() that has not started, and, when work is
+    // running there, between two of its calls to other apps. For what the
+    // user waits for (a press): a long read never holds it up. `werk` must
+    // not rely on state that the running work is halfway through changing.
+    virtual void voorrang(std::function<void()> werk) = 0;
+
     // Runs `werk` on the accessibility thread and hands what it returns to
     // `klaar` on the GUI thread, unless `ontvanger` (an object of the GUI
     // thread) is gone by then.
     template <typename Werk, typename Klaar>
     void vraag(QObject* ontvanger, Werk werk, Klaar klaar)
     {
-        opDraad([ontvanger = QPointer<QObject>(ontvanger), werk = std::move(werk), klaar = std::move(klaar)]() mutable {
-            auto uitkomst = werk();
-            // Delivered through the application object, which outlives every
-            // receiver: posting to a receiver that dies meanwhile is not safe
-            // from this thread.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [ontvanger = std::move(ontvanger), klaar = std::move(klaar), uitkomst = std::move(uitkomst)]() mutable {
-                    if (ontvanger)
-                        klaar(std::move(uitkomst));
-                },
-                Qt::QueuedConnection);
-        });
+        opDraad(heenEnTerug(ontvanger, std::move(werk), std::move(klaar)));
+    }
+    // The same, handed in with voorrang().
+    template <typename Werk, typename Klaar>
+    void vraagMetVoorrang(QObject* ontvanger, Werk werk, Klaar klaar)
+    {
+        voorrang(heenEnTerug(ontvanger, std::move(werk), std::move(klaar)));
     }
 
     // Everything below only on the accessibility thread.
@@ -109,11 +118,48 @@ public:
     // where the app cannot search by itself and has to be walked.
     virtual QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
                                      int maxBezocht = 4000) = 0;
+    // The same, found by the app itself in one call; nothing when the app
+    // cannot search (only a walk finds them there, at a call per element).
+    virtual std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement& wortel, const QString& rol,
+                                                           int maxAantal = 0) = 0;
 
     // From any thread, never waits: what the last trust check found (false
     // before the first); asks again in the background when that is old.
     virtual bool laatstVertrouwd() = 0;
 
+    // One app that shows itself to the desktop's accessibility.
+    struct App {
+        AXElement element;
+        qint64 pid = 0; // 0 when the desktop would not tell
+        // Its bundle identifier when the app is one the app knows, else the
+        // id of the desktop file that starts it; empty when there is none.
+        QString id;
+        QString naam; // as it calls itself; may be empty
+    };
+    // Every such app, in the desktop's order. Only on the accessibility thread.
+    virtual QList<App> alleApps() = 0;
+
     // The desktop's own.
     static Accessibility& systeem();
+
+private:
+    template <typename Werk, typename Klaar>
+    static std::function<void()> heenEnTerug(QObject* ontvanger, Werk werk, Klaar klaar)
+    {
+        // std::function needs a copyable callable: the parts travel shared.
+        auto delen = std::make_shared<std::pair<Werk, Klaar>>(std::move(werk), std::move(klaar));
+        return [ontvanger = QPointer<QObject>(ontvanger), delen] {
+            auto uitkomst = delen->first();
+            // Delivered through the application object, which outlives every
+            // receiver: posting to a receiver that dies meanwhile is not safe
+            // from this thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [ontvanger, delen, uitkomst = std::move(uitkomst)]() mutable {
+                    if (ontvanger)
+                        delen->second(std::move(uitkomst));
+                },
+                Qt::QueuedConnection);
+        };
+    }
 };

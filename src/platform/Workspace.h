@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -8,6 +9,14 @@
 // what that app is called on this system.
 class Workspace {
 public:
+    // A page installed as an app from a browser: it runs in that browser's
+    // processes, and its windows are the browser's, titled with its name.
+    struct WebApp {
+        QString bundleID; // the browser's, ".app." and the app's own id
+        QString naam;
+        bool operator==(const WebApp&) const = default;
+    };
+
     virtual ~Workspace() = default;
 
     // Opens the address with the desktop's own handler (the browser for an
@@ -18,6 +27,8 @@ public:
     virtual bool isGeinstalleerd(const QString& bundleID) = 0;
     // At least one process of the app runs now. Safe from any thread.
     virtual bool draait(const QString& bundleID) = 0;
+    // The web apps installed from the browser. Safe from any thread.
+    virtual QList<WebApp> webApps(const QString& browserBundleID) = 0;
     // Starts the app as the desktop's launcher would, without files or
     // addresses; false when it is not installed or would not start.
     virtual bool openApp(const QString& bundleID) = 0;

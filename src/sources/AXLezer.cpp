@@ -101,6 +101,14 @@ QList<AXElement> kinderen(Accessibility& ax, const AXElement& element, const QSt
     return {};
 }
 
+std::optional<AXElement> element(Accessibility& ax, const AXElement& element, const QString& naam)
+{
+    Accessibility::Waarde waarde = ax.waarde(element, naam);
+    if (auto* el = std::get_if<AXElement>(&waarde); el && el->isGeldig())
+        return std::move(*el);
+    return std::nullopt;
+}
+
 Vondst loop(Accessibility& ax, const AXElement& wortel, const Wandeling& wandeling)
 {
     Vondst vondst;

@@ -20,6 +20,8 @@ namespace AXLezer {
 std::optional<QString> attr(Accessibility& ax, const AXElement& element, const QString& naam);
 // The attribute as elements; empty when it is anything else.
 QList<AXElement> kinderen(Accessibility& ax, const AXElement& element, const QString& naam);
+// The attribute as one element ("AXParent"); nothing when it is anything else.
+std::optional<AXElement> element(Accessibility& ax, const AXElement& element, const QString& naam);
 
 struct Knop {
     QString label; // lower case

@@ -44,7 +44,7 @@ QString zonderLandNul(const QString& tekst, bool naPlus)
 } // namespace
 
 XelionVenster::XelionVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder)
-    : VensterBron(ouder), m_ax(ax), m_workspace(workspace), m_klok(klok)
+    : VensterBron(ouder), m_ax(ax), m_workspace(workspace), m_klok(klok), m_ritme(klok, interval)
 {}
 
 XelionVenster& XelionVenster::shared()
@@ -165,37 +165,19 @@ XelionVenster::Waarneming XelionVenster::neemWaar(Accessibility& ax, Workspace& 
 
 void XelionVenster::start()
 {
-    if (m_timer.loopt())
-        return;
-    QPointer<XelionVenster> zelf(this);
-    Klok* klok = &m_klok;
-    m_timer.start([zelf, klok](Token token) -> QCoro::Task<> {
-        for (;;) {
-            auto wacht = klok->slaap(interval, token);
-            const bool uitgeslapen = co_await wacht;
-            if (!uitgeslapen || !zelf)
-                co_return;
-            zelf->kijk();
-        }
-    });
-    kijk();
+    m_ritme.start(this, true, [this] { kijk(); });
 }
 
 void XelionVenster::kijk()
 {
-    if (m_leest)
-        return;
-    m_leest = true;
-    m_ax.vraag(
-        this, [ax = &m_ax, ws = &m_workspace] { return neemWaar(*ax, *ws); },
-        [this](const Waarneming& w) {
-            m_leest = false;
-            pasToe(w);
-        });
+    m_ritme.lees(
+        m_ax, this, [ax = &m_ax, ws = &m_workspace] { return neemWaar(*ax, *ws); },
+        [this](const Waarneming& w) { pasToe(w); });
 }
 
 void XelionVenster::pasToe(const Waarneming& w)
 {
+    m_ritme.zetToegang(w.vertrouwd);
     if (!w.draait) {
         zetStatus(Status::geenApp);
         sluit();
@@ -257,20 +239,11 @@ void XelionVenster::sluit()
 
 bool XelionVenster::doe(ElevateActie actie)
 {
-    if (!m_ax.laatstVertrouwd() || !beschikbaar().contains(actie))
-        return false;
-    m_ax.vraag(
-        this,
-        [ax = &m_ax, actie] {
-            // The window as it is now: the button of the last look may be gone.
-            const QList<AXElement> apps = ax->apps(bundleID);
-            const auto venster = apps.isEmpty() ? std::nullopt : gespreksVenster(*ax, apps.constFirst());
-            const auto el = venster ? knop(actie, lees(*ax, *venster).knoppen) : std::nullopt;
-            return el && ax->druk(*el);
-        },
-        [actie](bool gelukt) {
-            print(QStringLiteral("[xelion] ") + beschrijving(actie) + QStringLiteral(" in Xelion: ")
-                  + (gelukt ? QStringLiteral("ingedrukt") : QStringLiteral("mislukt")));
-        });
-    return true;
+    return drukMetVoorrang(m_ax, actie, QStringLiteral("xelion"), QStringLiteral("Xelion"), [ax = &m_ax, actie] {
+        // The window as it is now: the button of the last look may be gone.
+        const QList<AXElement> apps = ax->apps(bundleID);
+        const auto venster = apps.isEmpty() ? std::nullopt : gespreksVenster(*ax, apps.constFirst());
+        const auto el = venster ? knop(actie, lees(*ax, *venster).knoppen) : std::nullopt;
+        return el && ax->druk(*el);
+    });
 }

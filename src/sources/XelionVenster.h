@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/Klok.h"
-#include "base/Taak.h"
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 #include "sources/AXLezer.h"
+#include "sources/Kijkritme.h"
 #include "sources/VensterBron.h"
 
 #include <QList>
@@ -43,12 +43,13 @@ public:
     XelionVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder = nullptr);
     static XelionVenster& shared();
 
-    // Looks at once, then every interval; a second call does nothing.
+    // Looks at once, then every interval (every 2 s while the desktop's
+    // accessibility is off); a second call does nothing.
     void start() override;
     // False at once without accessibility trust or without a button for the
     // action in the last look; otherwise hands the press, after a fresh read
-    // of the window, to the accessibility thread, logs how it went, and
-    // returns true.
+    // of the window, to the accessibility thread ahead of any read, logs how
+    // it went, and returns true.
     bool doe(ElevateActie actie) override;
 
     static bool isGeinstalleerd(Workspace& workspace = Workspace::systeem());
@@ -95,6 +96,5 @@ private:
     Workspace& m_workspace;
     Klok& m_klok;
     std::optional<Gesprek> m_huidig;
-    Taak m_timer;
-    bool m_leest = false;
+    Kijkritme m_ritme;
 };

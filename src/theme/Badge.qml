@@ -51,6 +51,7 @@ Item {
             font: Geist.font(12, Gewicht.W550)
             color: badge.voorgrond
             maximumLineCount: 1
+            textFormat: Text.PlainText
         }
     }
 }

@@ -52,6 +52,7 @@ Knop {
             font: Geist.font(13, Gewicht.W550)
             color: knop.prominent ? Stijl.opVlak : Rol.tekst
             maximumLineCount: 1
+            textFormat: Text.PlainText
         }
     }
 }

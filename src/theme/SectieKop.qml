@@ -18,6 +18,7 @@ Item {
         text: kop.titel
         font: Geist.font(13, Gewicht.W550)
         color: Rol.tekstMuted
+        textFormat: Text.PlainText
     }
     Text {
         id: rechtsTekst
@@ -27,5 +28,6 @@ Item {
         text: kop.rechts
         font: Geist.font(12, Gewicht.W400)
         color: Rol.tekstDimmed
+        textFormat: Text.PlainText
     }
 }

@@ -17,5 +17,6 @@ Knop {
         text: link.title
         font: Geist.font(12.5, Gewicht.W550, link.hover)
         color: link.hover ? Rol.primaryHover : Rol.primary
+        textFormat: Text.PlainText
     }
 }

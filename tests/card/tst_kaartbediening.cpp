@@ -1,7 +1,10 @@
 #include "NepCentrum.h"
 #include "NepVensterBron.h"
+#include "NepWorkspace.h"
+#include "calls/DemoData.h"
 #include "card/KaartBediening.h"
 #include "card/KaartDiensten.h"
+#include "card/KaartInhoud.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +22,10 @@ struct Opstelling : NepCentrum {
     QList<ElevateActie> sneltoetsen; // posted through the hotkey control
     bool toegang = false;
     QStringList klembord;
+    NepWorkspace workspace;
+    // The sign-in: how often it was started, and whether one runs.
+    int koppelingen = 0;
+    bool koppelBezig = false;
     std::unique_ptr<KaartDiensten> diensten;
 
     // Without `sneltoetsBediening` no Elevate hotkey control is plugged in.
@@ -40,6 +47,12 @@ struct Opstelling : NepCentrum {
             };
         b.toegang = [this] { return toegang; };
         b.klembord = [this](const QString& t) { klembord.append(t); };
+        b.workspace = &workspace;
+        b.koppel = [this] {
+            ++koppelingen;
+            koppelBezig = true;
+        };
+        b.koppelBezig = [this] { return koppelBezig; };
         diensten = std::make_unique<KaartDiensten>(std::move(b));
     }
 
@@ -414,6 +427,155 @@ private Q_SLOTS:
         QCOMPARE(k->gekopieerd(), QStringLiteral("Nummer"));
         o.klok.vooruit(1ms);
         QCOMPARE(k->gekopieerd(), QString());
+    }
+
+    // Copying a tip, a field and the summary: what lands on the clipboard
+    // and what the toast says.
+    void kopieren()
+    {
+        Opstelling o;
+        o.speel(QStringLiteral("ring 17"));
+        auto k = o.kaart(QStringLiteral("17"));
+        k->kopieerTip(Tip{.id = QStringLiteral("t"),
+                          .vraag = QStringLiteral("vraag"),
+                          .tekst = QStringLiteral("Alleen dit"),
+                          .bron = QStringLiteral("bron")});
+        QCOMPARE(k->gekopieerd(), QStringLiteral("Tip"));
+        k->kopieerVeld(Veld{QStringLiteral("klant_nummer"), QStringLiteral("12345"), Veld::crm});
+        QCOMPARE(k->gekopieerd(), QStringLiteral("Klant nummer"));
+        // No summary yet: nothing to copy.
+        k->kopieerSamenvatting();
+        QCOMPARE(o.klembord, (QStringList{"Alleen dit", "12345"}));
+
+        CallerProfile p;
+        p.status = CallerProfile::Klaar{};
+        Gesprek g;
+        g.id = QStringLiteral("g1");
+        g.intentie = QStringLiteral("Adreswijziging");
+        g.samenvatting = QStringLiteral("Jan is verhuisd.");
+        p.gesprekken = {g};
+        p.crm = {Veld{QStringLiteral("naam"), QStringLiteral("Jan"), Veld::crm}};
+        o.lookup.runs.last().publiceer(p);
+        k->kopieerSamenvatting();
+        QCOMPARE(o.klembord.last(), QStringLiteral("Jan\n+31 6 12 34 56 78\nAdreswijziging\nJan is verhuisd."));
+        QCOMPARE(k->gekopieerd(), QStringLiteral("Samenvatting"));
+    }
+
+    void linksEnKoppelen_data()
+    {
+        QTest::addColumn<bool>("opPanel");
+        QTest::newRow("on the panel") << true;
+        QTest::newRow("a preview changes nothing live") << false;
+    }
+    // The links open with the desktop, the sign-in starts and the panel
+    // goes back to its place, all from a card on the panel only.
+    void linksEnKoppelen()
+    {
+        QFETCH(bool, opPanel);
+        Opstelling o;
+        o.speel(QStringLiteral("ring 17"));
+        CallerProfile p;
+        p.status = CallerProfile::Klaar{};
+        Gesprek g;
+        g.id = QStringLiteral("g1");
+        Gesprek eerder;
+        eerder.id = QStringLiteral("g0");
+        p.gesprekken = {g, eerder};
+        p.crm = {Veld{QStringLiteral("crm_link"), QStringLiteral("https://app.hubspot.com/contacts/1/record/0-1/2"),
+                      Veld::crm}};
+        o.lookup.runs.last().publiceer(p);
+        o.panel.eigenPlek = true;
+        Q_EMIT o.diensten->gewijzigd();
+        auto k = o.kaart(QStringLiteral("17"), opPanel);
+        QCOMPARE(k->eigenPlek(), opPanel);
+
+        k->openLaatste();
+        k->openGesprek(eerder);
+        k->openCrm();
+        QSignalSpy bezig(k.get(), &KaartBediening::koppelBezigGewijzigd);
+        k->koppel();
+        k->herstelPlek();
+
+        if (!opPanel) {
+            QVERIFY(o.workspace.geopend.isEmpty());
+            QCOMPARE(o.koppelingen, 0);
+            QVERIFY(!k->koppelBezig());
+            QCOMPARE(o.panel.hersteld, 0);
+            QVERIFY(o.panel.eigenPlek);
+            return;
+        }
+        QCOMPARE(o.workspace.geopend,
+                 (QList<QUrl>{QUrl(QStringLiteral("https://app.velmor.nl/usage?session=g1")),
+                              QUrl(QStringLiteral("https://app.velmor.nl/usage?session=g0")),
+                              QUrl(QStringLiteral("https://app.hubspot.com/contacts/1/record/0-1/2"))}));
+        QCOMPARE(o.koppelingen, 1);
+        QVERIFY(k->koppelBezig());
+        QCOMPARE(o.panel.hersteld, 1);
+        QVERIFY(!k->eigenPlek());
+        // The sign-in ends: the button's title follows.
+        o.koppelBezig = false;
+        Q_EMIT o.diensten->gewijzigd();
+        QVERIFY(!k->koppelBezig());
+        QCOMPARE(bezig.count(), 2);
+    }
+
+    // The last conversation's relative time is written anew every 30 s;
+    // its heading ("Net gesproken met") is decided with the line only.
+    void tijdLooptDoor()
+    {
+        Opstelling o;
+        o.speel(QStringLiteral("ring 17"));
+        CallerProfile p;
+        p.status = CallerProfile::Klaar{};
+        Gesprek g;
+        g.id = QStringLiteral("g1");
+        g.agent = QStringLiteral("Receptie");
+        g.begin = o.klok.nu().addSecs(-1790);
+        p.gesprekken = {g};
+        o.lookup.runs.last().publiceer(p);
+        auto k = o.kaart(QStringLiteral("17"));
+        KaartInhoud inhoud(*k);
+        QObject::connect(k.get(), &KaartBediening::lijnGewijzigd, &inhoud, [&] { inhoud.setLijn(k->lijn()); });
+        inhoud.setLijn(k->lijn());
+        QCOMPARE(inhoud.aiTijd(), QStringLiteral("29 minuten geleden"));
+        QCOMPARE(inhoud.aiKop(), QStringLiteral("Net gesproken met Receptie"));
+        o.klok.vooruit(29s);
+        QCOMPARE(inhoud.aiTijd(), QStringLiteral("29 minuten geleden"));
+        o.klok.vooruit(1s);
+        QCOMPARE(inhoud.aiTijd(), QStringLiteral("30 minuten geleden"));
+        QCOMPARE(inhoud.aiKop(), QStringLiteral("Net gesproken met Receptie"));
+
+        // A new profile of the line decides the heading again.
+        p.samenvattingWachten = true;
+        o.lookup.runs.last().publiceer(p);
+        QCOMPARE(inhoud.aiKop(), QStringLiteral("Laatste gesprek met Receptie"));
+    }
+
+    // A new profile redraws only the sections it changed: a summary that
+    // arrives leaves the tiles, the rows and the transcript alone.
+    void alleenWatVeranderde()
+    {
+        Opstelling o;
+        o.speel(QStringLiteral("ring 17"));
+        CallerProfile p = DemoData::profiel(false, o.klok.nu());
+        o.lookup.runs.last().publiceer(p);
+        auto k = o.kaart(QStringLiteral("17"));
+        KaartInhoud inhoud(*k);
+        inhoud.setLijn(k->lijn());
+        QSignalSpy ai(&inhoud, &KaartInhoud::aiGewijzigd);
+        QSignalSpy velden(&inhoud, &KaartInhoud::veldenGewijzigd);
+        QSignalSpy eerder(&inhoud, &KaartInhoud::eerderGewijzigd);
+        QSignalSpy beurten(&inhoud, &KaartInhoud::beurtenGewijzigd);
+        QSignalSpy voet(&inhoud, &KaartInhoud::voetGewijzigd);
+
+        p = DemoData::profiel(true, o.klok.nu());
+        o.lookup.runs.last().publiceer(p);
+        inhoud.setLijn(o.cc->lijnen().value(QStringLiteral("17")));
+        QCOMPARE(ai.count(), 1);
+        QCOMPARE(voet.count(), 1); // the summary can be copied now
+        QCOMPARE(velden.count(), 0);
+        QCOMPARE(eerder.count(), 0);
+        QCOMPARE(beurten.count(), 0);
     }
 
     void opnameBadge()

@@ -49,6 +49,14 @@ class TestKaartBeeld : public QObject {
     std::unique_ptr<KaartVoorbeelden> m_voorbeelden;
     std::unique_ptr<Afdrukker> m_afdrukker;
 
+    std::optional<KaartVoorbeelden::Voorbeeld> zoek(const QString& naam) const
+    {
+        for (const auto& v : m_voorbeelden->alle())
+            if (v.naam == naam)
+                return v;
+        return std::nullopt;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -61,42 +69,281 @@ private Q_SLOTS:
         QTest::addColumn<QString>("naam");
         QTest::addColumn<QString>("teksten");
 
-        QTest::newRow("ringing: group, dialled number, the softphone's name, reject and answer")
+        const QString dashboard = QStringLiteral("[arrow.up.right.square]|Velmor dashboard");
+        QTest::newRow("ringing: group, dialled number, the softphone's name, reject and answer; searching")
             << "Kaart-gaat-over"
             << "Gaat over|[person.3.fill]|Support|[phone.arrow.down.left]|Hoofdnummer|[arrow.clockwise]|[xmark]|PM|"
-               "Piet Mulder|[phone.down.fill]|[phone.fill]|+31 6 87 65 43 21|[doc.on.doc]";
+               "Piet Mulder|[phone.down.fill]|[phone.fill]|+31 6 87 65 43 21|[doc.on.doc]|"
+                + dashboard;
         QTest::newRow("outgoing: direction badge, searching, hang up")
             << "Kaart-uitgaand"
             << "Belt…|[phone.arrow.up.right]|Uitgaand|[arrow.clockwise]|[xmark]|[person]|+31 30 123 45 67|"
-               "[phone.down.fill]|Opzoeken in Velmor…";
-        QTest::newRow("in a call: running time, recording badge, phone on the avatar")
-            << "Kaart-in-gesprek-opname"
-            << "In gesprek|0:42|Opname|[arrow.clockwise]|[xmark]|Sanne de Wit|SW|+31 6 12 34 56 78|[doc.on.doc]|"
-               "[phone.down.fill]|[phone.fill]|[building.2]|Brinkhof Installatietechniek B.V.";
-        QTest::newRow("ended: the call's length, no buttons")
+               "[phone.down.fill]|Opzoeken in Velmor…|"
+                + dashboard;
+        QTest::newRow("ended: the call's length, no buttons; nothing found")
             << "Kaart-opgehangen"
-            << "Opgehangen|1:23|[arrow.clockwise]|[xmark]|[person]|+31 20 123 45 67|Onbekende beller";
+            << "Opgehangen|1:23|[arrow.clockwise]|[xmark]|[person]|+31 20 123 45 67|Onbekende beller|"
+               "[person.crop.circle.badge.questionmark]|Geen gesprekken met Velmor van dit nummer in de laatste 30 "
+               "dagen. Waarschijnlijk een nieuwe beller of een direct gesprek.|"
+                + dashboard;
+        QTest::newRow("outgoing to a number Velmor does not know")
+            << "Kaart-onbekend-uitgaand"
+            << "Belt…|[phone.arrow.up.right]|Uitgaand|[arrow.clockwise]|[xmark]|[person]|+31 30 123 45 68|"
+               "[phone.down.fill]|Onbekend in Velmor|[person.crop.circle.badge.questionmark]|Dit nummer heeft de "
+               "laatste 30 dagen niet met Velmor gesproken.|"
+                + dashboard;
+        QTest::newRow("not linked, waiting for the browser")
+            << "Kaart-niet-gekoppeld-wachten"
+            << "In gesprek|0:00|[arrow.clockwise]|[xmark]|[person]|+31 20 111 22 33|[phone.down.fill]|[phone.fill]|"
+               "[person.badge.key]|Koppel Velmor|Dan zie je hier wat de beller met je AI-agent besprak, de gegevens "
+               "uit het gesprek en eerder contact.|[arrow.up.right]|Wachten op browser…|"
+                + dashboard;
+        QTest::newRow("the lookup failed")
+            << "Kaart-fout"
+            << "In gesprek|0:00|[arrow.clockwise]|[xmark]|[person]|+31 30 111 22 33|[phone.down.fill]|[phone.fill]|"
+               "[exclamationmark.triangle]|Geen verbinding met Velmor|"
+                + dashboard;
         QTest::newRow("a press without access and a copied number")
             << "Kaart-bediend"
             << "Gaat over|[person.3.fill]|Support|[phone.arrow.down.left]|Hoofdnummer|[arrow.clockwise]|[xmark]|"
                "PM|Piet Mulder|[phone.down.fill]|[phone.fill]|+31 6 87 65 43 21|[doc.on.doc]|[hand.raised.fill]|"
                "Zet de toegankelijkheid van je bureaublad aan bij Instellingen › Toegankelijkheid en klik dan nog een "
-               "keer. Staat die al aan? Start je softphone opnieuw en klik opnieuw.|[checkmark.circle.fill]|"
-               "Nummer gekopieerd";
+               "keer. Staat die al aan? Start je softphone opnieuw en klik opnieuw.|"
+                + dashboard + "|[checkmark.circle.fill]|Nummer gekopieerd";
     }
     void teksten()
     {
         QFETCH(QString, naam);
         QFETCH(QString, teksten);
-        const auto alle = m_voorbeelden->alle();
-        const auto voorbeeld = std::find_if(alle.begin(), alle.end(), [&](const auto& v) { return v.naam == naam; });
-        QVERIFY(voorbeeld != alle.end());
+        const auto voorbeeld = zoek(naam);
+        QVERIFY(voorbeeld);
         for (const bool donker : {false, true}) {
             const auto afdruk = m_afdrukker->maak(m_voorbeelden->opdracht(*voorbeeld, donker));
             QVERIFY2(afdruk.fout.isEmpty(), qPrintable(afdruk.fout));
             QCOMPARE(afdruk.teksten.join(QLatin1Char('|')), teksten);
             QCOMPARE(afdruk.beeld.width(), 880);
         }
+    }
+
+    // One section of a fuller card: what a reader sees in it.
+    void secties_data()
+    {
+        QTest::addColumn<QString>("naam");
+        QTest::addColumn<QString>("sectie");
+        QTest::addColumn<QString>("teksten");
+
+        QTest::newRow("in a call: running time, recording badge, phone on the avatar")
+            << "Kaart-in-gesprek-opname"
+            << "KaartKop"
+            << "In gesprek|0:42|Opname|[arrow.clockwise]|[xmark]|Sanne de Wit|SW|[phone.down.fill]|+31 6 12 34 56 78|"
+               "[doc.on.doc]|[phone.fill]|[building.2]|Brinkhof Installatietechniek B.V.";
+        QTest::newRow("six tips: the newest five, then the link")
+            << "Kaart-tips"
+            << "KaartTips"
+            << "[lightbulb]|Tips|Velmor luistert mee|[exclamationmark.triangle.fill]|Let op|contract|Het contract "
+               "loopt "
+               "over twee maanden af.|[info.circle.fill]|Info|Brinkhof heeft twee vestigingen met elk een eigen "
+               "hoofdnummer.|CRM|[text.bubble.fill]|Antwoord|factuur|De factuur van oktober is op 3 november "
+               "betaald.|[exclamationmark.triangle.fill]|Let op|actie morgen|Ze hebben morgen een actie live. Spreek "
+               "een tijd af waarop je terugbelt, ook als het nu niet lukt.|[text.bubble.fill]|Antwoord|storing per "
+               "vestiging|Werkt één vestiging wel en de andere niet, controleer dan eerst de doorschakeling op het "
+               "nummer van Den Bosch in de centrale.|Kennisbank · Storingen|Alle 6 tips";
+        QTest::newRow("the summary being written: the caller's last two turns")
+            << "Kaart-samenvatting-wordt-gemaakt"
+            << "KaartAiBlok"
+            << "[sparkles]|Net gesproken met Receptie|2 minuten geleden|Storing aan de telefooncentrale|Velmor maakt "
+               "de samenvatting…|“Hoi, met Sanne van Brinkhof Installatietechniek. Sinds vanochtend komen er geen "
+               "gesprekken meer binnen op ons hoofdnummer.”|“Den Bosch. Utrecht werkt gewoon. De router heb ik al "
+               "herstart.”|Doel bereikt|Neutraal|[arrow.triangle.branch]|Doorverbonden|[clock]|1:36|#storing|"
+               "#telefonie|[arrow.turn.down.right]|Doorverbonden met support";
+        QTest::newRow("no summary: nothing to copy")
+            << "Kaart-samenvatting-wordt-gemaakt"
+            << "KaartVoet"
+            << "[arrow.up.right.square]|Open in Velmor|[person.text.rectangle]|Bekijk in CRM";
+        QTest::newRow("the fields: four of six, without name, organisation and CRM link")
+            << "Kaart-volledig"
+            << "KaartGegevens"
+            << "Gegevens|CRM en gesprek|Klantnummer|Pakket|K-20417|Velmor Groei · 3 agents|Accountmanager|"
+               "Vestiging|Team Zuid|Den Bosch|Alle 6 velden";
+        QTest::newRow("earlier contact: three of the four")
+            << "Kaart-volledig"
+            << "KaartEerder"
+            << "Eerder contact|4× in 30 dagen|Extra agent voor WhatsApp|29 dec.|[chevron.right]|Receptie · Offerte "
+               "aangevraagd|Vraag over factuur oktober|21 dec.|[chevron.right]|Support · Terugbelverzoek|Demo "
+               "inplannen|8 dec.|[chevron.right]|Receptie · Afspraak gemaakt";
+        QTest::newRow("too narrow for the long row: \"Kopieer\"; the reset button")
+            << "Kaart-volledig"
+            << "KaartVoet"
+            << "[arrow.up.right.square]|Open in Velmor|[person.text.rectangle]|Bekijk in CRM|[doc.on.doc]|Kopieer|"
+               "[arrow.up.right.and.arrow.down.left]";
+        QTest::newRow("room for the long row")
+            << "Kaart-opmaak"
+            << "KaartVoet"
+            << "[arrow.up.right.square]|Open in Velmor|[doc.on.doc]|Kopieer samenvatting";
+    }
+    void secties()
+    {
+        QFETCH(QString, naam);
+        QFETCH(QString, sectie);
+        QFETCH(QString, teksten);
+        const auto voorbeeld = zoek(naam);
+        QVERIFY(voorbeeld);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(*voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        const auto gevonden = vanType(opstelling->item(), sectie.toLatin1().constData());
+        QCOMPARE(gevonden.size(), 1);
+        QCOMPARE(Afdrukker::zichtbareTeksten(gevonden.first()).join(QLatin1Char('|')), teksten);
+    }
+
+    // Names, fields, tips and the conversation that look like markup show
+    // as they are: every text on the card is plain text.
+    void opmaakBlijftTekst()
+    {
+        const auto voorbeeld = zoek(QStringLiteral("Kaart-opmaak"));
+        QVERIFY(voorbeeld);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(*voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QStringList metOpmaak;
+        QList<QQuickItem*> items = {opstelling->item()};
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items += items.at(i)->childItems();
+        for (QQuickItem* item : std::as_const(items)) {
+            // Symbols are glyphs of the icon font.
+            if (!(item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) || !item->isVisible()
+                || item->property("icon").isValid())
+                continue;
+            const QString tekst = item->property("text").toString();
+            if (tekst.contains(QLatin1Char('<')))
+                metOpmaak << tekst;
+            QVERIFY2(item->property("textFormat").toInt() == Qt::PlainText,
+                     qPrintable(tekst + QStringLiteral(" is not shown as plain text")));
+        }
+        const QStringList teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+        for (const char* letterlijk :
+             {"<b>Jan</b> & Zn", "<img src=\"http://127.0.0.1:9/logo.png\">", "<b>Support</b>", "a < b > c",
+              "<u>onderstreept</u>", "<b>vet</b> & <br>niet", "<h1>Factuur</h1>", "#<b>vip</b>"})
+            QVERIFY2(teksten.contains(QString::fromUtf8(letterlijk)), letterlijk);
+        QVERIFY2(metOpmaak.size() >= 12, qPrintable(metOpmaak.join(QLatin1Char('|'))));
+    }
+
+    // The summary and the transcript's turns can be selected with the
+    // mouse, and still show what they hold as plain text.
+    void tekstKiezen()
+    {
+        const auto voorbeeld = zoek(QStringLiteral("Kaart-volledig"));
+        QVERIFY(voorbeeld);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(*voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        const QString samenvatting = *voorbeeld->lijn.profiel.gesprekken.first().samenvatting;
+        const QString beurt = voorbeeld->lijn.profiel.details->transcript.first().tekst;
+        for (const QString& verwacht : {samenvatting, beurt}) {
+            QQuickItem* tekst = nullptr;
+            for (QQuickItem* kandidaat : vanType(kaart, "KiesbareTekst"))
+                if (kandidaat->property("text").toString() == verwacht)
+                    tekst = kandidaat;
+            QVERIFY2(tekst, qPrintable(verwacht));
+            QCOMPARE(tekst->property("textFormat").toInt(), int(Qt::PlainText));
+            // Across its first line, from just inside its left edge.
+            const QRectF r = plek(tekst, kaart);
+            const QPoint van = kaart->mapToScene(QPointF(r.left() + 2, r.top() + 6)).toPoint();
+            const QPoint tot = kaart->mapToScene(QPointF(r.left() + 60, r.top() + 6)).toPoint();
+            QQuickWindow* venster = opstelling->venster();
+            QTest::mousePress(venster, Qt::LeftButton, {}, van);
+            QTest::mouseMove(venster, (van + tot) / 2);
+            QTest::mouseMove(venster, tot);
+            QTest::mouseRelease(venster, Qt::LeftButton, {}, tot);
+            const QString keuze = tekst->property("selectedText").toString();
+            QVERIFY2(!keuze.isEmpty() && verwacht.startsWith(keuze), qPrintable(keuze));
+        }
+    }
+
+    void transcriptHoogte_data()
+    {
+        QTest::addColumn<int>("beurten");
+        QTest::addColumn<qreal>("hoogte");
+        QTest::newRow("3 turns") << 3 << 138.0;
+        QTest::newRow("10 turns, scrolling") << 10 << 260.0;
+    }
+    // The unfolded transcript is 46 a turn high, at most 260; beyond that
+    // it scrolls.
+    void transcriptHoogte()
+    {
+        QFETCH(int, beurten);
+        QFETCH(qreal, hoogte);
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-volledig"));
+        QList<Beurt>& transcript = voorbeeld.lijn.profiel.details->transcript;
+        transcript.clear();
+        for (int i = 0; i < beurten; ++i)
+            transcript.append(Beurt{i, i % 2 ? QStringLiteral("beller") : QStringLiteral("agent"),
+                                    QStringLiteral("Beurt %1").arg(i)});
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* sectie = vanType(opstelling->item(), "KaartTranscript").value(0);
+        QVERIFY(sectie);
+        QQuickItem* rol = nullptr;
+        for (QQuickItem* kind : sectie->childItems())
+            if (kind->inherits("QQuickFlickable"))
+                rol = kind;
+        QVERIFY(rol);
+        QCOMPARE(rol->height(), hoogte);
+        if (beurten == 10)
+            QVERIFY(rol->property("contentHeight").toReal() > hoogte);
+        QCOMPARE(vanType(sectie, "BeurtBubbel").size(), beurten);
+        const QStringList teksten = Afdrukker::zichtbareTeksten(sectie);
+        QVERIFY(teksten.contains(QStringLiteral("Beurt 0")));
+        QCOMPARE(teksten.contains(QStringLiteral("Beurt 9")), false);
+    }
+
+    // Tips arriving on a shown card: the new one comes in on top, the oldest
+    // of five goes, and the link comes up; two tips with one id both show.
+    void tipsKomenBinnen()
+    {
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
+        const QList<Tip> zes = KaartVoorbeelden::zesTips();
+        voorbeeld.lijn.tips = zes.mid(0, 5);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        const auto rijTeksten = [&] {
+            QStringList uit;
+            auto rijen = vanType(kaart, "TipRij");
+            std::sort(rijen.begin(), rijen.end(),
+                      [&](auto* a, auto* b) { return plek(a, kaart).y() < plek(b, kaart).y(); });
+            for (QQuickItem* rij : rijen)
+                uit << rij->property("tip").value<Tip>().id;
+            return uit;
+        };
+        const auto link = [&] {
+            QStringList uit;
+            for (QQuickItem* l : vanType(kaart, "TekstLink"))
+                uit << l->property("title").toString();
+            return uit.join(QLatin1Char('|'));
+        };
+        QCOMPARE(rijTeksten(), (QStringList{"tip-5", "tip-4", "demo-tip-3", "demo-tip-2", "demo-tip-1"}));
+        QCOMPARE(link(), QStringLiteral("Alle 6 velden"));
+
+        voorbeeld.lijn.tips = zes;
+        kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
+        m_afdrukker->vooruit(1000);
+        QCOMPARE(rijTeksten(), (QStringList{"tip-6", "tip-5", "tip-4", "demo-tip-3", "demo-tip-2"}));
+        QCOMPARE(link(), QStringLiteral("Alle 6 tips|Alle 6 velden"));
+
+        kaart->setProperty("alleTips", true);
+        m_afdrukker->vooruit(1000);
+        QCOMPARE(rijTeksten().size(), 6);
+        QCOMPARE(link(), QStringLiteral("Minder tonen|Alle 6 velden"));
+
+        // Another tip under an id already shown.
+        Tip nogEens = zes.last();
+        nogEens.tekst = QStringLiteral("Nog eens, met een ander woord.");
+        voorbeeld.lijn.tips.append(nogEens);
+        kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
+        m_afdrukker->vooruit(1000);
+        QCOMPARE(rijTeksten().mid(0, 2), (QStringList{"tip-6", "tip-6"}));
+        QCOMPARE(rijTeksten().size(), 7);
+        QVERIFY2(Afdrukker::zichtbareTeksten(kaart).contains(QStringLiteral("Nog eens, met een ander woord.")),
+                 qPrintable(Afdrukker::zichtbareTeksten(kaart).join("|")));
     }
 
     // The line of a card changes after its first layout: incoming, then
@@ -171,14 +418,61 @@ private Q_SLOTS:
         QCOMPARE(titel->property("fontInfo").value<QJSValue>().property(QStringLiteral("pixelSize")).toInt(), 12);
     }
 
+    // The lookup of a shown card comes in: the skeleton gives way to the
+    // sections, tips arrive, and a new lookup finds nothing. Each time the
+    // shown sections stand one under the other in their order, none over
+    // another, all inside the card, and the card ends below the footer.
+    void inhoudNaWisselingen()
+    {
+        const auto stappen = m_voorbeelden->inhoudWisselingen();
+        const QList<QStringList> verwacht = {
+            {"KaartKop", "KaartLaden", "KaartVoet"},
+            {"KaartKop", "KaartAiBlok", "KaartGegevens", "KaartEerder", "KaartTranscript", "KaartVoet"},
+            {"KaartKop", "KaartTips", "KaartAiBlok", "KaartGegevens", "KaartEerder", "KaartTranscript", "KaartVoet"},
+            {"KaartKop", "KaartTips", "KaartMeldingen", "KaartVoet"},
+        };
+        QCOMPARE(stappen.size(), verwacht.size());
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(stappen.first(), false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        for (qsizetype i = 0; i < stappen.size(); ++i) {
+            const QString& waar = stappen.at(i).naam;
+            kaart->setProperty("lijn", QVariant::fromValue(stappen.at(i).lijn));
+            // Past every spring.
+            m_afdrukker->vooruit(3000);
+            QList<QQuickItem*> secties;
+            QStringList namen;
+            for (const char* type : {"KaartKop", "KaartTips", "KaartLaden", "KaartAiBlok", "KaartGegevens",
+                                     "KaartEerder", "KaartTranscript", "KaartMeldingen", "KaartVoet"}) {
+                for (QQuickItem* sectie : vanType(kaart, type)) {
+                    secties << sectie;
+                    namen << QString::fromLatin1(type);
+                }
+            }
+            QCOMPARE(namen, verwacht.at(i));
+            qreal onder = 0;
+            for (qsizetype j = 0; j < secties.size(); ++j) {
+                const QRectF r = plek(secties.at(j), kaart);
+                QVERIFY2(r.height() > 0, qPrintable(waar + QStringLiteral(": ") + namen.at(j)));
+                QVERIFY2(r.top() >= onder + 1,
+                         qPrintable(waar + QStringLiteral(": ") + namen.at(j) + QStringLiteral(" at ") + tekst(r)
+                                    + QStringLiteral(" over the section above")));
+                QVERIFY2(r.left() >= 0 && r.right() <= kaart->width(), qPrintable(waar + tekst(r)));
+                QVERIFY2(secties.at(j)->opacity() == 1.0,
+                         qPrintable(waar + QStringLiteral(": ") + namen.at(j) + QStringLiteral(" at opacity ")
+                                    + QString::number(secties.at(j)->opacity())));
+                onder = r.bottom();
+            }
+            QVERIFY2(onder <= kaart->height() - 16, qPrintable(waar + QStringLiteral(": the card ends above")));
+        }
+    }
+
     // A copied number on a card that shows only its header: the toast
     // stands under the last section, inside the card, over nothing.
     void toastBedektNiets()
     {
-        const auto alle = m_voorbeelden->alle();
-        const auto bediend = std::find_if(alle.begin(), alle.end(),
-                                          [](const auto& v) { return v.naam == QLatin1String("Kaart-bediend"); });
-        QVERIFY(bediend != alle.end());
+        const auto bediend = zoek(QStringLiteral("Kaart-bediend"));
+        QVERIFY(bediend);
         const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(*bediend, false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         m_afdrukker->vooruit(600);

@@ -1,8 +1,11 @@
+#include "TestOmgeving.h"
 #include "VelmorDienst.h"
 #include "diagnostics/Debug.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,24 +21,23 @@ class TestDebug : public QObject {
         QStringList regels;
     };
 
-    // On a machine without any display: a tool that draws nothing needs none.
-    static Uitvoer start(const QStringList& args)
+    // On a machine without any display or bus: a tool that draws nothing
+    // needs neither. `map`: the working folder.
+    static Uitvoer start(const QStringList& args, const QString& map = {})
     {
         QProcess app;
         auto env = QProcessEnvironment::systemEnvironment();
-        for (const char* naam : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* naam :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
             env.remove(QString::fromLatin1(naam));
+        // No session bus to find in the runtime folder either.
+        QTemporaryDir leeg;
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), leeg.path());
         app.setProcessEnvironment(env);
+        app.setWorkingDirectory(map);
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
         Uitvoer uit;
-        // The loop runs meanwhile, for a stand-in the tool may ask.
-        if (!QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 60'000)) {
-            app.kill();
-            app.waitForFinished();
-            return uit;
-        }
-        if (app.exitStatus() == QProcess::NormalExit)
-            uit.status = app.exitCode();
+        uit.status = TestOmgeving::wachtOpEinde(app);
         uit.regels = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return uit;
     }
@@ -98,6 +100,88 @@ private Q_SLOTS:
                  }));
     }
 
+    // The real program: the tool chosen from the arguments as typed, also
+    // those Qt would take for its own.
+    void dispatch()
+    {
+        QTemporaryDir map;
+        const QString replay = QStringLiteral(VELMOR_FIXTURES "/elevate-log.csv");
+        auto uit = start({QStringLiteral("--replay"), replay, QStringLiteral("--toegang")});
+        QCOMPARE(uit.status, 0);
+        QCOMPARE(uit.regels.size(), 1);
+        QCOMPARE(uit.regels.front().section(QLatin1Char(' '), 1),
+                 QStringLiteral("AXIsProcessTrusted=false CGPreflightPostEventAccess=false"));
+
+        uit = start({QStringLiteral("--update-check"), QStringLiteral("http://["), QStringLiteral("1.0"),
+                     QStringLiteral("--replay"), replay});
+        QCOMPARE(uit.status, 0);
+        QCOMPARE(uit.regels.size(), 18);
+        QVERIFY(uit.regels.front().endsWith(R"(sneltoets(binding: "CommandOrControl+Shift+A", actief: true))"));
+
+        for (const QString& naam : {QStringLiteral("--snapshot"), QStringLiteral("-reverse")}) {
+            uit = start({QStringLiteral("--ax-titels"), naam}, map.path());
+            QCOMPARE(uit.status, 0);
+            QVERIFY2(QFileInfo::exists(map.filePath(naam)), qPrintable(naam));
+        }
+    }
+
+    // A flag short of its values is no diagnostic command: the app starts
+    // as usual.
+    void onvolledigeVlagStartDeApp()
+    {
+        VEREIS_DIENST(Beeldscherm);
+        QTemporaryDir thuis;
+        auto env = TestOmgeving::appOmgeving(thuis.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA),
+                  {QStringLiteral("--opname-test"), QStringLiteral("1"), QStringLiteral("2")});
+        QVERIFY(app.waitForStarted());
+        const auto stop = qScopeGuard([&app] {
+            app.kill();
+            app.waitForFinished();
+        });
+        // No tool takes the one app's place; then a second start finds it taken.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(thuis.filePath(QStringLiteral("run/velmor-call.sock"))), 30000);
+        QProcess tweede;
+        tweede.setProcessEnvironment(env);
+        tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), QStringList());
+        QCOMPARE(TestOmgeving::wachtOpEinde(tweede), 0);
+        QVERIFY(tweede.readAllStandardOutput().contains("[app] Velmor Call draait al"));
+        QCOMPARE(app.state(), QProcess::Running);
+    }
+
+    // Without a bus there is no app to time: each dump is the one line that
+    // says so.
+    void axTijdZonderBus()
+    {
+        QTemporaryDir map;
+        const auto uit = start(
+            {QStringLiteral("--ax-tijd"), QStringLiteral("tijd.txt"), QStringLiteral("nl.example.none")}, map.path());
+        QCOMPARE(uit.status, 0);
+        QCOMPARE(uit.regels, QStringList());
+        QFile f(map.filePath(QStringLiteral("tijd.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList regels = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(regels.size(), 6);
+        QCOMPARE(regels.last(), QString());
+        for (const QString& regel : regels.first(5))
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ ms, 1 regels$")).match(regel).hasMatch(),
+                     qPrintable(regel));
+    }
+
+    void axVolgZonderTijd()
+    {
+        QTemporaryDir map;
+        const auto uit =
+            start({QStringLiteral("--ax-volg"), QStringLiteral("volg.txt"), QStringLiteral("0")}, map.path());
+        QCOMPARE(uit.status, 0);
+        QFile f(map.filePath(QStringLiteral("volg.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("toegang=false\n"));
+    }
+
     void replayVanOntbrekendBestand()
     {
         QTemporaryDir map;
@@ -135,10 +219,41 @@ private Q_SLOTS:
             QVERIFY(gekozen == Debug::Gereedschap(Debug::Replay{replay}));
     }
 
-    void kiesUpdateCheck_data()
+    void kiesGereedschap_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QVariant>("gekozen"); // the tool, or nothing
+        const auto tool = [](Debug::Gereedschap g) { return QVariant::fromValue(g); };
+        const QString xelion = QStringLiteral("nl.xelion.xelion8");
+        QTest::newRow("--toegang comes before --replay")
+            << QStringList{"velmor-call", "--replay", "f", "--toegang"} << tool(Debug::Toegang{});
+        QTest::newRow("a flag as the value of --ax-titels")
+            << QStringList{"velmor-call", "--ax-titels", "--snapshot"} << tool(Debug::AxTitels{"--snapshot"});
+        // Qt takes "-reverse" for itself once an application object exists.
+        QTest::newRow("one of Qt's own options as a value")
+            << QStringList{"velmor-call", "--ax-titels", "-reverse"} << tool(Debug::AxTitels{"-reverse"});
+        QTest::newRow("--ax-tijd with its file and app")
+            << QStringList{"velmor-call", "--ax-tijd", "t.txt", "nl.example.none", "--ax-titels", "x"}
+            << tool(Debug::AxTijd{"t.txt", "nl.example.none"});
+        QTest::newRow("--ax-tijd without its app: the next flag")
+            << QStringList{"velmor-call", "--ax-titels", "x", "--ax-tijd", "t.txt"} << tool(Debug::AxTitels{"x"});
+        QTest::newRow("--ax-volg follows Xelion") << QStringList{"velmor-call", "--ax-volg", "v.txt", "10"}
+                                                  << tool(Debug::AxVolg{"v.txt", "10", xelion, std::nullopt});
+        QTest::newRow("--ax-app and --ax-venster anywhere")
+            << QStringList{"velmor-call", "--ax-venster", "Gesprek", "--ax-volg", "v.txt", "x", "--ax-app", "nl.a.b"}
+            << tool(Debug::AxVolg{"v.txt", "x", "nl.a.b", "Gesprek"});
+        QTest::newRow("--ax-app as the last argument is no app")
+            << QStringList{"velmor-call", "--ax-volg", "v.txt", "5", "--ax-app"}
+            << tool(Debug::AxVolg{"v.txt", "5", xelion, std::nullopt});
+        QTest::newRow("--tips as the last argument") << QStringList{"velmor-call", "--tips"} << QVariant();
+        QTest::newRow("--tips") << QStringList{"velmor-call", "--tips", "0612345678"}
+                                << tool(Debug::Tips{"0612345678"});
+        QTest::newRow("--lookup-link before --lookup")
+            << QStringList{"velmor-call", "--lookup", "06", "--lookup-link", "a-1"} << tool(Debug::LookupLink{"a-1"});
+        QTest::newRow("--lookup") << QStringList{"velmor-call", "--lookup", "+31612345678"}
+                                  << tool(Debug::Lookup{"+31612345678"});
+        QTest::newRow("--replay before the probes")
+            << QStringList{"velmor-call", "--tips", "06", "--replay", "f"} << tool(Debug::Replay{"f"});
         const QString adres = QStringLiteral("http://127.0.0.1:1/call/versie.json");
         QTest::newRow("before --replay") << QStringList{"velmor-call",    "--replay", "x.csv",
                                                         "--update-check", adres,      "1.0"}
@@ -148,7 +263,7 @@ private Q_SLOTS:
             << QVariant::fromValue(Debug::Gereedschap(Debug::Replay{"x.csv"}));
         QTest::newRow("without its version") << QStringList{"velmor-call", "--update-check", adres} << QVariant();
     }
-    void kiesUpdateCheck()
+    void kiesGereedschap()
     {
         QFETCH(QStringList, args);
         QFETCH(QVariant, gekozen);

@@ -3,7 +3,9 @@
 #include "platform/linux/AtspiAccessibility.h"
 
 #include <QSemaphore>
+
 #include <QTest>
+#include <atomic>
 
 #include <memory>
 
@@ -173,6 +175,53 @@ private Q_SLOTS:
         // The budget of 4 elements: the app, its main window, the call window
         // and the number come before any button.
         QCOMPARE(gevonden, (QStringList{"Opnemen", "Weigeren", "1", "2", "0"}));
+        QVERIFY(opDraad(*m_ax, [this] {
+            return !m_ax->zoekRolDoorApp(m_ax->apps(xelion).value(0), QStringLiteral("AXButton")).has_value();
+        }));
+    }
+
+    // Handles from two reads of one element are equal; of two elements not.
+    void zelfdeElement()
+    {
+        const auto gelijk = opDraad(*m_ax, [this] {
+            const AXElement a = m_ax->apps(xelion).value(0), b = m_ax->apps(xelion).value(0);
+            const QList<AXElement> ramen = lijst(*m_ax, a, "AXWindows");
+            const auto ouder = m_ax->waarde(ramen.value(1), QStringLiteral("AXParent"));
+            const auto* app = std::get_if<AXElement>(&ouder);
+            return QList<bool>{a == b, ramen.value(0) == ramen.value(1),
+                               lijst(*m_ax, b, "AXWindows").value(1) == ramen.value(1), app && *app == a};
+        });
+        QCOMPARE(gelijk, (QList<bool>{true, false, true, true}));
+    }
+
+    // Work handed in with priority runs between the calls of work that
+    // already runs, not after it.
+    void voorrang()
+    {
+        const AXElement venster = gespreksVenster();
+        constexpr int rondes = 200;
+        QSemaphore begonnen;
+        std::atomic<int> gedaan{0};
+        auto klaar = std::make_shared<QSemaphore>();
+        m_ax->opDraad([&, klaar] {
+            begonnen.release();
+            for (int i = 0; i < rondes; ++i) {
+                lijst(*m_ax, venster, "AXChildren");
+                ++gedaan;
+            }
+            klaar->release();
+        });
+        QVERIFY(begonnen.tryAcquire(1, 20000));
+        std::atomic<int> toenGedaan{-1};
+        QSemaphore voorrangKlaar;
+        m_ax->voorrang([&] {
+            toenGedaan = gedaan.load();
+            voorrangKlaar.release();
+        });
+        QVERIFY(voorrangKlaar.tryAcquire(1, 20000));
+        QVERIFY(klaar->tryAcquire(1, 20000));
+        QVERIFY2(toenGedaan < rondes,
+                 qPrintable(QStringLiteral("ran after %1 of %2 reads").arg(toenGedaan).arg(rondes)));
     }
 
     void vertrouwd()

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -169,6 +172,46 @@ private Q_SLOTS:
         QCOMPARE(ws.desktopBestand(testApp.bundleID).value_or(QString()), verwacht);
         QCOMPARE(ws.isGeinstalleerd(testApp.bundleID), !gevonden.isEmpty());
         QVERIFY(!ws.isGeinstalleerd(QStringLiteral("nl.onbekend")));
+    }
+
+    // Pages installed as apps from a browser: desktop files with the
+    // browser's prefix that start it for an app id; read again once a folder
+    // of desktop files changes.
+    void webApps()
+    {
+        QTemporaryDir d;
+        const QStringList mappen{d.filePath("eigen"), d.filePath("usr")};
+        auto bestand = [&](const QString& pad, const QByteArray& naam, const QByteArray& exec,
+                           const QByteArray& meer = {}) {
+            schrijf(d.filePath(pad),
+                    "[Desktop Entry]\nType=Application\nName=" + naam + "\nExec=" + exec + "\n" + meer);
+        };
+        const QByteArray chrome = "/opt/google/chrome/google-chrome --profile-directory=Default --app-id=";
+        bestand("eigen/applications/chrome-aaa-Default.desktop", "3CX Telefoon", chrome + "aaa");
+        bestand("eigen/applications/chrome-bbb-Default.desktop", "Teams", chrome + "bbb", "Hidden=true\n");
+        bestand("eigen/applications/chrome-ccc-Default.desktop", "Geen app", "/opt/google/chrome/google-chrome %U");
+        bestand("eigen/applications/msedge-ddd-Default.desktop", "Edge-app", "microsoft-edge --app-id=ddd");
+        bestand("usr/applications/chrome-aaa-Default.desktop", "Oud", chrome + "aaa");
+        bestand("usr/applications/chrome-eee-Profile_1.desktop", "Microsoft Teams",
+                "\"/opt/google/chrome/google-chrome\" \"--app-id=eee\" --profile-directory=Profile\\s1");
+        bestand("usr/applications/google-chrome.desktop", "Google Chrome", "/usr/bin/google-chrome-stable %U");
+
+        const AppIdentiteit browser{QStringLiteral("com.google.Chrome"), {}, {}, QStringLiteral("chrome-")};
+        VirtueleKlok klok;
+        Processen processen(d.filePath("proc"), klok);
+        XdgWorkspace ws(mappen, processen, {browser, testApp});
+        using W = Workspace::WebApp;
+        QCOMPARE(ws.webApps(browser.bundleID),
+                 (QList<W>{{"com.google.Chrome.app.aaa", "3CX Telefoon"},
+                           {"com.google.Chrome.app.eee", "Microsoft Teams"}}));
+        QVERIFY(ws.webApps(testApp.bundleID).isEmpty());
+
+        // A new one, and the folder's time moved on as the file system does.
+        bestand("eigen/applications/chrome-fff-Default.desktop", "Nieuw", chrome + "fff");
+        const QString map = d.filePath("eigen/applications");
+        const timespec tijden[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() + 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(map).constData(), tijden, 0), 0);
+        QCOMPARE(ws.webApps(browser.bundleID).size(), 3);
     }
 
     // Running: the executables of the user's processes, from the link in

@@ -1,6 +1,5 @@
 #include "LogVanger.h"
-#include "NepAccessibility.h"
-#include "NepWorkspace.h"
+#include "VensterOpstelling.h"
 #include "sources/XelionVenster.h"
 
 #include <QCoreApplication>
@@ -14,89 +13,25 @@ namespace {
 
 const QString xelion = QStringLiteral("nl.xelion.xelion8");
 
-QString naam(VensterBron::Status s)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<VensterBron::Status>().valueToKey(int(s)));
-}
+// The Xelion watcher on a desktop where Xelion runs, with its own steps:
+// "hangt" (Xelion stops answering), "reageert".
+struct Opstelling : VensterOpstelling<XelionVenster> {
+    Opstelling() : VensterOpstelling(xelion, QStringLiteral("xelion-[0-9A-F]{8}")) { workspace.lopend = {xelion}; }
 
-// A watcher on the in-memory tree, the virtual clock and a desktop where
-// Xelion runs, with every event it sends in printed form.
-struct Opstelling {
-    NepAccessibility ax;
-    NepWorkspace workspace;
-    VirtueleKlok klok;
-    XelionVenster venster{ax, workspace, klok};
-    QStringList events;
-    QStringList statussen;
-
-    Opstelling()
+protected:
+    bool eigenStap(const QString& woord, const QString&) override
     {
-        workspace.lopend = {xelion};
-        venster.onEvent = [this](const ElevateEvent& e) { events << beschrijving(e); };
-        QObject::connect(&venster, &VensterBron::statusGewijzigd, &venster,
-                         [this] { statussen << naam(venster.status()); });
-    }
-
-    // The results of reads come back through the event loop, as from the
-    // accessibility thread.
-    void verwerk() { QCoreApplication::processEvents(); }
-
-    // One step of a script: "laad <fixture>", "wacht <ms>", "stop" (Xelion
-    // quits), "geenToegang", "toegang", "hangt" (Xelion stops answering),
-    // "reageert".
-    void speel(const QString& stap)
-    {
-        const QString woord = stap.section(QLatin1Char(' '), 0, 0);
-        const QString rest = stap.section(QLatin1Char(' '), 1);
-        if (woord == QLatin1String("laad")) {
-            workspace.lopend = {xelion};
-            ax.laad(rest);
-        } else if (woord == QLatin1String("wacht")) {
-            klok.vooruit(std::chrono::milliseconds(rest.toInt()));
-        } else if (woord == QLatin1String("stop")) {
-            workspace.lopend.clear();
-            ax.leeg();
-        } else if (woord == QLatin1String("geenToegang")) {
-            ax.vertrouwdAan = false;
-        } else if (woord == QLatin1String("toegang")) {
-            ax.vertrouwdAan = true;
-        } else if (woord == QLatin1String("hangt")) {
+        if (woord == QLatin1String("hangt"))
             ax.vastgelopen = true;
-        } else if (woord == QLatin1String("reageert")) {
+        else if (woord == QLatin1String("reageert"))
             ax.vastgelopen = false;
-        } else {
-            qFatal("unknown step %s", qPrintable(stap));
-        }
-        verwerk();
-    }
-
-    // The events with their call ids as X1, X2… in order of appearance; a
-    // call id must be "xelion-" and 8 upper-case hexadecimal digits.
-    QStringList gelezen() const
-    {
-        static const QRegularExpression id(QStringLiteral("xelion-[0-9A-F]{8}"));
-        QStringList ids;
-        QStringList uit;
-        for (QString e : events) {
-            const auto m = id.match(e);
-            if (m.hasMatch()) {
-                if (!ids.contains(m.captured()))
-                    ids << m.captured();
-                e.replace(m.captured(), QStringLiteral("X%1").arg(ids.indexOf(m.captured()) + 1));
-            }
-            uit << e;
-        }
-        return uit;
+        else
+            return false;
+        return true;
     }
 };
 
-QSet<ElevateActie> acties(const QStringList& namen)
-{
-    QSet<ElevateActie> uit;
-    for (const QString& n : namen)
-        uit.insert(*actieVan(n));
-    return uit;
-}
+const auto acties = Opstelling::acties;
 
 const QString ringing = QStringLiteral(R"(ringing(callID: "X%1", number: "%2", displayName: nil, huntGroup: nil))");
 const QString mobiel = QStringLiteral("+31612345678");

@@ -2,6 +2,7 @@
 
 #include "LogVanger.h"
 #include "calls/DemoData.h"
+#include "card/KaartRegels.h"
 
 using E = ElevateEvent;
 
@@ -10,13 +11,10 @@ KaartVoorbeelden::KaartVoorbeelden()
     // The coordinator's log of these made-up calls is of no interest.
     const LogVanger stil;
     CallCenter& cc = m_c.maak(&m_panel);
-    KaartDiensten::Bronnen b;
-    b.cc = &cc;
-    b.opname = &m_c.opname;
-    b.klok = &m_c.klok;
-    b.teams = &m_teams;
-    b.klembord = [](const QString&) {};
-    m_diensten = std::make_unique<KaartDiensten>(std::move(b));
+    m_diensten = maakDiensten(&m_panel, false);
+    m_wachtend = maakDiensten(&m_panel, true);
+    m_versleept.eigenPlek = true;
+    m_dienstenVersleept = maakDiensten(&m_versleept, false);
 
     const auto publiceer = [this](const CallerProfile& p) { m_c.lookup.runs.last().publiceer(p); };
     const auto lijn = [&cc](const QString& id) { return cc.lijnen().value(id); };
@@ -46,6 +44,57 @@ KaartVoorbeelden::KaartVoorbeelden()
     // An outgoing call being dialled; the first call ends.
     m_c.speel(QStringLiteral("dial 18 +31301234567; wait 42000; end 16"));
 
+    // Answered calls, so that only line 17 rings: the demo caller with six
+    // live tips, and with the summary still being written.
+    m_c.speel(QStringLiteral("ring 19"));
+    publiceer(DemoData::profiel(true, m_c.klok.nu()));
+    m_c.speel(QStringLiteral("answer 19"));
+    Lijn metTips = lijn(QStringLiteral("19"));
+    metTips.tips = zesTips();
+    m_c.speel(QStringLiteral("ring 20"));
+    publiceer(DemoData::profiel(false, m_c.klok.nu()));
+    m_c.speel(QStringLiteral("answer 20"));
+
+    // The service not linked, and a lookup that failed.
+    m_c.speel(QStringLiteral("ring 21 +31201112233"));
+    CallerProfile nietGekoppeld;
+    nietGekoppeld.status = CallerProfile::NietGekoppeld{};
+    publiceer(nietGekoppeld);
+    m_c.speel(QStringLiteral("answer 21; ring 22 +31301112233"));
+    CallerProfile fout;
+    fout.status = CallerProfile::Fout{QStringLiteral("Geen verbinding met Velmor")};
+    publiceer(fout);
+    m_c.speel(QStringLiteral("answer 22"));
+
+    // An outgoing call to a number Velmor does not know.
+    m_c.speel(QStringLiteral("dial 23 +31301234568"));
+    publiceer(onbekend);
+
+    // A caller whose name, organisation, fields and conversation look like
+    // markup: the card shows them as they are, and fetches nothing.
+    m_c.speel(QStringLiteral("ring 24 +31612340000"));
+    CallerProfile opmaak = DemoData::profiel(true, m_c.klok.nu());
+    opmaak.crm = {
+        Veld{QStringLiteral("naam"), QStringLiteral("<b>Jan</b> & Zn"), Veld::crm},
+        Veld{QStringLiteral("bedrijf"), QStringLiteral("<img src=\"http://127.0.0.1:9/logo.png\">"), Veld::crm},
+        Veld{QStringLiteral("notitie"), QStringLiteral("a < b > c"), Veld::crm},
+        Veld{QStringLiteral("<i>sleutel</i>"), QStringLiteral("<u>onderstreept</u>"), Veld::crm},
+    };
+    opmaak.gesprekken.first().intentie = QStringLiteral("<h1>Factuur</h1>");
+    opmaak.gesprekken.first().agent = QStringLiteral("<b>Receptie</b>");
+    opmaak.details->gesprek = opmaak.gesprekken.first();
+    opmaak.details->tags = {QStringLiteral("<b>vip</b>")};
+    opmaak.details->transcript.first().tekst = QStringLiteral("<font color=\"red\">Hallo</font>");
+    publiceer(opmaak);
+    m_c.speel(QStringLiteral("answer 24"));
+    Lijn opmaakLijn = lijn(QStringLiteral("24"));
+    opmaakLijn.groep = QStringLiteral("<b>Support</b>");
+    opmaakLijn.tips = {Tip{.id = QStringLiteral("t"),
+                           .soort = Tip::Soort::letOp,
+                           .vraag = QStringLiteral("<i>vraag</i>"),
+                           .tekst = QStringLiteral("<b>vet</b> & <br>niet"),
+                           .bron = QStringLiteral("<a href=\"https://example.org\">bron</a>")}};
+
     m_voorbeelden = {
         {QStringLiteral("Kaart-gaat-over"), lijn(QStringLiteral("17")), {}},
         {QStringLiteral("Kaart-uitgaand"), lijn(QStringLiteral("18")), {}},
@@ -68,6 +117,19 @@ KaartVoorbeelden::KaartVoorbeelden()
          lijn(QStringLiteral("17")),
          QStringLiteral(VELMOR_FIXTURES "/kaart/Hulp.qml"),
          {{QStringLiteral("hulpVan"), QStringLiteral("Opnemen")}}},
+        {QStringLiteral("Kaart-tips"), metTips, {}},
+        {QStringLiteral("Kaart-samenvatting-wordt-gemaakt"), lijn(QStringLiteral("20")), {}},
+        // With the transcript open, on a panel the user dragged away.
+        {QStringLiteral("Kaart-volledig"),
+         lijn(QStringLiteral("teams-3F9A21C7")),
+         {},
+         {{QStringLiteral("toonTranscript"), true}},
+         m_dienstenVersleept.get()},
+        {QStringLiteral("Kaart-niet-gekoppeld"), lijn(QStringLiteral("21")), {}},
+        {QStringLiteral("Kaart-niet-gekoppeld-wachten"), lijn(QStringLiteral("21")), {}, {}, m_wachtend.get()},
+        {QStringLiteral("Kaart-fout"), lijn(QStringLiteral("22")), {}},
+        {QStringLiteral("Kaart-onbekend-uitgaand"), lijn(QStringLiteral("23")), {}},
+        {QStringLiteral("Kaart-opmaak"), opmaakLijn, {}},
     };
 
     // The outgoing call, answered a second ago, and then with a long name
@@ -83,6 +145,90 @@ KaartVoorbeelden::KaartVoorbeelden()
         {QStringLiteral("Kaart-wissel-3-opgenomen"), opgenomen, {}},
         {QStringLiteral("Kaart-wissel-4-lange-naam"), langeNaam, {}},
     };
+
+    // The ringing call while its lookup comes in: the skeleton, the caller
+    // found with the summary still being written, the summary and six tips,
+    // then a new lookup that finds nothing while the tips stay.
+    const Lijn zoekt = lijn(QStringLiteral("17"));
+    Lijn gevonden = zoekt;
+    gevonden.profiel = DemoData::profiel(false, m_c.klok.nu());
+    Lijn compleet = zoekt;
+    compleet.profiel = DemoData::profiel(true, m_c.klok.nu());
+    compleet.tips = zesTips();
+    Lijn niets = compleet;
+    niets.profiel = zoekt.profiel;
+    niets.profiel.status = CallerProfile::Klaar{};
+    m_inhoudWisselingen = {
+        {QStringLiteral("Kaart-inhoud-1-zoeken"), zoekt, {}},
+        {QStringLiteral("Kaart-inhoud-2-gevonden"), gevonden, {}},
+        {QStringLiteral("Kaart-inhoud-3-samenvatting-en-tips"), compleet, {}},
+        {QStringLiteral("Kaart-inhoud-4-niets-gevonden"), niets, {}},
+    };
+}
+
+std::unique_ptr<KaartDiensten> KaartVoorbeelden::maakDiensten(KaartPanel* panel, bool koppelBezig)
+{
+    KaartDiensten::Bronnen b;
+    b.cc = m_c.cc.get();
+    b.opname = &m_c.opname;
+    b.panel = panel;
+    b.klok = &m_c.klok;
+    b.teams = &m_teams;
+    b.klembord = [](const QString&) {};
+    b.koppelBezig = [koppelBezig] { return koppelBezig; };
+    return std::make_unique<KaartDiensten>(std::move(b));
+}
+
+QList<Tip> KaartVoorbeelden::zesTips()
+{
+    QList<Tip> tips = DemoData::tips();
+    tips.append({
+        Tip{.id = QStringLiteral("tip-4"),
+            .soort = Tip::Soort::antwoord,
+            .vraag = QStringLiteral("factuur"),
+            .tekst = QStringLiteral("De factuur van oktober is op 3 november betaald.")},
+        Tip{.id = QStringLiteral("tip-5"),
+            .soort = Tip::Soort::info,
+            .tekst = QStringLiteral("Brinkhof heeft twee vestigingen met elk een eigen hoofdnummer."),
+            .bron = QStringLiteral("CRM")},
+        Tip{.id = QStringLiteral("tip-6"),
+            .soort = Tip::Soort::letOp,
+            .vraag = QStringLiteral("contract"),
+            .tekst = QStringLiteral("Het contract loopt over twee maanden af.")},
+    });
+    return tips;
+}
+
+QVariantMap KaartVoorbeelden::rijen()
+{
+    QList<Tip> tips = DemoData::tips();
+    // Without question and source: the kind and the text alone.
+    tips[1].vraag.reset();
+    tips[1].bron.reset();
+    Gesprek gesprek;
+    gesprek.id = QStringLiteral("rij-1");
+    gesprek.agent = QStringLiteral("Receptie");
+    gesprek.begin = QDateTime(QDate(2025, 3, 12), QTime(10, 30));
+    gesprek.doel = QStringLiteral("ja");
+    const QList<Beurt> beurten = {
+        Beurt{0, QStringLiteral("agent"), QStringLiteral("Waarmee kan ik je helpen?")},
+        Beurt{1, QStringLiteral("beller"),
+              QStringLiteral("Sinds vanochtend komen er geen gesprekken meer binnen op ons hoofdnummer.")},
+    };
+    Gesprek vol;
+    vol.doel = QStringLiteral("deels");
+    vol.sentiment = QStringLiteral("licht negatief");
+    vol.afsluitreden = QStringLiteral("Transferred");
+    vol.duur = 3725;
+    return {
+        {QStringLiteral("tips"), alsVariantLijst(tips)},
+        {QStringLiteral("veld"),
+         QVariant::fromValue(Veld{QStringLiteral("klant_nummer"), QStringLiteral("K-20417"), Veld::crm})},
+        {QStringLiteral("gesprek"), QVariant::fromValue(gesprek)},
+        {QStringLiteral("beurten"), alsVariantLijst(beurten)},
+        {QStringLiteral("badges"),
+         alsVariantLijst(KaartRegels::badges(vol, {QStringLiteral("vip"), QStringLiteral("terugbellen")}))},
+    };
 }
 
 Afdrukker::Opdracht KaartVoorbeelden::opdracht(const Voorbeeld& voorbeeld, bool donker)
@@ -95,7 +241,8 @@ Afdrukker::Opdracht KaartVoorbeelden::opdracht(const Voorbeeld& voorbeeld, bool 
     o.eigenschappen = voorbeeld.meer;
     o.eigenschappen.insert({
         {QStringLiteral("lijn"), QVariant::fromValue(voorbeeld.lijn)},
-        {QStringLiteral("diensten"), QVariant::fromValue(static_cast<QObject*>(m_diensten.get()))},
+        {QStringLiteral("diensten"),
+         QVariant::fromValue(static_cast<QObject*>(voorbeeld.diensten ? voorbeeld.diensten : m_diensten.get()))},
         {QStringLiteral("opPanel"), true},
     });
     o.donker = donker;

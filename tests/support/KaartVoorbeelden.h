@@ -7,10 +7,13 @@
 
 #include <memory>
 
-// Caller cards in each state of a call, with the services they read, for
-// pictures and rendering tests: a ringing incoming call, an outgoing call,
-// a Teams call being recorded and an ended call. The lines come from a
-// coordinator on a virtual clock, so the times on the cards never move.
+// Caller cards in each state of a call and of its lookup, with the services
+// they read, for pictures and rendering tests: ringing while the lookup
+// runs, outgoing, a Teams call being recorded with everything looked up, an
+// ended call, live tips, a summary being written, not linked (and waiting
+// for the browser), a failed lookup, unknown callers, and a caller whose
+// data looks like markup. The lines come from a coordinator on a virtual
+// clock, so the times on the cards never move.
 class KaartVoorbeelden {
 public:
     struct Voorbeeld {
@@ -18,8 +21,10 @@ public:
         Lijn lijn;
         // A QML file around the card that also acts on it; empty: the bare card.
         QString omhulsel;
-        // More initial properties, for the QML file around the card.
+        // More initial properties of the card or the QML file around it.
         QVariantMap meer;
+        // The services of the card; null: those of the other examples.
+        KaartDiensten* diensten = nullptr;
     };
 
     KaartVoorbeelden();
@@ -28,13 +33,32 @@ public:
     // One card whose line changes after it was first laid out: ringing,
     // then an outgoing call, answered, and a caller's name of 60 characters.
     QList<Voorbeeld> wisselingen() const { return m_wisselingen; }
+    // One card whose lookup comes in after it was first laid out: the
+    // skeleton, the caller found, the summary with six tips, nothing found.
+    QList<Voorbeeld> inhoudWisselingen() const { return m_inhoudWisselingen; }
     Afdrukker::Opdracht opdracht(const Voorbeeld& voorbeeld, bool donker);
 
+    // The card's rows one by one, as the row sheet of the gallery takes
+    // them: "tips" (one of each kind), "veld" (from the CRM), "gesprek"
+    // (without intent, outcome or end reason), "beurten" (the caller's and
+    // the agent's), "badges" (more than fit in 200).
+    static QVariantMap rijen();
+    // Six tips of every kind, oldest first.
+    static QList<Tip> zesTips();
+
 private:
+    std::unique_ptr<KaartDiensten> maakDiensten(KaartPanel* panel, bool koppelBezig);
+
     NepCentrum m_c;
     NepPanel m_panel;
+    // Dragged to a place of its own.
+    NepPanel m_versleept;
     NepVensterBron m_teams;
     std::unique_ptr<KaartDiensten> m_diensten;
+    // Waiting for the browser's sign-in.
+    std::unique_ptr<KaartDiensten> m_wachtend;
+    std::unique_ptr<KaartDiensten> m_dienstenVersleept;
     QList<Voorbeeld> m_voorbeelden;
     QList<Voorbeeld> m_wisselingen;
+    QList<Voorbeeld> m_inhoudWisselingen;
 };

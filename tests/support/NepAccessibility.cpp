@@ -4,26 +4,62 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <limits>
 #include <stdexcept>
 
-struct NepAccessibility::Knoop : AXElement::Knoop {
+// A node of the loaded tree.
+struct NepAccessibility::Gegeven {
     QJsonObject attributen;
-    QHash<QString, QList<std::shared_ptr<const Knoop>>> lijsten;
+    QHash<QString, QList<std::shared_ptr<const Gegeven>>> lijsten;
 
-    static std::shared_ptr<const Knoop> van(const QJsonObject& object)
+    static std::shared_ptr<const Gegeven> van(const QJsonObject& object)
     {
-        auto k = std::make_shared<Knoop>();
+        auto g = std::make_shared<Gegeven>();
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (it->isArray()) {
                 for (const QJsonValue& kind : it->toArray())
-                    k->lijsten[it.key()].append(van(kind.toObject()));
+                    g->lijsten[it.key()].append(van(kind.toObject()));
             } else {
-                k->attributen.insert(it.key(), *it);
+                g->attributen.insert(it.key(), *it);
             }
         }
-        return k;
+        return g;
     }
 };
+
+// An element: the app's place, then the list and position at each level.
+struct NepAccessibility::Knoop : AXElement::Knoop {
+    const NepAccessibility* ax = nullptr;
+    int app = 0;
+    QList<std::pair<QString, int>> pad;
+
+    bool isZelfde(const AXElement::Knoop& ander) const override
+    {
+        const auto* k = dynamic_cast<const Knoop*>(&ander);
+        return k && k->ax == ax && k->app == app && k->pad == pad;
+    }
+    AXElement kind(const QString& lijst, int plek) const
+    {
+        auto k = std::make_shared<Knoop>(*this);
+        k->pad.append({lijst, plek});
+        return AXElement(k);
+    }
+};
+
+const NepAccessibility::Gegeven* NepAccessibility::zoek(const AXElement& element) const
+{
+    const Knoop* k = element.als<Knoop>();
+    if (!k || k->ax != this || k->app >= m_apps.size())
+        return nullptr;
+    const Gegeven* g = m_apps.at(k->app).get();
+    for (const auto& [lijst, plek] : k->pad) {
+        const auto l = g->lijsten.constFind(lijst);
+        if (l == g->lijsten.cend() || plek >= l->size())
+            return nullptr;
+        g = l->at(plek).get();
+    }
+    return g;
+}
 
 void NepAccessibility::laad(const QString& naam)
 {
@@ -42,7 +78,7 @@ void NepAccessibility::laadJson(const QJsonObject& boom)
 {
     m_apps.clear();
     for (const QJsonValue& app : boom.value(QStringLiteral("apps")).toArray())
-        m_apps.append(Knoop::van(app.toObject()));
+        m_apps.append(Gegeven::van(app.toObject()));
 }
 
 void NepAccessibility::opDraad(std::function<void()> werk)
@@ -53,33 +89,88 @@ void NepAccessibility::opDraad(std::function<void()> werk)
         werk();
 }
 
+void NepAccessibility::voorrang(std::function<void()> werk)
+{
+    if (!uitgesteld) {
+        werk();
+        return;
+    }
+    m_voorrang.append(std::move(werk));
+}
+
+void NepAccessibility::voerVoorrangUit()
+{
+    while (!m_voorrang.isEmpty())
+        m_voorrang.takeFirst()();
+}
+
 int NepAccessibility::voerUit()
 {
+    const int voorrangAantal = int(m_voorrang.size());
+    voerVoorrangUit();
     const auto werk = std::exchange(m_wachtend, {});
     for (const auto& w : werk)
         w();
-    return int(werk.size());
+    return voorrangAantal + int(werk.size());
 }
 
 QList<AXElement> NepAccessibility::apps(const QString& bundleID)
 {
     ++lezingen;
     QList<AXElement> uit;
-    for (const auto& app : std::as_const(m_apps))
-        if (app->attributen.value(QStringLiteral("bundleID")).toString() == bundleID)
-            uit.append(AXElement(app));
+    for (int i = 0; i < m_apps.size(); ++i) {
+        if (m_apps.at(i)->attributen.value(QStringLiteral("bundleID")).toString() != bundleID)
+            continue;
+        auto k = std::make_shared<Knoop>();
+        k->ax = this;
+        k->app = i;
+        uit.append(AXElement(k));
+    }
+    return uit;
+}
+
+QList<Accessibility::App> NepAccessibility::alleApps()
+{
+    // Through apps() and waarde(), which know how an app's element is made.
+    QStringList ids;
+    for (const auto& app : std::as_const(m_apps)) {
+        const QString id = app->attributen.value(QStringLiteral("bundleID")).toString();
+        if (!ids.contains(id))
+            ids << id;
+    }
+    QList<App> uit;
+    for (const QString& id : std::as_const(ids)) {
+        for (const AXElement& element : apps(id)) {
+            const Waarde pid = waarde(element, QStringLiteral("pid"));
+            const Waarde naam = waarde(element, QStringLiteral("AXTitle"));
+            uit.append({element, std::holds_alternative<qint64>(pid) ? std::get<qint64>(pid) : 0, id,
+                        std::holds_alternative<QString>(naam) ? std::get<QString>(naam) : QString()});
+        }
+    }
     return uit;
 }
 
 Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const QString& attribuut)
 {
-    const Knoop* k = element.als<Knoop>();
+    ++gelezen;
+    if (bijLezen)
+        bijLezen();
+    voerVoorrangUit();
+    const Gegeven* k = zoek(element);
     if (!k || vastgelopen)
         return {};
+    if (attribuut == QLatin1String("AXParent")) {
+        const Knoop* h = element.als<Knoop>();
+        if (h->pad.isEmpty() || k->attributen.contains(attribuut))
+            return {};
+        auto ouder = std::make_shared<Knoop>(*h);
+        ouder->pad.removeLast();
+        return AXElement(ouder);
+    }
     if (const auto lijst = k->lijsten.constFind(attribuut); lijst != k->lijsten.cend()) {
         QList<AXElement> uit;
-        for (const auto& kind : *lijst)
-            uit.append(AXElement(kind));
+        for (int i = 0; i < lijst->size(); ++i)
+            uit.append(element.als<Knoop>()->kind(attribuut, i));
         return uit;
     }
     const QJsonValue v = k->attributen.value(attribuut);
@@ -94,7 +185,7 @@ Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const Q
 
 bool NepAccessibility::druk(const AXElement& element)
 {
-    const Knoop* k = element.als<Knoop>();
+    const Gegeven* k = zoek(element);
     if (!k || vastgelopen || k->attributen.value(QStringLiteral("AXRole")).toString() != QLatin1String("AXButton")
         || !drukLukt)
         return false;
@@ -109,19 +200,34 @@ bool NepAccessibility::druk(const AXElement& element)
 
 QList<AXElement> NepAccessibility::zoekRol(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht)
 {
+    ++zoekopdrachten;
+    return loop(wortel, rol, maxAantal, maxBezocht);
+}
+
+std::optional<QList<AXElement>> NepAccessibility::zoekRolDoorApp(const AXElement& wortel, const QString& rol,
+                                                                 int maxAantal)
+{
+    ++zoekopdrachten;
+    if (!zoektZelf || vastgelopen)
+        return std::nullopt;
+    return loop(wortel, rol, maxAantal, std::numeric_limits<int>::max());
+}
+
+QList<AXElement> NepAccessibility::loop(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht)
+{
     QList<AXElement> uit;
     int bezocht = 0;
     std::function<void(const AXElement&, bool)> stap = [&](const AXElement& e, bool isWortel) {
         if (bezocht >= maxBezocht || (maxAantal > 0 && uit.size() >= maxAantal))
             return;
         ++bezocht;
-        const Knoop* k = e.als<Knoop>();
-        if (!isWortel && k->attributen.value(QStringLiteral("AXRole")).toString() == rol)
+        const Gegeven* g = zoek(e);
+        if (!isWortel && g->attributen.value(QStringLiteral("AXRole")).toString() == rol)
             uit.append(e);
-        for (const auto& kind : k->lijsten.value(QStringLiteral("AXChildren")))
-            stap(AXElement(kind), false);
+        for (int i = 0; i < g->lijsten.value(QStringLiteral("AXChildren")).size(); ++i)
+            stap(e.als<Knoop>()->kind(QStringLiteral("AXChildren"), i), false);
     };
-    if (wortel.als<Knoop>())
+    if (zoek(wortel))
         stap(wortel, true);
     return uit;
 }

@@ -17,8 +17,15 @@
 //                             "AXChildren": [{"AXRole": "AXButton", "AXTitle": "Opnemen"}]}]}]}
 //
 // Every key of a node is an attribute: a text, a number (true and false are
-// 1 and 0) or a list of nodes. Work runs at once on the calling thread, or,
-// with `uitgesteld`, only when the test calls voerUit().
+// 1 and 0) or a list of nodes. An element is its place in the tree (the app,
+// then list name and position at each level), as an app's objects keep their
+// paths: after laad() a handle read before names what the new tree holds
+// there, and reads as nothing where the new tree has nothing. Its "AXParent"
+// is the node above, unless the node gives "AXParent" itself (then it
+// cannot be read). Work runs at once on the calling thread, or,
+// with `uitgesteld`, only when the test calls voerUit(); work handed in with
+// voorrang() then runs at the next read of an element, as in the real layer,
+// or first in voerUit().
 class NepAccessibility : public Accessibility {
 public:
     bool vertrouwdAan = true;
@@ -29,7 +36,14 @@ public:
     // Of every element pressed: its title, else its identifier, else its
     // description.
     QStringList gedrukt;
-    int lezingen = 0; // apps() calls: one per look
+    int lezingen = 0; // apps() calls
+    // The apps search their own trees (zoekRolDoorApp answers); otherwise
+    // only a walk finds elements by role.
+    bool zoektZelf = true;
+    int zoekopdrachten = 0; // zoekRol() and zoekRolDoorApp() calls
+    int gelezen = 0;        // waarde() calls
+    // Called with every waarde() call, before it is answered.
+    std::function<void()> bijLezen;
 
     // Replaces the tree with the fixture's.
     void laad(const QString& naam);
@@ -39,6 +53,7 @@ public:
     int voerUit();
 
     void opDraad(std::function<void()> werk) override;
+    void voorrang(std::function<void()> werk) override;
     bool vertrouwd() override { return vertrouwdAan; }
     QList<AXElement> apps(const QString& bundleID) override;
     Waarde waarde(const AXElement& element, const QString& attribuut) override;
@@ -47,10 +62,21 @@ public:
     void zetBoomAan(const AXElement&) override {}
     QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
                              int maxBezocht = 4000) override;
+    std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement& wortel, const QString& rol,
+                                                   int maxAantal = 0) override;
     bool laatstVertrouwd() override { return vertrouwdAan; }
+    // Each app with its "bundleID" as id, its "AXTitle" as name and its
+    // "pid", those of one id together.
+    QList<App> alleApps() override;
 
 private:
     struct Knoop;
-    QList<std::shared_ptr<const Knoop>> m_apps;
+    struct Gegeven;
+    void voerVoorrangUit();
+    const Gegeven* zoek(const AXElement& element) const;
+    QList<AXElement> loop(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht);
+
+    QList<std::shared_ptr<const Gegeven>> m_apps;
     QList<std::function<void()>> m_wachtend;
+    QList<std::function<void()>> m_voorrang;
 };

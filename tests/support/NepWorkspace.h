@@ -2,6 +2,7 @@
 
 #include "platform/Workspace.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -13,7 +14,8 @@ public:
     bool lukt = true;
     QSet<QString> geinstalleerd; // bundle identifiers
     QSet<QString> lopend;
-    QList<QString> gestart; // openApp, also when it failed
+    QList<QString> gestart;                   // openApp, also when it failed
+    QHash<QString, QList<WebApp>> webAppsVan; // by browser
 
     bool openAdres(const QUrl& adres) override
     {
@@ -22,6 +24,7 @@ public:
     }
     bool isGeinstalleerd(const QString& bundleID) override { return geinstalleerd.contains(bundleID); }
     bool draait(const QString& bundleID) override { return lopend.contains(bundleID); }
+    QList<WebApp> webApps(const QString& browserBundleID) override { return webAppsVan.value(browserBundleID); }
     bool openApp(const QString& bundleID) override
     {
         gestart.append(bundleID);

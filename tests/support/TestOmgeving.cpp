@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 
 namespace TestOmgeving {
 
@@ -47,6 +48,16 @@ QProcessEnvironment appOmgeving(const QString& thuis)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
     env.insert(QStringLiteral("VELMOR_CALL_VERSIE_URL"), QStringLiteral("http://127.0.0.1:1/call/versie.json"));
     return env;
+}
+
+int wachtOpEinde(QProcess& programma, int grens)
+{
+    if (!QTest::qWaitFor([&] { return programma.state() == QProcess::NotRunning; }, grens)) {
+        programma.kill();
+        programma.waitForFinished();
+        return -1;
+    }
+    return programma.exitStatus() == QProcess::NormalExit ? programma.exitCode() : -1;
 }
 
 } // namespace TestOmgeving

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,11 @@ QString ontbreekt(Dienst dienst);
 // to another app of the test run), the onboarding done (no window opens by
 // itself), and an update manifest on a loopback port nobody listens on.
 QProcessEnvironment appOmgeving(const QString& thuis);
+
+// Waits for the started program to end, this process's loop running
+// meanwhile (for a stand-in it talks to); stops it after `grens` ms. Its exit
+// status, or -1 when it crashed or was stopped.
+int wachtOpEinde(QProcess& programma, int grens = 60'000);
 
 } // namespace TestOmgeving
 

@@ -2,11 +2,13 @@
 #include "theme/Opmaak.h"
 #include "theme/Rol.h"
 #include "theme/Toon.h"
+#include "theme/Veer.h"
 #include "theme/Weergave.h"
 
 #include "NepKleurvoorkeur.h"
 #include "ZonderScherm.h"
 
+#include <QEasingCurve>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QQmlComponent>
@@ -236,6 +238,44 @@ private Q_SLOTS:
         QFETCH(qint64, seconden);
         QFETCH(QString, tekst);
         QCOMPARE(::duurTekst(seconden), tekst);
+    }
+
+    void veer_data()
+    {
+        QTest::addColumn<qreal>("respons");
+        QTest::addColumn<qreal>("demping");
+        QTest::newRow("a new profile") << 0.4 << 0.85;
+        QTest::newRow("tips") << 0.5 << 0.88;
+        QTest::newRow("critically damped") << 0.3 << 1.0;
+        QTest::newRow("springy") << 0.5 << 0.5;
+    }
+    // The spline Qt Quick runs follows the spring over its whole course,
+    // and ends where the spring comes to rest.
+    void veer()
+    {
+        QFETCH(qreal, respons);
+        QFETCH(qreal, demping);
+        const QVariantList punten = Veer::curve(respons, demping);
+        QCOMPARE(punten.size() % 6, 0);
+        // Qt 6.4's easing curve writes past its end beyond ten pieces.
+        QVERIFY(punten.size() / 6 <= 10);
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        for (qsizetype i = 0; i < punten.size(); i += 6)
+            curve.addCubicBezierSegment(QPointF(punten[i].toReal(), punten[i + 1].toReal()),
+                                        QPointF(punten[i + 2].toReal(), punten[i + 3].toReal()),
+                                        QPointF(punten[i + 4].toReal(), punten[i + 5].toReal()));
+        const qreal duur = Veer::duur(respons, demping) / 1000.0;
+        QVERIFY(duur > respons);
+        for (int i = 0; i <= 50; ++i) {
+            const qreal s = i / 50.0;
+            const qreal verwacht = Veer::stand(respons, demping, s * duur);
+            QVERIFY2(
+                std::abs(curve.valueForProgress(s) - verwacht) < 0.01,
+                qPrintable(
+                    QStringLiteral("at %1: %2, the spring %3").arg(s).arg(curve.valueForProgress(s)).arg(verwacht)));
+        }
+        QCOMPARE(curve.valueForProgress(1), 1.0);
+        QVERIFY(std::abs(Veer::stand(respons, demping, duur) - 1) < 0.001);
     }
 
     void weergave_data()

@@ -26,6 +26,36 @@ const QList<AppIdentiteit>& AppIdentiteit::alle()
          {QStringLiteral("nl.xelion.xelion8.desktop"), QStringLiteral("xelion8.desktop"),
           QStringLiteral("xelion.desktop")},
          {QStringLiteral("xelion8"), QStringLiteral("xelion"), QStringLiteral("Xelion")}},
+        // The browsers the 3CX web client and Teams run in, as their Linux
+        // builds install themselves: the vendor's package (desktop file and
+        // the executable its launcher script starts) or its Flathub build.
+        // A page installed as an app gets a desktop file of its own, named by
+        // the browser's prefix, and runs as windows of the browser.
+        {QStringLiteral("com.google.Chrome"),
+         {QStringLiteral("google-chrome.desktop"), QStringLiteral("com.google.Chrome.desktop")},
+         {QStringLiteral("chrome")},
+         QStringLiteral("chrome-")},
+        {QStringLiteral("com.microsoft.edgemac"),
+         {QStringLiteral("microsoft-edge.desktop"), QStringLiteral("com.microsoft.Edge.desktop")},
+         {QStringLiteral("msedge")},
+         QStringLiteral("msedge-")},
+        {QStringLiteral("com.brave.Browser"),
+         {QStringLiteral("brave-browser.desktop"), QStringLiteral("com.brave.Browser.desktop")},
+         {QStringLiteral("brave")},
+         QStringLiteral("brave-")},
+        // Debian's own Chromium; there is no macOS app of it to name it after.
+        {QStringLiteral("org.chromium.Chromium"),
+         {QStringLiteral("chromium.desktop"), QStringLiteral("org.chromium.Chromium.desktop")},
+         {QStringLiteral("chromium")},
+         QStringLiteral("chromium-")},
+        // Microsoft ships no Teams app for Linux any more; people use its web
+        // app (a browser's window, see the browsers) or an Electron client,
+        // here the common teams-for-linux and the old Microsoft package. Its
+        // incoming-call notification is one of the client's own windows.
+        {QStringLiteral("com.microsoft.teams2"),
+         {QStringLiteral("teams-for-linux.desktop"),
+          QStringLiteral("com.github.IsmaelMartinez.teams_for_linux.desktop"), QStringLiteral("teams.desktop")},
+         {QStringLiteral("teams-for-linux"), QStringLiteral("teams")}},
     };
     return alle;
 }

@@ -13,6 +13,9 @@ struct AppIdentiteit {
     QStringList desktopBestanden;
     // Executable file names (of /proc/<pid>/exe) of its processes.
     QStringList programmas;
+    // For a browser: how the desktop files of the pages installed from it as
+    // apps begin ("chrome-" for chrome-<app id>-<profile>.desktop).
+    QString webAppVoorvoegsel;
 
     static const QList<AppIdentiteit>& alle();
 };

@@ -1,11 +1,16 @@
 #include "platform/linux/AtspiAccessibility.h"
 
+#include "base/XdgMappen.h"
+#include "platform/linux/DesktopBestand.h"
 #include "platform/linux/Processen.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMap>
 
 namespace {
@@ -75,6 +80,35 @@ bool isOnbekend(const QDBusMessage& antwoord)
         && naam != QLatin1String("org.freedesktop.DBus.Error.NoServer");
 }
 
+// For every executable that a desktop file starts, the id of the first such
+// file (its name without ".desktop"), the folders most important first.
+QHash<QString, QString> desktopIdsVanProgrammas(const QStringList& dataMappen)
+{
+    QHash<QString, QString> ids;
+    QSet<QString> gezien; // an id in a more important folder hides the same id further on
+    for (const QString& map : dataMappen) {
+        QDirIterator bestanden(map + QStringLiteral("/applications"), {QStringLiteral("*.desktop")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+        while (bestanden.hasNext()) {
+            const QString pad = bestanden.next();
+            // A desktop-file id names files in subfolders with "-" for "/".
+            QString id = QDir(map + QStringLiteral("/applications")).relativeFilePath(pad);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            id.chop(int(qstrlen(".desktop")));
+            if (gezien.contains(id))
+                continue;
+            gezien.insert(id);
+            const auto bestand = DesktopBestand::lees(pad);
+            if (!bestand || bestand->verborgen || !bestand->opdracht || bestand->opdracht->isEmpty())
+                continue;
+            const QString programma = QFileInfo(bestand->opdracht->constFirst()).fileName();
+            if (!ids.contains(programma))
+                ids.insert(programma, id);
+        }
+    }
+    return ids;
+}
+
 // References to accessible objects, a(so): bus name and object path.
 QList<std::pair<QString, QString>> verwijzingen(const QVariant& waarde)
 {
@@ -141,11 +175,17 @@ public Q_SLOTS:
 };
 
 constexpr qint64 volledigeControle = 10000; // ms
+constexpr qint64 registryGeldig = 250;      // ms
 
 } // namespace
 
 struct AtspiAccessibility::Knoop : AXElement::Knoop {
     Knoop(QString d, QString p) : dienst(std::move(d)), pad(std::move(p)) {}
+    bool isZelfde(const AXElement::Knoop& ander) const override
+    {
+        const auto* k = dynamic_cast<const Knoop*>(&ander);
+        return k && k->dienst == dienst && k->pad == pad;
+    }
     QString dienst; // the app's bus name
     QString pad;
 };
@@ -180,6 +220,39 @@ void AtspiAccessibility::stop()
 void AtspiAccessibility::opDraad(std::function<void()> werk)
 {
     QMetaObject::invokeMethod(m_werker, std::move(werk), Qt::QueuedConnection);
+}
+
+void AtspiAccessibility::voorrang(std::function<void()> werk)
+{
+    {
+        QMutexLocker slot(&m_voorrangSlot);
+        m_voorrang.append(std::move(werk));
+        m_heeftVoorrang = true;
+    }
+    // When nothing runs, it runs next; otherwise the running work's next
+    // call to an app runs it first.
+    opDraad([this] { voerVoorrangUit(); });
+}
+
+void AtspiAccessibility::voerVoorrangUit()
+{
+    // Work run here calls apps itself: it does not start the next one halfway.
+    if (m_voorrangBezig)
+        return;
+    m_voorrangBezig = true;
+    for (;;) {
+        std::function<void()> werk;
+        {
+            QMutexLocker slot(&m_voorrangSlot);
+            if (m_voorrang.isEmpty()) {
+                m_heeftVoorrang = false;
+                break;
+            }
+            werk = m_voorrang.takeFirst();
+        }
+        werk();
+    }
+    m_voorrangBezig = false;
 }
 
 qint64 AtspiAccessibility::nu() const
@@ -223,6 +296,8 @@ std::optional<QDBusMessage> AtspiAccessibility::roep(const QString& dienst, cons
                                                      const QString& interface, const QString& methode,
                                                      const QVariantList& args, bool* onbekend)
 {
+    if (m_heeftVoorrang.load())
+        voerVoorrangUit();
     if (onbekend)
         *onbekend = false;
     if (const auto rust = m_rustTot.constFind(dienst); rust != m_rustTot.cend()) {
@@ -444,17 +519,25 @@ bool AtspiAccessibility::reageertNiet(const AXElement& element)
     return rust != m_rustTot.cend() && nu() < *rust;
 }
 
-std::optional<QString> AtspiAccessibility::programmaVan(const QString& dienst)
+std::optional<qint64> AtspiAccessibility::pidVan(const QString& dienst)
 {
-    if (const auto bekend = m_programmas.constFind(dienst); bekend != m_programmas.cend())
-        return bekend->isEmpty() ? std::nullopt : std::optional(*bekend);
     const auto antwoord =
         roep(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {dienst});
     if (!antwoord || antwoord->arguments().isEmpty())
         return std::nullopt;
+    return antwoord->arguments().constFirst().toLongLong();
+}
+
+std::optional<QString> AtspiAccessibility::programmaVan(const QString& dienst)
+{
+    if (const auto bekend = m_programmas.constFind(dienst); bekend != m_programmas.cend())
+        return bekend->isEmpty() ? std::nullopt : std::optional(*bekend);
+    const auto pid = pidVan(dienst);
+    if (!pid)
+        return std::nullopt;
     // A bus name is never given to another process, so its answer holds.
-    const auto programma = Processen::programma(m_o.procMap, antwoord->arguments().constFirst().toLongLong());
+    const auto programma = Processen::programma(m_o.procMap, *pid);
     m_programmas.insert(dienst, programma.value_or(QString()));
     return programma;
 }
@@ -465,18 +548,31 @@ QList<AXElement> AtspiAccessibility::apps(const QString& bundleID)
                                   [&](const AppIdentiteit& i) { return i.bundleID == bundleID; });
     if (rij == m_o.identiteiten.cend())
         return {};
-    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
-    if (!antwoord || antwoord->arguments().isEmpty())
+    const auto opBus = appsOpBus();
+    if (!opBus)
         return {};
     QList<AXElement> uit;
-    QSet<QString> aanwezig;
-    for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst())) {
-        aanwezig.insert(dienst);
+    for (const auto& [dienst, pad] : *opBus)
         if (const auto programma = programmaVan(dienst); programma && rij->programmas.contains(*programma))
             uit.append(AXElement(std::make_shared<Knoop>(dienst, pad)));
-    }
-    m_programmas.removeIf([&](const auto& paar) { return !aanwezig.contains(paar.key()); });
     return uit;
+}
+
+std::optional<QList<std::pair<QString, QString>>> AtspiAccessibility::appsOpBus()
+{
+    const qint64 moment = nu();
+    if (m_registryGelezen >= 0 && moment - m_registryGelezen < registryGeldig)
+        return m_registry;
+    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
+    if (!antwoord || antwoord->arguments().isEmpty())
+        return std::nullopt;
+    m_registry = verwijzingen(antwoord->arguments().constFirst());
+    m_registryGelezen = moment;
+    QSet<QString> aanwezig;
+    for (const auto& paar : std::as_const(m_registry))
+        aanwezig.insert(paar.first);
+    m_programmas.removeIf([&](const auto& paar) { return !aanwezig.contains(paar.key()); });
+    return m_registry;
 }
 
 std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop& k, const QList<quint32>& rollen,
@@ -509,28 +605,33 @@ std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop
     return uit;
 }
 
-QList<AXElement> AtspiAccessibility::zoekRol(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht)
+std::optional<QList<AXElement>> AtspiAccessibility::zoekRolDoorApp(const AXElement& wortel, const QString& rol,
+                                                                   int maxAantal)
 {
     const Knoop* k = wortel.als<Knoop>();
-    if (!k)
-        return {};
     const QList<quint32> rollen = rollenVan().value(rol);
-    if (!rollen.isEmpty() && !m_zonderCollectie.contains(k->dienst)) {
-        if (auto gevonden = zoekMetCollectie(*k, rollen, rollen.contains(tekstRol) ? 0 : maxAantal)) {
-            // Text serves both shown text and text fields: keep the right ones.
-            if (rollen.contains(tekstRol)) {
-                QList<AXElement> juist;
-                for (const AXElement& e : std::as_const(*gevonden)) {
-                    if (maxAantal > 0 && juist.size() >= maxAantal)
-                        break;
-                    if (axRol(*e.als<Knoop>()) == rol)
-                        juist.append(e);
-                }
-                return juist;
-            }
-            return *gevonden;
-        }
+    if (!k || rollen.isEmpty() || m_zonderCollectie.contains(k->dienst))
+        return std::nullopt;
+    auto gevonden = zoekMetCollectie(*k, rollen, rollen.contains(tekstRol) ? 0 : maxAantal);
+    if (!gevonden || !rollen.contains(tekstRol))
+        return gevonden;
+    // Text serves both shown text and text fields: keep the right ones.
+    QList<AXElement> juist;
+    for (const AXElement& e : std::as_const(*gevonden)) {
+        if (maxAantal > 0 && juist.size() >= maxAantal)
+            break;
+        if (axRol(*e.als<Knoop>()) == rol)
+            juist.append(e);
     }
+    return juist;
+}
+
+QList<AXElement> AtspiAccessibility::zoekRol(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht)
+{
+    if (!wortel.als<Knoop>())
+        return {};
+    if (auto gevonden = zoekRolDoorApp(wortel, rol, maxAantal))
+        return *gevonden;
     // The app cannot search: walk its tree, within bounds.
     QList<AXElement> uit;
     int bezocht = 0;
@@ -585,6 +686,33 @@ bool AtspiAccessibility::laatstVertrouwd()
             m_controleGepland = false;
         });
     return m_vertrouwd.load();
+}
+
+QList<Accessibility::App> AtspiAccessibility::alleApps()
+{
+    const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
+    if (!antwoord || antwoord->arguments().isEmpty())
+        return {};
+    std::optional<QHash<QString, QString>> desktopIds; // executable → desktop-file id, read when needed
+    QList<App> uit;
+    for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst())) {
+        App app{AXElement(std::make_shared<Knoop>(dienst, pad))};
+        app.pid = pidVan(dienst).value_or(0);
+        app.naam = tekst(*app.element.als<Knoop>(), QStringLiteral("Name")).value_or(QString());
+        if (const auto programma = programmaVan(dienst)) {
+            const auto rij = std::find_if(m_o.identiteiten.cbegin(), m_o.identiteiten.cend(),
+                                          [&](const AppIdentiteit& i) { return i.programmas.contains(*programma); });
+            if (rij != m_o.identiteiten.cend()) {
+                app.id = rij->bundleID;
+            } else {
+                if (!desktopIds)
+                    desktopIds = desktopIdsVanProgrammas(XdgMappen::dataMappen());
+                app.id = desktopIds->value(*programma);
+            }
+        }
+        uit.append(app);
+    }
+    return uit;
 }
 
 Accessibility& Accessibility::systeem()

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QThread>
 
@@ -40,6 +41,7 @@ public:
     ~AtspiAccessibility() override;
 
     void opDraad(std::function<void()> werk) override;
+    void voorrang(std::function<void()> werk) override;
     bool vertrouwd() override;
     QList<AXElement> apps(const QString& bundleID) override;
     Waarde waarde(const AXElement& element, const QString& attribuut) override;
@@ -50,7 +52,10 @@ public:
     void zetBoomAan(const AXElement&) override {}
     QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal = 0,
                              int maxBezocht = 4000) override;
+    std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement& wortel, const QString& rol,
+                                                   int maxAantal = 0) override;
     bool laatstVertrouwd() override;
+    QList<App> alleApps() override;
 
     // Ends the thread; work handed in afterwards is dropped.
     void stop();
@@ -68,8 +73,11 @@ private:
     std::optional<QString> axRol(const Knoop& k);
     QList<AXElement> kinderen(const Knoop& k);
     std::optional<QString> identifier(const Knoop& k);
+    std::optional<qint64> pidVan(const QString& dienst);
     std::optional<QString> programmaVan(const QString& dienst);
     std::optional<QList<AXElement>> zoekMetCollectie(const Knoop& k, const QList<quint32>& rollen, int maxAantal);
+    std::optional<QList<std::pair<QString, QString>>> appsOpBus();
+    void voerVoorrangUit();
     qint64 nu() const;
 
     const Opties m_o;
@@ -83,9 +91,18 @@ private:
     QHash<QString, qint64> m_rustTot;     // bus name → until when it is left alone
     QSet<QString> m_zonderCollectie;      // bus names that cannot search themselves
     QHash<quint32, QString> m_rolNamen;
+    // The apps on the bus as the registry last listed them, and when: the
+    // watchers look together, and one answer serves all of them.
+    QList<std::pair<QString, QString>> m_registry;
+    qint64 m_registryGelezen = -1;
+    bool m_voorrangBezig = false;
     bool m_luistert = false;
     bool m_registryAntwoordt = false;
     qint64 m_volledigGecontroleerd = -1;
+
+    QMutex m_voorrangSlot;
+    QList<std::function<void()>> m_voorrang; // under m_voorrangSlot
+    std::atomic<bool> m_heeftVoorrang{false};
 
     std::atomic<bool> m_vertrouwd{false};
     std::atomic<qint64> m_gecontroleerd{-1};

@@ -93,6 +93,8 @@ std::optional<DesktopBestand> DesktopBestand::uitTekst(QStringView tekst)
             uit->opdracht = execArgumenten(ontsnapt(waarde));
         else if (sleutel == u"Path")
             uit->werkmap = ontsnapt(waarde);
+        else if (sleutel == u"Name")
+            uit->naam = ontsnapt(waarde);
     }
     return uit;
 }

@@ -17,6 +17,8 @@ struct DesktopBestand {
     std::optional<QStringList> opdracht;
     // Path: the folder the app starts in; empty for ours.
     QString werkmap;
+    // Name, as written without a language.
+    QString naam;
 
     // Nothing when the file cannot be read or holds no [Desktop Entry].
     static std::optional<DesktopBestand> lees(const QString& pad);

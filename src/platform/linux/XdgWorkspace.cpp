@@ -4,9 +4,12 @@
 #include "platform/linux/DesktopBestand.h"
 #include "platform/linux/Processen.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 XdgWorkspace::XdgWorkspace(QStringList dataMappen, Processen& processen, QList<AppIdentiteit> identiteiten)
     : m_dataMappen(std::move(dataMappen)), m_processen(processen), m_identiteiten(std::move(identiteiten))
@@ -53,6 +56,51 @@ bool XdgWorkspace::draait(const QString& bundleID)
     const QSet<QString> programmas = m_processen.programmas();
     return std::any_of(app->programmas.cbegin(), app->programmas.cend(),
                        [&](const QString& naam) { return programmas.contains(naam); });
+}
+
+QList<Workspace::WebApp> XdgWorkspace::webApps(const QString& browserBundleID)
+{
+    const AppIdentiteit* browser = identiteit(browserBundleID);
+    if (!browser || browser->webAppVoorvoegsel.isEmpty())
+        return {};
+    QList<qint64> gewijzigd;
+    for (const QString& map : std::as_const(m_dataMappen))
+        gewijzigd.append(QFileInfo(map + QStringLiteral("/applications")).lastModified().toMSecsSinceEpoch());
+    QMutexLocker slot(&m_webAppsSlot);
+    WebAppsGelezen& gelezen = m_webApps[browserBundleID];
+    if (gelezen.mappenGewijzigd != gewijzigd) {
+        gelezen.apps = zoekWebApps(*browser);
+        gelezen.mappenGewijzigd = gewijzigd;
+    }
+    return gelezen.apps;
+}
+
+QList<Workspace::WebApp> XdgWorkspace::zoekWebApps(const AppIdentiteit& browser) const
+{
+    static const QString appId = QStringLiteral("--app-id=");
+    QList<WebApp> uit;
+    QSet<QString> gezien;
+    for (const QString& map : m_dataMappen) {
+        const QDir applicaties(map + QStringLiteral("/applications"));
+        const QStringList namen =
+            applicaties.entryList({browser.webAppVoorvoegsel + QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString& naam : namen) {
+            // The first folder that holds a desktop-file id decides for it.
+            if (gezien.contains(naam))
+                continue;
+            gezien.insert(naam);
+            const auto entry = DesktopBestand::lees(applicaties.filePath(naam));
+            if (!entry || entry->verborgen || !entry->opdracht || entry->naam.isEmpty())
+                continue;
+            for (const QString& arg : std::as_const(*entry->opdracht)) {
+                if (arg.startsWith(appId) && arg.size() > appId.size()) {
+                    uit.append({browser.bundleID + QStringLiteral(".app.") + arg.mid(appId.size()), entry->naam});
+                    break;
+                }
+            }
+        }
+    }
+    return uit;
 }
 
 bool XdgWorkspace::openApp(const QString& bundleID)

@@ -3,7 +3,9 @@
 #include "platform/Workspace.h"
 #include "platform/linux/AppIdentiteit.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QStringList>
 
 #include <optional>
@@ -24,14 +26,25 @@ public:
     bool isGeinstalleerd(const QString& bundleID) override;
     bool draait(const QString& bundleID) override;
     bool openApp(const QString& bundleID) override;
+    QList<WebApp> webApps(const QString& browserBundleID) override;
 
     // The desktop file that starts the app; nothing when none is installed.
     std::optional<QString> desktopBestand(const QString& bundleID) const;
 
 private:
     const AppIdentiteit* identiteit(const QString& bundleID) const;
+    QList<WebApp> zoekWebApps(const AppIdentiteit& browser) const;
 
     QStringList m_dataMappen;
     Processen& m_processen;
     QList<AppIdentiteit> m_identiteiten;
+
+    // The web apps per browser, read again only when a folder of desktop
+    // files changed: the watchers ask several times a second.
+    struct WebAppsGelezen {
+        QList<qint64> mappenGewijzigd; // ms since the epoch, per data folder
+        QList<WebApp> apps;
+    };
+    QMutex m_webAppsSlot;
+    QHash<QString, WebAppsGelezen> m_webApps;
 };

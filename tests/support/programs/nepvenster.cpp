@@ -181,6 +181,8 @@ public:
                 v = qint32(k->kinderen.size());
             else if (naam == QLatin1String("AccessibleId") && !k->id.isEmpty())
                 v = k->id;
+            else if (naam == QLatin1String("Parent") && k->ouder)
+                v = QVariant::fromValue(Verwijzing{m_bus.baseService(), QDBusObjectPath(k->ouder->pad)});
             if (!v.isValid()) {
                 fout();
                 return true;

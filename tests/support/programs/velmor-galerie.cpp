@@ -1,7 +1,7 @@
-// Writes a gallery of the card's small views, the typeface, the symbols and
-// the logo, of the windows' design kit (on the windows' light root), of the
-// windows' views, and of the caller card in each state of a call, in light
-// and dark, as PNG files:
+// Writes a gallery of the card's small views and rows, the typeface, the
+// symbols and the logo, of the windows' design kit (on the windows' light
+// root), of the windows' views, and of the caller card in each state of a
+// call and of its lookup, in light and dark, as PNG files:
 // velmor-galerie [folder] (default "gallery"). Each sheet is a QML file in
 // fixtures/galerie; the cards come from KaartVoorbeelden.
 
@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
         QStringLiteral("Woordmerk"),    QStringLiteral("Lettertype"),   QStringLiteral("SymboolTabel"),
         QStringLiteral("PilKnoppen"),   QStringLiteral("Knoppen"),      QStringLiteral("Blokken"),
         QStringLiteral("KeuzeBlokken"), QStringLiteral("Bediening"),    QStringLiteral("Decoratie"),
-        QStringLiteral("Veld"),         QStringLiteral("Kaartstukken"),
+        QStringLiteral("Veld"),         QStringLiteral("Kaartstukken"), QStringLiteral("KaartRijen"),
     };
     Afdrukker afdrukker;
     const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
@@ -61,6 +61,8 @@ int main(int argc, char* argv[])
             opdracht.animatieTijd = 600;
             if (blad == QLatin1String("SymboolTabel"))
                 opdracht.eigenschappen.insert(QStringLiteral("namen"), symboolNamen);
+            if (blad == QLatin1String("KaartRijen"))
+                opdracht.eigenschappen.insert(KaartVoorbeelden::rijen());
             bewaar(blad, opdracht);
         }
     }
@@ -91,36 +93,38 @@ int main(int argc, char* argv[])
         }
     }
 
-    // One card whose line changes after its first layout: each step as the
-    // same card draws it then.
-    for (const bool donker : {false, true}) {
-        const auto wisselingen = kaarten.wisselingen();
-        auto opdracht = kaarten.opdracht(wisselingen.first(), donker);
-        opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
-        const auto opstelling = afdrukker.stelOp(opdracht);
-        for (const auto& stap : wisselingen) {
-            const QString pad =
-                map.filePath(stap.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
-            Afdrukker::Afdruk afdruk;
-            afdruk.fout = opstelling->fout;
-            if (afdruk.fout.isEmpty()) {
-                opstelling->item()->setProperty("lijn", QVariant::fromValue(stap.lijn));
-                // Past the buttons coming in; the window follows the card's height.
-                afdrukker.vooruit(600);
-                const QSize punten(int(std::ceil(opstelling->item()->width())),
-                                   int(std::ceil(opstelling->item()->height())));
-                opstelling->item()->parentItem()->setSize(punten);
-                opstelling->venster()->resize(punten);
-                afdruk.beeld = opstelling->venster()->grabWindow();
-                afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+    // One card whose line changes after its first layout, and one whose
+    // lookup comes in: each step as the same card draws it then.
+    for (const auto& wisselingen : {kaarten.wisselingen(), kaarten.inhoudWisselingen()}) {
+        for (const bool donker : {false, true}) {
+            auto opdracht = kaarten.opdracht(wisselingen.first(), donker);
+            opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
+            const auto opstelling = afdrukker.stelOp(opdracht);
+            for (const auto& stap : wisselingen) {
+                const QString pad =
+                    map.filePath(stap.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+                Afdrukker::Afdruk afdruk;
+                afdruk.fout = opstelling->fout;
+                if (afdruk.fout.isEmpty()) {
+                    opstelling->item()->setProperty("lijn", QVariant::fromValue(stap.lijn));
+                    // Past the buttons and sections coming in; the window
+                    // follows the card's height.
+                    afdrukker.vooruit(1500);
+                    const QSize punten(int(std::ceil(opstelling->item()->width())),
+                                       int(std::ceil(opstelling->item()->height())));
+                    opstelling->item()->parentItem()->setSize(punten);
+                    opstelling->venster()->resize(punten);
+                    afdruk.beeld = opstelling->venster()->grabWindow();
+                    afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+                }
+                if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+                    uit << stap.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
+                        << Qt::endl;
+                    ++fouten;
+                    continue;
+                }
+                uit << pad << ".png" << Qt::endl;
             }
-            if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
-                uit << stap.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
-                    << Qt::endl;
-                ++fouten;
-                continue;
-            }
-            uit << pad << ".png" << Qt::endl;
         }
     }
 

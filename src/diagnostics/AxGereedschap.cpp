@@ -1,0 +1,144 @@
+#include "diagnostics/AxGereedschap.h"
+
+#include "base/Klok.h"
+#include "base/Log.h"
+#include "platform/Accessibility.h"
+#include "platform/KeyEvents.h"
+#include "sources/AXLezer.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs `werk` on the accessibility thread and waits for its result.
+template <typename Werk>
+auto opAxDraad(Accessibility& ax, Werk werk) -> decltype(werk())
+{
+    using Uitkomst = decltype(werk());
+    std::promise<Uitkomst> belofte;
+    std::future<Uitkomst> uitkomst = belofte.get_future();
+    ax.opDraad([&belofte, &werk] { belofte.set_value(werk()); });
+    return uitkomst.get();
+}
+
+// The reports are for a person at a terminal: a file that cannot be written
+// simply is not there.
+void schrijfWeg(const QString& pad, const QString& tekst)
+{
+    QSaveFile bestand(pad);
+    if (bestand.open(QIODevice::WriteOnly)) {
+        bestand.write(tekst.toUtf8());
+        bestand.commit();
+    }
+}
+
+QString alsTekst(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+} // namespace
+
+namespace Debug {
+
+QString tussenHaken(const QStringList& teksten)
+{
+    QStringList gequoot;
+    gequoot.reserve(teksten.size());
+    for (const QString& t : teksten)
+        gequoot << QLatin1Char('"') + t + QLatin1Char('"');
+    return QLatin1Char('[') + gequoot.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString toegangsRegel(Accessibility& ax, KeyEvents& toetsen)
+{
+    const bool vertrouwd = opAxDraad(ax, [&ax] { return ax.vertrouwd(); });
+    return QStringLiteral("AXIsProcessTrusted=") + alsTekst(vertrouwd) + QStringLiteral(" CGPreflightPostEventAccess=")
+        + alsTekst(toetsen.toegang());
+}
+
+void axTijd(Accessibility& ax, const AxTijd& tool)
+{
+    QString verslag;
+    for (int pas = 0; pas < 5; ++pas) {
+        const auto [ms, regels] = opAxDraad(ax, [&] {
+            QElapsedTimer tijd;
+            tijd.start();
+            const QString dump = AXLezer::dump(ax, tool.app, std::nullopt, 20000);
+            const double ms = double(tijd.nsecsElapsed()) / 1e6;
+            return std::pair(ms, dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+        });
+        verslag += QStringLiteral("%1 ms, %2 regels\n").arg(ms, 0, 'f', 0).arg(regels);
+    }
+    schrijfWeg(tool.bestand, verslag);
+}
+
+void axTitels(Accessibility& ax, const AxTitels& tool)
+{
+    const QString verslag = opAxDraad(ax, [&] {
+        QString uit;
+        for (const Accessibility::App& app : ax.alleApps()) {
+            const QString label = (app.id.isEmpty() ? QStringLiteral("-") : app.id) + QLatin1Char(' ')
+                + (app.naam.isEmpty() ? QStringLiteral("-") : app.naam);
+            const QString klein = label.toLower();
+            if (!klein.contains(QLatin1String("chrome")) && !klein.contains(QLatin1String("edge"))
+                && !klein.contains(QLatin1String("3cx")))
+                continue;
+            ax.zetBoomAan(app.element);
+            QStringList titels;
+            for (const AXElement& venster : AXLezer::kinderen(ax, app.element, QStringLiteral("AXWindows"))) {
+                const Accessibility::Waarde titel = ax.waarde(venster, QStringLiteral("AXTitle"));
+                if (const auto* tekst = std::get_if<QString>(&titel))
+                    titels << *tekst;
+                else if (const auto* getal = std::get_if<qint64>(&titel))
+                    titels << QString::number(*getal);
+                else
+                    titels << QStringLiteral("?");
+            }
+            uit += QString::number(app.pid) + QLatin1Char(' ') + label + QStringLiteral(": ") + tussenHaken(titels)
+                + QLatin1Char('\n');
+        }
+        return uit;
+    });
+    schrijfWeg(tool.bestand, verslag);
+}
+
+void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok)
+{
+    bool ok = false;
+    double seconden = tool.seconden.toDouble(&ok);
+    if (!ok || !std::isfinite(seconden))
+        seconden = 60;
+    const QDateTime einde = klok.nu().addMSecs(qint64(std::clamp(seconden, -1.0, 1e9) * 1000));
+
+    {
+        QFile bestand(tool.bestand);
+        if (bestand.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            bestand.write("toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n');
+    }
+    QString vorige;
+    while (klok.nu() < einde) {
+        const QString dump = opAxDraad(ax, [&] { return AXLezer::dump(ax, tool.app, tool.venster, 8000); });
+        if (dump != vorige) {
+            // When the file cannot be opened now, the change is written at a later pass.
+            QFile bestand(tool.bestand);
+            if (bestand.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                bestand.write("\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8()
+                              + '\n');
+                bestand.close();
+                vorige = dump;
+            }
+        }
+        QCoro::waitFor(klok.slaap(700ms));
+    }
+}
+
+} // namespace Debug

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "base/Klok.h"
+#include "platform/Accessibility.h"
+#include "platform/Workspace.h"
+#include "sources/Kijkritme.h"
+#include "sources/VensterBron.h"
+
+#include <QSet>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// Follows phone calls in Microsoft Teams: its web app or web page in a
+// Chromium-family browser (the browser's windows whose title holds
+// "Microsoft Teams") or an Electron client (all its windows). An incoming
+// call shows as a window with answer and decline buttons (the notification);
+// an answered or placed call as a window with a call timer and a hang-up
+// button among its calling controls. Each look reads both on the
+// accessibility thread and applies what it found here, one read at a time.
+class TeamsVenster final : public VensterBron {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds interval{700};
+    static constexpr std::chrono::milliseconds zoekPauze{3000};
+    static inline const QString bundleID = QStringLiteral("com.microsoft.teams2");
+    // What a browser window of Teams carries in its title, and the name of
+    // its web app.
+    static inline const QString naam = QStringLiteral("Microsoft Teams");
+    // Element budgets of the reads.
+    static constexpr int maxMelding = 200;
+    static constexpr int maxGesprek = 600;
+    static constexpr int maxBelBediening = 500;
+    static constexpr int maxOphangBediening = 600;
+    static constexpr int maxOphangKnop = 30;
+
+    TeamsVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder = nullptr);
+    ~TeamsVenster() override;
+    static TeamsVenster& shared();
+
+    // Looks at once, then every interval (every 2 s while the desktop's
+    // accessibility is off); a second call does nothing.
+    void start() override;
+    // False at once without accessibility trust or without a button for the
+    // action in the last look; otherwise reads the notification (answer,
+    // reject) or the call window (hang up) afresh, ahead of any read that
+    // runs, presses its button, logs how it went, and returns true.
+    bool doe(ElevateActie actie) override;
+
+    // Teams' client is installed, or its web app in one of the browsers.
+    static bool isGeinstalleerd(Workspace& workspace = Workspace::systeem());
+
+private:
+    class Lezer;
+    struct Gesprek {
+        QString id;
+        QString nummer;
+        bool opgenomen = false;
+    };
+    // What a notification or call window showed, without its elements.
+    struct Gezien {
+        std::optional<QString> nummer;
+        bool verbonden = false;
+        QSet<ElevateActie> acties;
+    };
+    struct Waarneming {
+        bool draait = false;
+        bool vertrouwd = false;
+        // Teams did not answer in time: this look saw nothing for certain.
+        bool vastgelopen = false;
+        std::optional<Gezien> melding;
+        std::optional<Gezien> gesprek;
+    };
+
+    void kijk();
+    void pasToe(const Waarneming& w);
+    void sluit();
+
+    Accessibility& m_ax;
+    Klok& m_klok;
+    // Shared with the reads on the accessibility thread, which only they touch.
+    std::shared_ptr<Lezer> m_lezer;
+    Kijkritme m_ritme;
+    std::optional<Gesprek> m_huidig;
+};

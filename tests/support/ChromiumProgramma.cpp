@@ -1,0 +1,85 @@
+#include "ChromiumProgramma.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+const QString installatie = QStringLiteral("/usr/lib/chromium");
+
+} // namespace
+
+ChromiumProgramma::ChromiumProgramma(QUrl adres, QString als) : m_adres(std::move(adres)), m_als(std::move(als))
+{
+    m_proces.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_proces.setStandardOutputFile(QProcess::nullDevice());
+}
+
+ChromiumProgramma::~ChromiumProgramma()
+{
+    if (m_proces.state() != QProcess::NotRunning) {
+        m_proces.kill();
+        m_proces.waitForFinished();
+    }
+}
+
+QString ChromiumProgramma::programma()
+{
+    const QString echt = installatie + QStringLiteral("/chromium");
+    if (m_als == QLatin1String("chromium"))
+        return echt;
+    // The program finds its resources beside its executable: the rest of
+    // the installation is linked in beside the executable's second name. A
+    // hard link, since the kernel names a process by the file it runs.
+    if (!m_installatie.isValid())
+        return {};
+    for (const QFileInfo& deel : QDir(installatie).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (deel.fileName() != QLatin1String("chromium"))
+            QFile::link(deel.filePath(), m_installatie.filePath(deel.fileName()));
+    const QString pad = m_installatie.filePath(m_als);
+    if (::link(QFile::encodeName(echt).constData(), QFile::encodeName(pad).constData()) != 0 && !QFile::copy(echt, pad))
+        return {};
+    return pad;
+}
+
+bool ChromiumProgramma::start()
+{
+    if (!QFileInfo::exists(installatie + QStringLiteral("/chromium"))) {
+        m_fout = QStringLiteral("chromium is not installed (scripts/install-deps installs it)");
+        return false;
+    }
+    const QString uitvoerbaar = programma();
+    if (uitvoerbaar.isEmpty()) {
+        m_fout = QStringLiteral("cannot give chromium the name ") + m_als;
+        return false;
+    }
+    if (!m_profiel.isValid()) {
+        m_fout = QStringLiteral("no folder for chromium's profile");
+        return false;
+    }
+    auto omgeving = QProcessEnvironment::systemEnvironment();
+    omgeving.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
+    m_proces.setProcessEnvironment(omgeving);
+    QStringList argumenten{QStringLiteral("--force-renderer-accessibility"),
+                           QStringLiteral("--password-store=basic"),
+                           QStringLiteral("--user-data-dir=") + m_profiel.path(),
+                           QStringLiteral("--no-first-run"),
+                           QStringLiteral("--disable-background-networking"),
+                           QStringLiteral("--disable-component-update"),
+                           QStringLiteral("--disable-sync"),
+                           QStringLiteral("--disable-quic"),
+                           QStringLiteral("--disable-gpu"),
+                           QStringLiteral("--window-size=1200,900"),
+                           m_adres.toString()};
+    if (::geteuid() == 0)
+        argumenten.prepend(QStringLiteral("--no-sandbox"));
+    m_proces.start(uitvoerbaar, argumenten);
+    if (!m_proces.waitForStarted()) {
+        m_fout = QStringLiteral("chromium did not start: ") + m_proces.errorString();
+        return false;
+    }
+    return true;
+}
