@@ -179,8 +179,10 @@ void CallCenter::opgenomen(const QString& id)
     it->opgenomen = m_d.klok->nu();
     Q_EMIT lijnenGewijzigd();
     volgTips(id);
-    if (m_d.opname)
-        m_d.opname->start(m_lijnen.value(id));
+    if (m_d.opname) {
+        const Lijn lijn = m_lijnen.value(id);
+        m_d.opname->start({lijn.id, lijn.nummer, lijn.uitgaand, lijn.opgenomen});
+    }
 
     if (uitgaand ? !m_d.instellingen->toonUitgaand() : !m_d.instellingen->toonInkomend())
         return;

@@ -89,6 +89,8 @@ public:
 
     virtual ~AudioCapture() = default;
 
+    // The sound server answers: recording can be tried at all.
+    virtual bool bereikbaar() = 0;
     // The processes that play sound now, in the server's order; empty when the
     // server cannot be asked.
     virtual QList<Proces> spelendeProcessen() = 0;

@@ -29,6 +29,8 @@ public:
     virtual bool draait(const QString& bundleID) = 0;
     // The web apps installed from the browser. Safe from any thread.
     virtual QList<WebApp> webApps(const QString& browserBundleID) = 0;
+    // The process runs one of the app's executables. Safe from any thread.
+    virtual bool isProcesVan(const QString& bundleID, qint64 pid) = 0;
     // Starts the app as the desktop's launcher would, without files or
     // addresses; false when it is not installed or would not start.
     virtual bool openApp(const QString& bundleID) = 0;

@@ -54,6 +54,7 @@ public:
         return std::nullopt;
     }
     bool laatstVertrouwd() override { return m_ax.laatstVertrouwd(); }
+    QList<App> alleApps() override { return m_ax.alleApps(); }
 
 private:
     Accessibility& m_ax;

@@ -2,7 +2,6 @@
 #include "Opnamebestand.h"
 #include "Speler.h"
 #include "TestOmgeving.h"
-#include "recording/GespreksRecorder.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -75,16 +74,6 @@ std::optional<Samenvatting> samenvatting(const QString& regel)
                         treffer.captured(4).toInt()};
 }
 
-bool speelt(qint32 pid, QDeadlineTimer limiet = QDeadlineTimer(10000))
-{
-    while (!limiet.hasExpired()) {
-        if (GespreksRecorder::processenVanPids({pid}) == QList<qint32>{pid})
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
 // What pactl printed, nothing when it failed.
 std::optional<QString> pactl(const QStringList& args)
 {
@@ -106,13 +95,6 @@ std::optional<int> sinkInput(qint32 pid)
             return input[QStringLiteral("index")].toInt();
     }
     return std::nullopt;
-}
-
-// How many seconds of the file a player can read now.
-double leesbaar(const QString& pad)
-{
-    const auto samples = Opnamebestand::decodeer(pad);
-    return samples ? samples->seconden() : 0;
 }
 
 } // namespace
@@ -140,7 +122,7 @@ private Q_SLOTS:
         Speler app({440, 0.25}, QStringLiteral("callsink"));
         Speler luid({600, 0.9, 60, 2}, QStringLiteral("callsink"));
         Speler stem({1000, 0.5}, QStringLiteral("micsink"));
-        QVERIFY(speelt(app.pid()) && speelt(luid.pid()) && speelt(stem.pid()));
+        QVERIFY(app.speelt() && luid.speelt() && stem.speelt());
 
         const QString pad = m_map.filePath(QStringLiteral("opname %1.m4a").arg(QTest::currentDataTag()));
         QStringList args{"--opname-test", QString::number(app.pid()), "3", pad};
@@ -216,7 +198,7 @@ private Q_SLOTS:
         {
             const QByteArray gedeeld = qgetenv("PULSE_SERVER");
             qputenv("PULSE_SERVER", server.adres().toUtf8());
-            const bool ok = speelt(app.pid());
+            const bool ok = app.speelt();
             qputenv("PULSE_SERVER", gedeeld);
             QVERIFY(ok);
         }
@@ -237,17 +219,17 @@ private Q_SLOTS:
     void naKill9Leesbaar()
     {
         Speler app({440, 0.25}, QStringLiteral("callsink"));
-        QVERIFY(speelt(app.pid()));
+        QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("afgebroken.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "30", pad});
-        QTRY_VERIFY_WITH_TIMEOUT(leesbaar(pad) >= 4.0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 4.0, 20000);
         programma.proces().kill();
         QCOMPARE(programma.wacht(), -1);
 
         const auto stroom = Opnamebestand::lees(pad);
         QVERIFY(stroom);
         QCOMPARE(stroom->kanalen, 2);
-        QVERIFY2(leesbaar(pad) >= 3.5, qPrintable(QString::number(leesbaar(pad))));
+        QVERIFY2(Opnamebestand::leesbaar(pad) >= 3.5, qPrintable(QString::number(Opnamebestand::leesbaar(pad))));
     }
 
     // The app's stream moves to another output mid-call: the stream that
@@ -259,13 +241,13 @@ private Q_SLOTS:
         QVERIFY(module);
         auto opruimen = qScopeGuard([&] { pactl({"unload-module", *module}); });
         Speler app({440, 0.25}, QStringLiteral("callsink"));
-        QVERIFY(speelt(app.pid()));
+        QVERIFY(app.speelt());
         const auto input = sinkInput(app.pid());
         QVERIFY(input);
 
         const QString pad = m_map.filePath(QStringLiteral("verhuisd.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "4", pad, "zonder-mic"});
-        QTRY_VERIFY_WITH_TIMEOUT(leesbaar(pad) >= 1.0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
         QVERIFY(pactl({"move-sink-input", QString::number(*input), elders}));
         QCOMPARE(programma.wacht(), 0);
 
@@ -282,10 +264,10 @@ private Q_SLOTS:
     void spelerPauzeert()
     {
         Speler app({440, 0.25}, QStringLiteral("callsink"));
-        QVERIFY(speelt(app.pid()));
+        QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("met pauze.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "6", pad, "zonder-mic"});
-        QTRY_VERIFY_WITH_TIMEOUT(leesbaar(pad) >= 1.0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
         app.pauzeer();
         QTest::qWait(2000);
         app.hervat();

@@ -258,7 +258,7 @@ private Q_SLOTS:
 
         QTest::newRow("the controls' button")
             << QJsonArray{knop(QStringLiteral("Ophangen"))} << QJsonArray{knop(QStringLiteral("Leave"))} << "Ophangen";
-        for (const QString& woord :
+        for (const QString woord :
              {"Ophangen", "Hang up", "Gesprek beëindigen", "End call", "Vergadering verlaten", "Leave"})
             QTest::newRow(qPrintable(QStringLiteral("fallback: ") + woord))
                 << QJsonArray{tekst(QStringLiteral("geen knoppen"))}

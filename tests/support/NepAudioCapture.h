@@ -8,6 +8,7 @@
 // what the test hands it, on the test's thread.
 class NepAudioCapture : public AudioCapture {
 public:
+    bool serverBereikbaar = true;
     QList<Proces> spelend;
     std::optional<QString> invoer;
     QMap<QString, QString> beschrijvingen;
@@ -23,6 +24,7 @@ public:
     bool loopt = false;
     int gestopt = 0;
 
+    bool bereikbaar() override { return serverBereikbaar; }
     QList<Proces> spelendeProcessen() override { return spelend; }
     std::optional<QString> invoerBron(const QList<qint32>&) override { return invoer; }
     std::optional<QString> beschrijving(const QString& bron) override

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 
 // A desktop with the apps the test says are installed and running, that
@@ -16,6 +17,7 @@ public:
     QSet<QString> lopend;
     QList<QString> gestart;                   // openApp, also when it failed
     QHash<QString, QList<WebApp>> webAppsVan; // by browser
+    QMultiHash<QString, qint64> processen;    // bundle identifier to its processes
 
     bool openAdres(const QUrl& adres) override
     {
@@ -25,6 +27,7 @@ public:
     bool isGeinstalleerd(const QString& bundleID) override { return geinstalleerd.contains(bundleID); }
     bool draait(const QString& bundleID) override { return lopend.contains(bundleID); }
     QList<WebApp> webApps(const QString& browserBundleID) override { return webAppsVan.value(browserBundleID); }
+    bool isProcesVan(const QString& bundleID, qint64 pid) override { return processen.contains(bundleID, pid); }
     bool openApp(const QString& bundleID) override
     {
         gestart.append(bundleID);

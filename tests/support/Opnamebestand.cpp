@@ -58,6 +58,12 @@ std::optional<Samples> decodeer(const QString& pad)
     return samples;
 }
 
+double leesbaar(const QString& pad)
+{
+    const auto samples = decodeer(pad);
+    return samples ? samples->seconden() : 0;
+}
+
 double piekDb(const std::vector<float>& kanaal, double van, double tot)
 {
     const auto begin = size_t(std::clamp(van * 48000, 0.0, double(kanaal.size())));

@@ -27,6 +27,9 @@ struct Samples {
 // The decoded samples at 48000 Hz; nothing when it cannot be decoded.
 std::optional<Samples> decodeer(const QString& pad);
 
+// How many seconds of the file a player can read now; 0 when none.
+double leesbaar(const QString& pad);
+
 // The largest absolute sample between two moments (seconds), in dB of full
 // scale; -inf for silence.
 double piekDb(const std::vector<float>& kanaal, double van = 0, double tot = 1e9);

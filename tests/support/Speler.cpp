@@ -1,6 +1,10 @@
 #include "Speler.h"
 
+#include "platform/AudioCapture.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
 #include <QtEndian>
 
 #include <cmath>
@@ -66,3 +70,16 @@ Speler::~Speler()
 
 void Speler::pauzeer() { ::kill(pid_t(pid()), SIGSTOP); }
 void Speler::hervat() { ::kill(pid_t(pid()), SIGCONT); }
+
+bool Speler::speelt(int limietMs) const
+{
+    const QDeadlineTimer limiet(limietMs);
+    while (!limiet.hasExpired()) {
+        const auto spelend = AudioCapture::systeem().spelendeProcessen();
+        if (std::any_of(spelend.cbegin(), spelend.cend(),
+                        [&](const AudioCapture::Proces& p) { return p.pid == pid(); }))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}

@@ -27,6 +27,7 @@ public:
     // The file name of one process's executable, by the same rules; nothing
     // for a process that is gone or not the user's own.
     static std::optional<QString> programma(const QString& procMap, qint64 pid);
+    std::optional<QString> programma(qint64 pid) const { return programma(m_procMap, pid); }
 
     // The one snapshot of this system.
     static Processen& systeem();

@@ -672,6 +672,8 @@ private:
 
 class PulseAudioCapture final : public AudioCapture {
 public:
+    bool bereikbaar() override { return verbind(Tijd::now() + wachtLimiet) != nullptr; }
+
     QList<Proces> spelendeProcessen() override
     {
         const auto tot = Tijd::now() + wachtLimiet;

@@ -103,6 +103,13 @@ QList<Workspace::WebApp> XdgWorkspace::zoekWebApps(const AppIdentiteit& browser)
     return uit;
 }
 
+bool XdgWorkspace::isProcesVan(const QString& bundleID, qint64 pid)
+{
+    const AppIdentiteit* app = identiteit(bundleID);
+    const auto programma = app ? m_processen.programma(pid) : std::nullopt;
+    return programma && app->programmas.contains(*programma);
+}
+
 bool XdgWorkspace::openApp(const QString& bundleID)
 {
     const auto pad = desktopBestand(bundleID);

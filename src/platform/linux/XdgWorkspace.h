@@ -25,6 +25,7 @@ public:
     bool openAdres(const QUrl& adres) override;
     bool isGeinstalleerd(const QString& bundleID) override;
     bool draait(const QString& bundleID) override;
+    bool isProcesVan(const QString& bundleID, qint64 pid) override;
     bool openApp(const QString& bundleID) override;
     QList<WebApp> webApps(const QString& browserBundleID) override;
 
