@@ -210,9 +210,11 @@ private Q_SLOTS:
         const auto menu = menuVan(bus);
         QVERIFY2(menu && menu->gevonden(), "no icon in the tray");
 
-        QCOMPARE(menu->teksten(),
+        // Joined, so that a failure shows the whole menu.
+        QCOMPARE(menu->teksten().join(QStringLiteral(" | ")),
                  (QStringList{"Elevate UC: niet gevonden (uit)", "Velmor: niet gekoppeld (uit)", "-",
-                              "Laatste beller tonen (uit)", "Demo-gesprek", "-", "Instellingen…", "Stop Velmor Call"}));
+                              "Laatste beller tonen (uit)", "Demo-gesprek", "-", "Instellingen…", "Stop Velmor Call"})
+                     .join(QStringLiteral(" | ")));
 
         QVERIFY(menu->klik(QStringLiteral("Demo-gesprek")));
         QVERIFY(app.wachtOp([](const QString& r) { return r.startsWith(QLatin1String("[panel] toon demo-")); }));
