@@ -210,8 +210,14 @@ private Q_SLOTS:
         const auto menu = menuVan(bus);
         QVERIFY2(menu && menu->gevonden(), "no icon in the tray");
 
-        // Joined, so that a failure shows the whole menu.
-        QCOMPARE(menu->teksten().join(QStringLiteral(" | ")),
+        // Softphone windows of other tests on this machine may add lines of
+        // their own. Joined, so that a failure shows the whole menu.
+        QStringList teksten = menu->teksten();
+        teksten.removeIf([](const QString& t) {
+            return t.startsWith(QLatin1String("Xelion: ")) || t.startsWith(QLatin1String("3CX: "))
+                || t.startsWith(QLatin1String("Microsoft Teams: "));
+        });
+        QCOMPARE(teksten.join(QStringLiteral(" | ")),
                  (QStringList{"Elevate UC: niet gevonden (uit)", "Velmor: niet gekoppeld (uit)", "-",
                               "Laatste beller tonen (uit)", "Demo-gesprek", "-", "Instellingen…", "Stop Velmor Call"})
                      .join(QStringLiteral(" | ")));
