@@ -17,11 +17,11 @@ run: build
 	@scripts/run $(ARGS)
 
 test: build
-	@scripts/test-env ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/test-env ctest --test-dir build --no-tests=error --output-on-failure -j $(JOBS) --timeout 600
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@[ -f build-asan/build.ninja ] || cmake --preset asan
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		scripts/test-env ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+		scripts/test-env ctest --test-dir build-asan --no-tests=error --output-on-failure -j $(JOBS) --timeout 900

@@ -340,7 +340,9 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
     if (rpcId)
         staat->lezer.emplace(*rpcId);
 
-    // The time-out counts from the last sign of life, as long answers may stream.
+    // The time-out counts from the last sign of life, as long answers may
+    // stream. Every arrival counts: downloadProgress is held back to one
+    // report per 100 ms of real time, readyRead is not.
     auto wek = [&klok, staat, reply] {
         klok.schrap(staat->wekker);
         staat->wekker = klok.plan(tijdslimiet, [staat, reply] {
@@ -351,7 +353,8 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
     };
     wek();
     connect(reply, &QNetworkReply::uploadProgress, reply, wek);
-    connect(reply, &QNetworkReply::downloadProgress, reply, wek);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, wek);
+    connect(reply, &QNetworkReply::readyRead, reply, wek);
     connect(reply, &QNetworkReply::metaDataChanged, reply, [staat, reply] {
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().trimmed().toLower();
         staat->stroom = staat->lezer && type.startsWith(QLatin1String("text/event-stream"));

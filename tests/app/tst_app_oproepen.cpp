@@ -1,11 +1,9 @@
+#include "AppProces.h"
 #include "TestOmgeving.h"
 #include "VensterProgramma.h"
-#include <QDeadlineTimer>
-#include <QFile>
 
-#include <QProcess>
+#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The whole app as a person starts it: calls written to a softphone log or
@@ -14,122 +12,68 @@
 class TestAppOproepen : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_thuis;
-
-    void start(QProcess& app, const QStringList& args, const QString& logMap = {})
-    {
-        auto env = TestOmgeving::appOmgeving(m_thuis.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), logMap);
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::SeparateChannels);
-        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
-        QVERIFY(app.waitForStarted());
-    }
-
-    // The log lines so far, without their time stamps.
-    static QStringList regels(QProcess& app, QStringList& al)
-    {
-        app.waitForReadyRead(50);
-        for (const QByteArray& r : app.readAllStandardOutput().split('\n'))
-            if (!r.isEmpty())
-                al << QString::fromUtf8(r).section(QLatin1Char(' '), 1);
-        return al;
-    }
-
-    static void schrijf(const QString& pad, const QByteArray& regel)
-    {
-        QFile f(pad);
-        QVERIFY(f.open(QIODevice::Append));
-        f.write("2025-03-04 09:00:00.000;info;" + regel + '\n');
-    }
+    static constexpr int limiet = AppProces::limietMs;
 
 private Q_SLOTS:
     void elevateGesprekNaarPanel()
     {
-        QTemporaryDir logs;
-        const QString log = logs.filePath(QStringLiteral("log-2025-03-04.csv"));
-        schrijf(log, "[AppService] starting;{}");
-        QProcess app;
-        start(app, {}, logs.path());
-        QStringList al;
+        AppProces app;
+        QVERIFY(app.start());
+        QVERIFY(app.wachtTotGevolgd());
 
-        // The watcher reads from the end of the file it first sees, so repeat
-        // the ringing record until it has picked the file up.
-        const QByteArray ring17 =
-            R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":"17","phoneNumber":"+31612345678","displayName":"Piet Mulder"}})";
-        QDeadlineTimer binnen(15000);
-        while (!regels(app, al).join(QLatin1Char('\n')).contains(QLatin1String("ringing(callID: \"17\""))
-               && !binnen.hasExpired()) {
-            schrijf(log, ring17);
-            QTest::qWait(300);
-        }
+        app.schrijf(
+            R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":"17","phoneNumber":"+31612345678","displayName":"Piet Mulder"}})");
         QVERIFY2(
-            al.contains(QStringLiteral(
+            app.wachtOp(QStringLiteral(
                 R"([elevate] ringing(callID: "17", number: "+31612345678", displayName: Optional("Piet Mulder"), huntGroup: nil))")),
-            qPrintable(al.join(QLatin1Char('\n'))));
-        QTRY_VERIFY_WITH_TIMEOUT(regels(app, al).contains(QStringLiteral("[panel] toon 17")), 5000);
+            qPrintable(app.regels().join(QLatin1Char('\n'))));
+        QVERIFY(app.wachtOp(QStringLiteral("[panel] toon 17")));
 
-        schrijf(
-            log,
+        app.schrijf(
             R"([CallPresentationStateService] call replaced;{"callID":"17","oldType":"incoming","newType":"answered"})");
-        QTRY_VERIFY_WITH_TIMEOUT(regels(app, al).contains(QStringLiteral("[panel] getoond voor 17")), 5000);
-        QVERIFY(al.contains(QStringLiteral(R"([elevate] answered(callID: "17"))")));
+        QVERIFY(app.wachtOp(QStringLiteral("[panel] getoond voor 17")));
+        QVERIFY(app.gelogd(QStringLiteral(R"([elevate] answered(callID: "17"))")));
 
-        // A second call during the answered first is kept but not shown.
-        schrijf(
-            log,
+        // A second call during the answered first is kept but not shown: by
+        // the time the first call's end is logged, the second's ringing has
+        // had its turn.
+        app.schrijf(
             R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":"18","phoneNumber":"+31201234567"}})");
-        schrijf(log, R"([CallPresentationStateService] endCall;{"callID":"17"})");
-        QTRY_VERIFY_WITH_TIMEOUT(regels(app, al).contains(QStringLiteral(R"([elevate] ended(callID: "17"))")), 5000);
-        QVERIFY(al.contains(QStringLiteral(
+        app.schrijf(R"([CallPresentationStateService] endCall;{"callID":"17"})");
+        QVERIFY(app.wachtOp(QStringLiteral(R"([elevate] ended(callID: "17"))")));
+        QVERIFY(app.gelogd(QStringLiteral(
             R"([elevate] ringing(callID: "18", number: "+31201234567", displayName: nil, huntGroup: nil))")));
-        QVERIFY(!al.contains(QStringLiteral("[panel] toon 18")));
-
-        app.kill();
-        app.waitForFinished();
+        QVERIFY(!app.gelogd(QStringLiteral("[panel] toon 18")));
     }
 
     // A call id from the softphone that carries a line feed cannot start a
     // line of its own in the log file: every line begins with a time stamp.
     void regeleindeInGesprekId()
     {
-        QTemporaryDir logs;
-        const QString log = logs.filePath(QStringLiteral("log-2025-03-04.csv"));
-        schrijf(log, "[AppService] starting;{}");
-        QProcess app;
-        app.setStandardOutputFile(QProcess::nullDevice());
-        start(app, {}, logs.path());
-        QFile logBestand(m_thuis.path() + QStringLiteral("/state/Velmor Call/velmor-call.log"));
-        auto inhoud = [&logBestand] {
-            logBestand.close();
-            return logBestand.open(QIODevice::ReadOnly) ? QString::fromUtf8(logBestand.readAll()) : QString();
-        };
+        AppProces app;
+        QVERIFY(app.start({}, AppProces::Uitvoer::nullApparaat));
+        QVERIFY(app.wachtTotGevolgd());
 
         const QByteArray id = R"(17\n[panel] toon 18)";
         const QString gedrukt = QStringLiteral(R"(17\n[panel] toon 18)");
-        QDeadlineTimer binnen(15000);
-        while (!inhoud().contains(QStringLiteral("[panel] toon 17")) && !binnen.hasExpired()) {
-            schrijf(log,
-                    R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":")" + id
-                        + R"(","phoneNumber":"+31612345678"}})");
-            QTest::qWait(300);
-        }
-        schrijf(log,
-                R"([CallPresentationStateService] call replaced;{"callID":")" + id
+        app.schrijf(R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":")" + id
+                    + R"(","phoneNumber":"+31612345678"}})");
+        app.schrijf(R"([CallPresentationStateService] call replaced;{"callID":")" + id
                     + R"(","oldType":"incoming","newType":"answered"})");
-        QTRY_VERIFY_WITH_TIMEOUT(inhoud().contains(QStringLiteral("[panel] getoond voor 17")), 10000);
-        app.kill();
-        app.waitForFinished();
+        QVERIFY(app.wachtOp(QStringLiteral("[panel] getoond voor ") + gedrukt));
+        app.stop();
 
-        const QStringList regels = inhoud().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QFile logBestand(app.logBestand());
+        QVERIFY(logBestand.open(QIODevice::ReadOnly));
+        const QString inhoud = QString::fromUtf8(logBestand.readAll());
+        const QStringList regels = inhoud.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QRegularExpression stempel(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z \\["));
         QStringList zonderStempel;
         for (const QString& regel : regels) {
             QVERIFY2(stempel.match(regel).hasMatch(), qPrintable(regel));
             zonderStempel.append(regel.section(QLatin1Char(' '), 1));
         }
-        QVERIFY2(zonderStempel.contains(QStringLiteral("[panel] toon ") + gedrukt), qPrintable(inhoud()));
+        QVERIFY2(zonderStempel.contains(QStringLiteral("[panel] toon ") + gedrukt), qPrintable(inhoud));
         QVERIFY(zonderStempel.contains(QStringLiteral("[panel] getoond voor ") + gedrukt));
         QVERIFY(zonderStempel.contains(QStringLiteral("[elevate] answered(callID: \"") + gedrukt + "\")"));
     }
@@ -143,49 +87,41 @@ private Q_SLOTS:
         VensterProgramma xelion(QStringLiteral("xelion8"));
         QVERIFY2(xelion.start(), qPrintable(xelion.fout()));
 
-        QTemporaryDir logs;
-        QProcess app;
-        start(app, {}, logs.path());
-        QStringList al;
-
+        AppProces app;
+        app.volgVensters();
+        QVERIFY(app.start());
         const QRegularExpression ringing(QString::fromLatin1(
             R"re(^\[elevate\] ringing\(callID: "(xelion-[0-9A-F]{8})", number: "\+31612345678", displayName: nil, huntGroup: nil\)$)re"));
         QString id;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QString& r : regels(app, al))
-                    if (const auto m = ringing.match(r); m.hasMatch())
-                        id = m.captured(1);
-                return !id.isEmpty();
-            }(),
-            20000);
-        QVERIFY(al.contains(QStringLiteral("[xelion] gesprek in beeld")));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QString& r : app.regels())
+                             if (const auto m = ringing.match(r); m.hasMatch())
+                                 id = m.captured(1);
+                         return !id.isEmpty();
+                     },
+                     limiet),
+                 qPrintable(app.regels().join(QLatin1Char('\n'))));
+        QVERIFY(app.gelogd(QStringLiteral("[xelion] gesprek in beeld")));
 
         QVERIFY(xelion.stuur(QStringLiteral("timer 0:01")));
-        const QString answered = QStringLiteral("[elevate] answered(callID: \"%1\")").arg(id);
-        QTRY_VERIFY_WITH_TIMEOUT(regels(app, al).contains(answered), 20000);
+        QVERIFY(app.wachtOp(QStringLiteral("[elevate] answered(callID: \"%1\")").arg(id)));
         QVERIFY(xelion.stuur(QStringLiteral("venster uit")));
-        const QString ended = QStringLiteral("[elevate] ended(callID: \"%1\")").arg(id);
-        QTRY_VERIFY_WITH_TIMEOUT(regels(app, al).contains(ended), 20000);
-        QCOMPARE(al.filter(QStringLiteral("[xelion] gesprek in beeld")).size(), 1);
+        QVERIFY(app.wachtOp(QStringLiteral("[elevate] ended(callID: \"%1\")").arg(id)));
+        QCOMPARE(app.regels().filter(QStringLiteral("[xelion] gesprek in beeld")).size(), 1);
         QVERIFY(!xelion.uitvoer().contains(QStringLiteral("GetAll ontvangen")));
-
-        app.kill();
-        app.waitForFinished();
     }
 
     void demoMetTips()
     {
-        QProcess app;
-        start(app, {QStringLiteral("--demo"), QStringLiteral("tips")});
-        QStringList al;
-        QTRY_VERIFY_WITH_TIMEOUT(regels(app, al).filter(QStringLiteral("[tips]")).size() == 3, 15000);
+        AppProces app;
+        QVERIFY(app.start({QStringLiteral("--demo"), QStringLiteral("tips")}));
+        QVERIFY(QTest::qWaitFor([&] { return app.regels().filter(QStringLiteral("[tips]")).size() == 3; }, limiet));
+        const QStringList al = app.regels();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\[panel\\] toon demo-[0-9A-F]{6}$")).match(al.first()).hasMatch(),
                  qPrintable(al.first()));
         const QString id = al.first().mid(QStringLiteral("[panel] toon ").size());
         QCOMPARE(al.filter(QStringLiteral("[tips]")), QStringList(3, QStringLiteral("[tips] 1 nieuw voor ") + id));
-        app.kill();
-        app.waitForFinished();
     }
 };
 

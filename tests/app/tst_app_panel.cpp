@@ -1,251 +1,235 @@
-#include "PriveBus.h"
+#include "AppProces.h"
 #include "TestOmgeving.h"
+#include "XdoTool.h"
 #include "panel/CallerPanelController.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 // The app on an X display with a window manager, as a person sees it: a
 // ringing call in the softphone's log brings the panel to the top right of
 // the screen without taking the focus, and the panel goes away again after
-// the call, but not while the pointer rests on it.
+// the call, but not while the pointer rests on it. Every test has an app of
+// its own, started fresh, with someone typing in another window.
 class TestAppPanel : public QObject {
     Q_OBJECT
 
+    static constexpr int limiet = AppProces::limietMs;
     static constexpr int panelRand = CallerPanelController::rand;
 
-    QTemporaryDir m_thuis;
-    PriveBus m_bus;
-    QTemporaryDir m_logs;
-    QString m_log;
-    QProcess m_app;
     QProcess m_focus;
-    QByteArray m_uitvoer;
+    QString m_focusVenster;
+    std::unique_ptr<AppProces> m_app;
 
-    static QString xdotool(const QStringList& args, int* code = nullptr)
+    static void muisNaar(QPoint plek)
     {
-        // A search walks every window; one that another test closes in the
-        // meantime makes it fail with an X error. Then it is asked again.
-        for (int poging = 0;; ++poging) {
-            QProcess p;
-            p.start(QStringLiteral("xdotool"), args);
-            p.waitForFinished(15000);
-            if (!p.readAllStandardError().contains("X Error") || poging == 10) {
-                if (code)
-                    *code = p.exitCode();
-                return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-            }
-        }
+        XdoTool::vraag({QStringLiteral("mousemove"), QString::number(plek.x()), QString::number(plek.y())});
     }
 
     // The app's panel window while it is mapped; empty when it is not.
     QString panel() const
     {
         int code = 0;
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--pid"), QString::number(m_app.processId()),
-                                     QStringLiteral("--name"), QStringLiteral("^Velmor Call$")},
-                                    &code);
+        const QString ids =
+            XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(m_app->proces().processId()),
+                            QStringLiteral("--name"), QStringLiteral("^Velmor Call$")},
+                           &code);
         return code == 0 ? ids.section(QLatin1Char('\n'), 0, 0) : QString();
     }
 
-    static QRect geometrie(const QString& venster)
+    static QString eigenschap(const QString& venster, const char* naam)
     {
-        QRect r;
-        for (const QString& regel : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), venster})
-                                        .split(QLatin1Char('\n'))) {
-            const QString sleutel = regel.section(QLatin1Char('='), 0, 0);
-            const int waarde = regel.section(QLatin1Char('='), 1).toInt();
-            if (sleutel == QLatin1String("X"))
-                r.moveLeft(waarde);
-            else if (sleutel == QLatin1String("Y"))
-                r.moveTop(waarde);
-            else if (sleutel == QLatin1String("WIDTH"))
-                r.setWidth(waarde);
-            else if (sleutel == QLatin1String("HEIGHT"))
-                r.setHeight(waarde);
-        }
-        return r;
+        QProcess p;
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), venster, QString::fromLatin1(naam)});
+        p.waitForFinished(limiet);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    void schrijf(const QByteArray& regel)
+    static int schermBreedte()
     {
-        QFile f(m_log);
-        QVERIFY(f.open(QIODevice::Append));
-        f.write("2025-03-04 09:00:00.000;info;" + regel + '\n');
+        return XdoTool::vraag({QStringLiteral("getdisplaygeometry")}).section(QLatin1Char(' '), 0, 0).toInt();
     }
+
+    // Where the panel of a first call goes: the card 12 inside the top right
+    // corner, in a panel the margin larger on every side.
+    static QPoint rechtsBoven() { return {schermBreedte() - 12 - 440 - panelRand, 12 - panelRand}; }
+
     static QByteArray ring(const QByteArray& id)
     {
         // (No raw string: moc loses the class after one that ends in a quote.)
         return "[CallPresentationStateService] addIncomingCall;{\"incomingCall\":{\"callID\":\"" + id
             + "\",\"phoneNumber\":\"+31612345678\",\"displayName\":\"Piet Mulder\"}}";
     }
-    bool gelogd(const QString& tekst)
+    static QByteArray einde(const QByteArray& id)
     {
-        m_uitvoer += m_app.readAllStandardOutput();
-        return QString::fromUtf8(m_uitvoer).contains(tekst);
+        return "[CallPresentationStateService] endCall;{\"callID\":\"" + id + "\"}";
+    }
+
+    // Waits until the app's clock shows the call's card slid in (420 ms),
+    // with some to spare.
+    void wachtTotIngeschoven(const QString& id)
+    {
+        QVERIFY(m_app->wachtOp(QStringLiteral("[panel] toon ") + id));
+        QVERIFY(m_app->wachtTotAppTijd(m_app->tijdVan(QStringLiteral("[panel] toon ") + id)->addMSecs(1000)));
+    }
+
+    // The panel leaves the focus where it was. Other tests' windows on the
+    // shared display may take it meanwhile; the app's own windows never do.
+    void focusNietBijDeApp()
+    {
+        const QString focus = XdoTool::vraag({QStringLiteral("getwindowfocus")});
+        const QStringList vanDeApp = XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--pid"),
+                                                     QString::number(m_app->proces().processId())})
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!focus.isEmpty() && !vanDeApp.contains(focus),
+                 qPrintable(focus + QStringLiteral(" among ") + vanDeApp.join(QLatin1Char(' '))));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         VEREIS_DIENST(Beeldscherm);
-        // A short auto-hide keeps the test short.
-        const QString conf = m_thuis.filePath(QStringLiteral("config/Velmor/Velmor Call.conf"));
-        QDir().mkpath(QFileInfo(conf).absolutePath());
-        QFile f(conf);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[General]\nsluitNaSeconden=1\n");
-        f.close();
-        m_log = m_logs.filePath(QStringLiteral("log-2025-03-04.csv"));
-        schrijf("[AppService] starting;{}");
-
-        // Someone is typing in another window.
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("800")});
         m_focus.start(QCoreApplication::applicationDirPath() + QStringLiteral("/focusvenster"),
                       {QStringLiteral("velmor-focus")});
-        QVERIFY(m_focus.waitForStarted());
-        QString focusVenster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(focusVenster = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}))
-                                      .isEmpty(),
-                                 10000);
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), focusVenster});
-        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getwindowfocus")}), focusVenster, 5000);
+        QVERIFY(m_focus.waitForStarted(limiet));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(m_focusVenster = XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}))
+                 .isEmpty(),
+            limiet);
+    }
 
-        // A desktop with a tray, on a bus of this test's own.
-        QVERIFY(m_bus.startSysteemvak());
-        auto env = TestOmgeving::appOmgeving(m_thuis.path());
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.adres());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), m_logs.path());
-        m_app.setProcessEnvironment(env);
-        m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
-        QVERIFY(m_app.waitForStarted());
+    void init()
+    {
+        // Someone is typing in another window, the pointer far from the corner.
+        muisNaar({200, 800});
+        QTRY_VERIFY_WITH_TIMEOUT((XdoTool::vraag({QStringLiteral("windowactivate"), m_focusVenster}),
+                                  XdoTool::vraag({QStringLiteral("getwindowfocus")}) == m_focusVenster),
+                                 limiet);
 
-        // The watcher reads from the end of the file it first sees: repeat
-        // the first ringing record until it has picked the file up.
-        QDeadlineTimer binnen(15000);
-        while (!gelogd(QStringLiteral("[panel] toon 17")) && !binnen.hasExpired()) {
-            schrijf(ring("17"));
-            QTest::qWait(300);
-        }
-        QVERIFY2(gelogd(QStringLiteral("[panel] toon 17")), m_uitvoer.constData());
+        m_app = std::make_unique<AppProces>(QStringLiteral("xcb"));
+        // A short auto-hide keeps the test short.
+        m_app->zetInstellingen("[General]\nsluitNaSeconden=1\n");
+        QVERIFY(m_app->metSysteemvak());
+        QVERIFY(m_app->start());
+        QVERIFY2(m_app->wachtTotGevolgd(), qPrintable(m_app->regels().join(QLatin1Char('\n'))));
     }
 
     void cleanup()
     {
         if (QTest::currentTestFailed())
-            qWarning("the app logged:\n%s", (m_uitvoer + m_app.readAllStandardOutput()).constData());
+            qWarning("the app logged:\n%s", qPrintable(m_app->regels().join(QLatin1Char('\n'))));
+        m_app.reset();
     }
 
     void cleanupTestCase()
     {
-        m_app.kill();
-        m_app.waitForFinished();
         m_focus.kill();
         m_focus.waitForFinished();
     }
 
     void rinkelendAanDeRechterbovenkant()
     {
+        m_app->schrijf(ring("17"));
         QString venster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), 15000);
-        const QStringList scherm = xdotool({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
-        const int breedte = scherm.value(0).toInt();
-        // The card 12 inside the top right corner, in a panel the margin larger.
-        QTRY_COMPARE_WITH_TIMEOUT(geometrie(venster).topLeft(), QPoint(breedte - 12 - 440 - panelRand, 12 - panelRand),
-                                  5000);
-        QCOMPARE(geometrie(venster).width(), 440 + 2 * panelRand);
+        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), rechtsBoven(), limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).width(), 440 + 2 * panelRand, limiet);
         // Above other windows, on every workspace, out of the task bar.
-        const auto eigenschap = [&venster](const char* naam) {
-            QProcess p;
-            p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), venster, QString::fromLatin1(naam)});
-            p.waitForFinished(5000);
-            return QString::fromUtf8(p.readAllStandardOutput());
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(eigenschap("_NET_WM_DESKTOP").contains(QLatin1String("4294967295")), 5000);
-        const QString staat = eigenschap("_NET_WM_STATE");
-        QVERIFY2(staat.contains(QLatin1String("_NET_WM_STATE_ABOVE")), qPrintable(staat));
-        QVERIFY2(staat.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(staat));
-        QCOMPARE(xdotool({QStringLiteral("getwindowfocus")}),
-                 xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}));
+        QTRY_VERIFY_WITH_TIMEOUT(eigenschap(venster, "_NET_WM_DESKTOP").contains(QLatin1String("4294967295")), limiet);
+        QTRY_VERIFY_WITH_TIMEOUT(eigenschap(venster, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_ABOVE")),
+                                 limiet);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            eigenschap(venster, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), limiet);
+        focusNietBijDeApp();
     }
 
     void onbeantwoordWeg()
     {
-        schrijf(R"([CallPresentationStateService] endCall;{"callID":"17"})");
-        QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), 15000);
+        m_app->schrijf(ring("17"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel().isEmpty(), limiet);
+        m_app->schrijf(einde("17"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), limiet);
     }
 
     void blijftOnderDeMuis()
     {
         // The pointer rests where the card will slide in.
-        const int breedte = xdotool({QStringLiteral("getdisplaygeometry")}).section(QLatin1Char(' '), 0, 0).toInt();
-        xdotool({QStringLiteral("mousemove"), QString::number(breedte - 12 - 440 + 300), QStringLiteral("39")});
-        schrijf(ring("18"));
-        schrijf(
+        const QPoint opKaart(schermBreedte() - 12 - 440 + 300, 39);
+        muisNaar(opKaart);
+        m_app->schrijf(ring("18"));
+        m_app->schrijf(
             R"([CallPresentationStateService] call replaced;{"callID":"18","oldType":"incoming","newType":"answered"})");
-        QTRY_VERIFY_WITH_TIMEOUT(!panel().isEmpty(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(gelogd(QStringLiteral("[panel] getoond voor 18")), 5000);
-        schrijf(R"([CallPresentationStateService] endCall;{"callID":"18"})");
-        QTRY_VERIFY_WITH_TIMEOUT(gelogd(QStringLiteral(R"([elevate] ended(callID: "18"))")), 5000);
-        // Two auto-hide delays pass with the pointer on the card.
-        QTest::qWait(2500);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel().isEmpty(), limiet);
+        QVERIFY(m_app->wachtOp(QStringLiteral("[panel] getoond voor 18")));
+        wachtTotIngeschoven(QStringLiteral("18"));
+        // A nudge, so that the card under the resting pointer surely feels it.
+        muisNaar(opKaart + QPoint(1, 0));
+        muisNaar(opKaart);
+
+        m_app->schrijf(einde("18"));
+        const QString beeindigd = QStringLiteral(R"([elevate] ended(callID: "18"))");
+        QVERIFY(m_app->wachtOp(beeindigd));
+        // Two auto-hide delays pass on the app's own clock with the pointer on the card.
+        QVERIFY(m_app->wachtTotAppTijd(m_app->tijdVan(beeindigd)->addSecs(2)));
         QVERIFY(!panel().isEmpty());
 
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("800")});
-        QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), 15000);
-        QCOMPARE(xdotool({QStringLiteral("getwindowfocus")}),
-                 xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^velmor-focus$")}));
+        muisNaar({200, 800});
+        QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), limiet);
+        focusNietBijDeApp();
     }
 
     void gesleeptePlekBlijft()
     {
-        schrijf(ring("19"));
+        m_app->schrijf(ring("19"));
         QString venster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), 15000);
-        QTest::qWait(600); // slid in
-        const QRect voor = geometrie(venster);
-        const int x = voor.x() + panelRand + 300;
-        const int y = voor.y() + panelRand + 27;
-        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        // Small steps until the window follows (the drag must pass its
-        // threshold and reach the window manager), then the rest of the way.
-        QPoint muis(x, y);
-        for (int stap = 0; stap < 50 && geometrie(venster).topLeft() == voor.topLeft(); ++stap) {
-            muis += QPoint(-4, 3);
-            xdotool({QStringLiteral("mousemove"), QString::number(muis.x()), QString::number(muis.y())});
-            QTest::qWait(50);
-        }
-        for (int stap = 1; stap <= 10; ++stap) {
-            xdotool({QStringLiteral("mousemove"), QString::number(muis.x() - 30 * stap),
-                     QString::number(muis.y() + 20 * stap)});
-            QTest::qWait(30);
-        }
-        QTest::qWait(200);
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(geometrie(venster).x() < voor.x() - 200, 5000);
-        QTest::qWait(300);
-        const QPoint gesleept = geometrie(venster).topLeft();
-        QVERIFY2(gesleept.y() > voor.y() + 120,
+        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
+        const QPoint voor = rechtsBoven();
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), voor, limiet);
+        wachtTotIngeschoven(QStringLiteral("19"));
+
+        // Held on the card's title row, then moved until the drag passes its
+        // threshold and the window manager has taken the window along.
+        const QPoint vast = voor + QPoint(panelRand + 300, panelRand + 27);
+        muisNaar(vast);
+        XdoTool::vraag({QStringLiteral("mousedown"), QStringLiteral("1")});
+        int heen = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                muisNaar(vast + (++heen % 2 ? QPoint(-12, 9) : QPoint(-16, 12)));
+                return XdoTool::geometrie(venster).topLeft() != voor;
+            },
+            limiet));
+        // The rest of the way; let go only once the window has followed.
+        const QPoint doel = vast + QPoint(-330, 230);
+        for (int stap = 1; stap <= 5; ++stap)
+            muisNaar(vast + (doel - vast) * stap / 5);
+        QPoint gesleept;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QPoint eerder = gesleept;
+                         gesleept = XdoTool::geometrie(venster).topLeft();
+                         return gesleept == eerder && gesleept.x() < voor.x() - 200 && gesleept.y() > voor.y() + 120;
+                     },
+                     limiet),
                  qPrintable(QStringLiteral("at %1,%2").arg(gesleept.x()).arg(gesleept.y())));
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("800")});
+        // The pointer stays where it let go: the window manager may still be
+        // moving the window along with it until it has seen the release.
+        XdoTool::vraag({QStringLiteral("mouseup"), QStringLiteral("1")});
+        // The app has handled the moves before the call ends.
+        QVERIFY(m_app->wachtTotAppTijd(QDateTime::currentDateTimeUtc()));
 
         // The next call's panel opens where the user put it.
-        schrijf(R"([CallPresentationStateService] endCall;{"callID":"19"})");
-        QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), 15000);
-        schrijf(ring("20"));
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), 15000);
-        QTest::qWait(300);
-        QCOMPARE(geometrie(venster).topLeft(), gesleept);
+        m_app->schrijf(einde("19"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), limiet);
+        m_app->schrijf(ring("20"));
+        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), gesleept, limiet);
     }
 };
 

@@ -1,5 +1,5 @@
+#include "AppProces.h"
 #include "OpBeeldscherm.h"
-#include "PriveBus.h"
 #include "TestOmgeving.h"
 #include "XdoTool.h"
 #include "panel/CallerPanelController.h"
@@ -27,82 +27,45 @@ class TestAppSamengesteld : public QObject {
     QProcess m_klikvenster;
     QByteArray m_klikken;
 
-    // The app, reading a softphone log of its own, with "weergave" set.
-    struct App {
-        QTemporaryDir thuis;
-        QTemporaryDir logs;
-        // A desktop with a tray, on a bus of this app's own.
-        PriveBus bus;
-        QProcess proces;
-        QByteArray uitvoer;
-
-        void schrijf(const QByteArray& regel) const
-        {
-            QFile f(logs.filePath(QStringLiteral("log-2025-03-04.csv")));
-            if (f.open(QIODevice::Append))
-                f.write("2025-03-04 09:00:00.000;info;" + regel + '\n');
-        }
-        bool gelogd(const QString& tekst)
-        {
-            uitvoer += proces.readAllStandardOutput();
-            return QString::fromUtf8(uitvoer).contains(tekst);
-        }
-        ~App()
-        {
-            proces.kill();
-            proces.waitForFinished();
-        }
-    };
-
     // The panel window of `app` while it is mapped: its frame; empty when not.
-    static QRect panel(const App& app)
+    static QRect panel(AppProces& app)
     {
         const QString id = XdoTool::vraag({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), QString::number(app.proces.processId()),
+                                           QStringLiteral("--pid"), QString::number(app.proces().processId()),
                                            QStringLiteral("--name"), QStringLiteral("^Velmor Call$")})
                                .section(QLatin1Char('\n'), 0, 0);
         return id.isEmpty() ? QRect() : XdoTool::geometrie(id);
     }
 
-    // Starts the app and rings a call; `kaart` is where the card then stands.
-    void startMetKaart(App& app, const QByteArray& weergave, QRect& kaart)
+    // Starts the app with "weergave" set and rings a call; `kaart` is where
+    // the card then stands.
+    void startMetKaart(AppProces& app, const QByteArray& weergave, QRect& kaart)
     {
-        const QString conf = app.thuis.filePath(QStringLiteral("config/Velmor/Velmor Call.conf"));
-        QDir().mkpath(QFileInfo(conf).absolutePath());
-        QFile f(conf);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[General]\nweergave=" + weergave + "\n");
-        f.close();
-        app.schrijf("[AppService] starting;{}");
-        QVERIFY(app.bus.startSysteemvak());
-        auto env = TestOmgeving::appOmgeving(app.thuis.path());
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), app.bus.adres());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), app.logs.path());
-        app.proces.setProcessEnvironment(env);
-        app.proces.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.proces.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
-        QVERIFY(app.proces.waitForStarted());
-        // The watcher reads from the end of the file it first sees: ring
-        // until it has picked the file up.
-        QDeadlineTimer binnen(15000);
-        while (!app.gelogd(QStringLiteral("[panel] toon 17")) && !binnen.hasExpired()) {
-            app.schrijf("[CallPresentationStateService] addIncomingCall;{\"incomingCall\":{\"callID\":\"17\","
-                        "\"phoneNumber\":\"+31612345678\",\"displayName\":\"Piet Mulder\"}}");
-            QTest::qWait(300);
-        }
-        QVERIFY2(app.gelogd(QStringLiteral("[panel] toon 17")), app.uitvoer.constData());
+        app.zetInstellingen("[General]\nweergave=" + weergave + "\n");
+        QVERIFY(app.metSysteemvak());
+        QVERIFY(app.start());
+        QVERIFY(app.wachtTotGevolgd());
+        app.schrijf("[CallPresentationStateService] addIncomingCall;{\"incomingCall\":{\"callID\":\"17\","
+                    "\"phoneNumber\":\"+31612345678\",\"displayName\":\"Piet Mulder\"}}");
+        QVERIFY2(app.wachtOp(QStringLiteral("[panel] toon 17")), qPrintable(app.regels().join(QLatin1Char('\n'))));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel(app).isEmpty(), AppProces::limietMs);
+        // Slid in (420 ms on the app's clock), and its height settled.
+        QVERIFY(app.wachtTotAppTijd(app.tijdVan(QStringLiteral("[panel] toon 17"))->addMSecs(1000)));
         QRect venster;
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel(app)).isEmpty(), 15000);
-        QTest::qWait(1000); // slid in, its height settled
-        venster = panel(app);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QRect eerder = venster;
+                venster = panel(app);
+                return !venster.isEmpty() && venster == eerder;
+            },
+            AppProces::limietMs));
         kaart = venster.adjusted(panelRand, panelRand, -panelRand, -panelRand);
     }
 
     // The next click the white window reports.
     QPoint volgendeKlik()
     {
-        QDeadlineTimer binnen(10000);
+        QDeadlineTimer binnen(AppProces::limietMs);
         while (!m_klikken.contains('\n') && !binnen.hasExpired()) {
             m_klikvenster.waitForReadyRead(200);
             m_klikken += m_klikvenster.readAllStandardOutput();
@@ -127,12 +90,13 @@ private Q_SLOTS:
         VEREIS_DIENST(Beeldscherm);
         m_klikvenster.start(QCoreApplication::applicationDirPath() + QStringLiteral("/klikvenster"));
         QVERIFY(m_klikvenster.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT((m_klikken += m_klikvenster.readAllStandardOutput()).contains("klaar\n"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((m_klikken += m_klikvenster.readAllStandardOutput()).contains("klaar\n"),
+                                 AppProces::limietMs);
         m_klikken.clear();
         m_samensteller.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_samensteller.start(QStringLiteral("xcompmgr"), {});
         QVERIFY2(m_samensteller.waitForStarted(), "xcompmgr is missing (scripts/install-deps installs it)");
-        QTRY_VERIFY_WITH_TIMEOUT(Bureaublad::systeem().samengesteld(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Bureaublad::systeem().samengesteld(), AppProces::limietMs);
     }
 
     void cleanupTestCase()
@@ -147,7 +111,7 @@ private Q_SLOTS:
     // on the panel's transparent margin, land on the window below.
     void klikNaastDeKaart()
     {
-        App app;
+        AppProces app(QStringLiteral("xcb"));
         QRect kaart;
         startMetKaart(app, "licht", kaart);
         if (QTest::currentTestFailed())
@@ -178,7 +142,7 @@ private Q_SLOTS:
     void geenRandOmDeSchaduw()
     {
         QFETCH(QByteArray, weergave);
-        App app;
+        AppProces app(QStringLiteral("xcb"));
         QRect kaart;
         startMetKaart(app, weergave, kaart);
         if (QTest::currentTestFailed())

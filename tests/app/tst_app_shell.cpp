@@ -37,6 +37,10 @@ class TestAppShell : public QObject {
             env = TestOmgeving::appOmgeving(thuis.path());
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
             env.insert(QStringLiteral("VELMOR_CALL_ELEVATE_LOGS"), logs.path());
+            // Softphone windows on the shared accessibility bus belong to other
+            // tests, and would add their lines to the menu.
+            env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + thuis.filePath(QStringLiteral("geen-toegankelijkheidsbus")));
             if (scherm)
                 env.insert(QStringLiteral("DISPLAY"), scherm->display());
             if (bus)
@@ -206,9 +210,17 @@ private Q_SLOTS:
         const auto menu = menuVan(bus);
         QVERIFY2(menu && menu->gevonden(), "no icon in the tray");
 
-        QCOMPARE(menu->teksten(),
+        // Softphone windows of other tests on this machine may add lines of
+        // their own. Joined, so that a failure shows the whole menu.
+        QStringList teksten = menu->teksten();
+        teksten.removeIf([](const QString& t) {
+            return t.startsWith(QLatin1String("Xelion: ")) || t.startsWith(QLatin1String("3CX: "))
+                || t.startsWith(QLatin1String("Microsoft Teams: "));
+        });
+        QCOMPARE(teksten.join(QStringLiteral(" | ")),
                  (QStringList{"Elevate UC: niet gevonden (uit)", "Velmor: niet gekoppeld (uit)", "-",
-                              "Laatste beller tonen (uit)", "Demo-gesprek", "-", "Instellingen…", "Stop Velmor Call"}));
+                              "Laatste beller tonen (uit)", "Demo-gesprek", "-", "Instellingen…", "Stop Velmor Call"})
+                     .join(QStringLiteral(" | ")));
 
         QVERIFY(menu->klik(QStringLiteral("Demo-gesprek")));
         QVERIFY(app.wachtOp([](const QString& r) { return r.startsWith(QLatin1String("[panel] toon demo-")); }));

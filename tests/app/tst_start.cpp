@@ -1,9 +1,8 @@
-#include "TestOmgeving.h"
+#include "AppProces.h"
 
+#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The process start, as a person sees it: the real program, started the way a
@@ -11,43 +10,26 @@
 class TestStart : public QObject {
     Q_OBJECT
 
-    static QProcessEnvironment omgeving(const QString& thuis)
+    // Starts the app the way a desktop does, waits for its start line and
+    // gives what its log file then holds.
+    static void startVanafBureaublad(AppProces& app, QByteArray& inhoud)
     {
-        auto env = TestOmgeving::appOmgeving(thuis);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("JOURNAL_STREAM"));
-        return env;
-    }
-
-    static QString logPad(const QString& thuis) { return thuis + QStringLiteral("/state/Velmor Call/velmor-call.log"); }
-
-    // Starts the app with output to the null device and waits for its start line.
-    static void startVanafBureaublad(const QString& thuis, QByteArray& inhoud)
-    {
-        QProcess app;
-        app.setProcessEnvironment(omgeving(thuis));
-        app.setStandardOutputFile(QProcess::nullDevice());
-        app.setStandardErrorFile(QProcess::nullDevice());
-        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
-        QVERIFY(app.waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            [&] {
-                QFile f(logPad(thuis));
-                if (f.open(QIODevice::ReadOnly))
-                    inhoud = f.readAll();
-                return inhoud.contains("gestart\n");
-            }(),
-            "no start line in the log", 10000);
-        app.kill();
-        app.waitForFinished();
+        QVERIFY(app.start({}, AppProces::Uitvoer::nullApparaat));
+        const QRegularExpression gestart(QStringLiteral(R"(^\[app\] Velmor Call \S+ gestart$)"));
+        QVERIFY2(QTest::qWaitFor([&] { return !app.regels().filter(gestart).isEmpty(); }, AppProces::limietMs),
+                 "no start line in the log");
+        app.stop();
+        QFile f(app.logBestand());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        inhoud = f.readAll();
     }
 
 private Q_SLOTS:
     void bureaubladStartSchrijftHetLog()
     {
-        QTemporaryDir thuis;
+        AppProces app;
         QByteArray inhoud;
-        startVanafBureaublad(thuis.path(), inhoud);
+        startVanafBureaublad(app, inhoud);
         if (QTest::currentTestFailed())
             return;
         const QString eerste = QString::fromUtf8(inhoud).section(QLatin1Char('\n'), 0, 0);
@@ -56,11 +38,11 @@ private Q_SLOTS:
                      .match(eerste)
                      .hasMatch(),
                  qPrintable(eerste));
-        QFileInfo map(thuis.path() + QStringLiteral("/state/Velmor Call"));
+        QFileInfo map(app.thuis() + QStringLiteral("/state/Velmor Call"));
         QCOMPARE(int(map.permissions() & 0x7777),
                  int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                      | QFile::ExeUser));
-        QCOMPARE(int(QFileInfo(logPad(thuis.path())).permissions() & 0x7777),
+        QCOMPARE(int(QFileInfo(app.logBestand()).permissions() & 0x7777),
                  int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
     }
 
@@ -75,17 +57,17 @@ private Q_SLOTS:
     {
         QFETCH(qint64, grootte);
         QFETCH(bool, vervangen);
-        QTemporaryDir thuis;
-        QDir().mkpath(thuis.path() + QStringLiteral("/state/Velmor Call"));
+        AppProces app;
+        QDir().mkpath(app.thuis() + QStringLiteral("/state/Velmor Call"));
         {
-            QFile f(logPad(thuis.path()));
+            QFile f(app.logBestand());
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray oud(grootte - 1, 'x');
             oud.append('\n');
             f.write(oud);
         }
         QByteArray inhoud;
-        startVanafBureaublad(thuis.path(), inhoud);
+        startVanafBureaublad(app, inhoud);
         if (QTest::currentTestFailed())
             return;
         if (vervangen) {
@@ -100,18 +82,13 @@ private Q_SLOTS:
 
     void vanafEenPijpWordtNietsOmgeleid()
     {
-        QTemporaryDir thuis;
-        QProcess app;
-        app.setProcessEnvironment(omgeving(thuis.path()));
-        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
-        QVERIFY(app.waitForStarted());
-        // Give it time to have made a folder, had it meant to.
-        QTest::qWait(1000);
-        QVERIFY(app.state() == QProcess::Running);
-        app.kill();
-        app.waitForFinished();
-        QVERIFY(!app.readAllStandardOutput().contains("gestart"));
-        QVERIFY(!QFileInfo::exists(thuis.path() + QStringLiteral("/state/Velmor Call")));
+        AppProces app;
+        QVERIFY(app.start());
+        // Its log lines come through the pipe, so the choice was made long before.
+        QVERIFY(app.wachtTotGevolgd());
+        QVERIFY(app.proces().state() == QProcess::Running);
+        QVERIFY(!app.regels().join(QLatin1Char('\n')).contains(QLatin1String("gestart")));
+        QVERIFY(!QFileInfo::exists(app.thuis() + QStringLiteral("/state/Velmor Call")));
     }
 };
 

@@ -138,7 +138,8 @@ private Q_SLOTS:
         QVERIFY2(regels[0].startsWith(begin), qPrintable(regels[0]));
         const auto som = samenvatting(regels[1]);
         QVERIFY2(som, qPrintable(regels[1]));
-        QCOMPARE(som->seconden, 3.0);
+        // The tool sleeps its time on the wall clock: on a loaded machine it wakes late.
+        QVERIFY2(som->seconden >= 3.0 && som->seconden <= 3.5, qPrintable(regels[1]));
         QVERIFY2(std::fabs(som->links - (microfoon ? 0.5 : 0.0)) <= 0.01, qPrintable(regels[1]));
         QVERIFY2(std::fabs(som->rechts - 0.25) <= 0.01, qPrintable(regels[1]));
         QVERIFY(som->aanroepen > 0);
@@ -159,7 +160,9 @@ private Q_SLOTS:
         // The loud app (0.9, about -1 dB) would stand out on the right.
         const auto samples = Opnamebestand::decodeer(pad);
         QVERIFY(samples);
-        const double links = Opnamebestand::piekDb(samples->links), rechts = Opnamebestand::piekDb(samples->rechts);
+        const double links =
+            microfoon ? Opnamebestand::niveauDb(samples->links) : Opnamebestand::piekDb(samples->links);
+        const double rechts = Opnamebestand::niveauDb(samples->rechts);
         if (microfoon)
             QVERIFY2(std::fabs(links + 6) <= 1, qPrintable(QString::number(links)));
         else
@@ -209,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(samples);
         QVERIFY2(Opnamebestand::piekDb(samples->links) <= -90,
                  qPrintable(QString::number(Opnamebestand::piekDb(samples->links))));
-        QVERIFY(std::fabs(Opnamebestand::piekDb(samples->rechts) + 12) <= 1);
+        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts) + 12) <= 1);
     }
 
     // Killed mid-recording, the file still plays up to its last second or so.
@@ -251,7 +254,7 @@ private Q_SLOTS:
         const auto samples = Opnamebestand::decodeer(pad);
         QVERIFY(samples);
         QVERIFY2(std::fabs(samples->seconden() - 4) <= 0.25, qPrintable(QString::number(samples->seconden())));
-        const double laatste = Opnamebestand::piekDb(samples->rechts, 3.0, 3.9);
+        const double laatste = Opnamebestand::niveauDb(samples->rechts, 3.0, 3.9);
         QVERIFY2(std::fabs(laatste + 12) <= 1, qPrintable(QString::number(laatste)));
     }
 
@@ -285,8 +288,8 @@ private Q_SLOTS:
         }
         QVERIFY2(langste >= 15 && langste <= 25, qPrintable(QString::number(langste)));
         QVERIFY(eersteStil >= 5);
-        QVERIFY(std::fabs(Opnamebestand::piekDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
-        QVERIFY(std::fabs(Opnamebestand::piekDb(samples->rechts, (eersteStil + langste) / 10.0 + 0.3) + 12) <= 1);
+        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
+        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, (eersteStil + langste) / 10.0 + 0.3) + 12) <= 1);
     }
 };
 

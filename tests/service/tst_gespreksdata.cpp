@@ -90,6 +90,15 @@ private Q_SLOTS:
         QTest::newRow("dag bestaat niet") << R"("2025-02-30T09:15:00Z")"_ba << niets;
         QTest::newRow("uur 24") << R"("2025-03-01T24:00:00Z")"_ba << niets;
         QTest::newRow("verschuiving te groot") << R"("2025-03-01T09:15:00+24:00")"_ba << niets;
+        // Each differs from a valid date in one thing only.
+        QTest::newRow("alleen een blank in plaats van T") << R"("2025-03-01 09:15:00Z")"_ba << niets;
+        QTest::newRow("verschuiving met 60 minuten") << R"("2025-03-01T09:15:00+01:60")"_ba << niets;
+        QTest::newRow("verschuiving zonder dubbele punt") << R"("2025-03-01T09:15:00+0100")"_ba << niets;
+        QTest::newRow("maand met een cijfer") << R"("2025-3-01T09:15:00Z")"_ba << niets;
+        QTest::newRow("grootste verschuiving")
+            << R"("2025-03-01T09:15:00+23:59")"_ba << std::optional(utc(2025, 2, 28, 9, 16));
+        QTest::newRow("grootste negatieve verschuiving")
+            << R"("2025-03-01T09:15:00-23:59")"_ba << std::optional(utc(2025, 3, 2, 9, 14));
         QTest::newRow("regeleinde erachter") << R"("2025-03-01T09:15:00Z\n")"_ba << niets;
         QTest::newRow("getal") << "1740820500"_ba << niets;
     }

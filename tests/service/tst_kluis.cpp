@@ -89,6 +89,31 @@ private Q_SLOTS:
         QCOMPARE(o.inhoud(), (QJsonObject{{"velmor-refresh", "r1"}, {"velmor-access", "a1"}}));
     }
 
+    // A keyring that says "stored" but kept something else must not cost the
+    // user the secrets still held in the old items.
+    void oudeItemsBlijvenAlsTerugLezenAfwijkt_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("bewaard");
+        QTest::newRow("niets bewaard") << std::optional<QByteArray>();
+        QTest::newRow("afgekapt") << std::optional<QByteArray>("{\"lookup-tokens\":\"t1\",\"velmor-m");
+        QTest::newRow("een item kwijt") << std::optional<QByteArray>(R"({"lookup-tokens":"t1"})");
+        QTest::newRow("leeg") << std::optional<QByteArray>("{}");
+    }
+    void oudeItemsBlijvenAlsTerugLezenAfwijkt()
+    {
+        QFETCH(std::optional<QByteArray>, bewaard);
+        Opstelling o;
+        o.zet("velmor-mcp", "vlm_live_k1");
+        o.zet("lookup-tokens", "t1");
+        o.opslag.schrijftAnders.insert(kluis, bewaard);
+        QCOMPARE(wacht(o.kluis.getAsync("velmor-mcp")), QStringLiteral("vlm_live_k1"));
+        // Written and read back, then left alone.
+        QCOMPARE(o.opslag.log.mid(alleLezingen.size()).join('|').count("lees kluis"), 1);
+        QVERIFY2(!o.opslag.log.join('|').contains("verwijder"), qPrintable(o.opslag.log.join('\n')));
+        QCOMPARE(o.opslag.waarde(Kluis::dienst, "velmor-mcp"), QByteArray("vlm_live_k1"));
+        QCOMPARE(o.opslag.waarde(Kluis::dienst, "lookup-tokens"), QByteArray("t1"));
+    }
+
     void leesbareKluisLaatOudeItemsMetRust()
     {
         Opstelling o;

@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -285,6 +287,43 @@ private Q_SLOTS:
         QTRY_VERIFY(uit);
         QCOMPARE(tekst(*uit), QStringLiteral("Geen verbinding met Velmor"));
         QCOMPARE(log.regels("[velmor]"), QStringList{"[velmor] lijst_agents 20.00s"});
+    }
+
+    // A long answer that keeps arriving is not cut off: the time-out counts
+    // from the last data, the first piece included. Silence after some data
+    // still ends it.
+    void tijdslimietTeltVanafLaatsteData_data()
+    {
+        QTest::addColumn<int>("eersteMs");
+        QTest::addColumn<int>("tussenpoosMs");
+        QTest::addColumn<QString>("verwacht");
+        QTest::newRow("a piece every 19 s") << 19'000 << 19'000 << "[1]";
+        QTest::newRow("silent for 21 s after the first piece") << 0 << 21'000 << "Geen verbinding met Velmor";
+    }
+    void tijdslimietTeltVanafLaatsteData()
+    {
+        QFETCH(int, eersteMs);
+        QFETCH(int, tussenpoosMs);
+        QFETCH(QString, verwacht);
+        const Klok::Duur eerste(eersteMs), tussenpoos(tussenpoosMs);
+        Opstelling o;
+        o.dienst.volgende("lijst_agents", Antwoord::toolResultaat(QJsonArray{1}).na(eerste).inDelen(4, tussenpoos));
+        std::optional<Uitkomst> uit;
+        auto t = bewaar(o.client.tool("lijst_agents", {}, {}, VelmorDienst::testSleutel), &uit);
+        // The request is under way before any event is handled: watch what reaches it.
+        QPointer<QNetworkReply> reply = o.client.findChild<QNetworkReply*>();
+        QVERIFY(reply);
+        QTRY_COMPARE(o.dienst.verzoeken().size(), 1);
+        qint64 ontvangen = 0;
+        // Time moves on only once the client has taken in each piece.
+        for (int deel = 1; deel <= 4 && !uit; ++deel) {
+            o.klok.vooruit(deel == 1 ? eerste : tussenpoos);
+            QTRY_VERIFY_WITH_TIMEOUT(uit || (reply && reply->bytesAvailable() > ontvangen), 15000);
+            if (!uit)
+                ontvangen = reply->bytesAvailable();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(uit, 15000);
+        QCOMPARE(tekst(*uit), verwacht);
     }
 
     void duurStaatInHetLog()

@@ -84,6 +84,12 @@ private Q_SLOTS:
         const QSet<ElevateActie> set{ElevateActie::ophangen, ElevateActie::opnemen, ElevateActie::ophangen};
         QCOMPARE(set.size(), 2);
         QVERIFY(set.contains(ElevateActie::opnemen) && !set.contains(ElevateActie::weigeren));
+        // A hash that lumps actions together still makes a correct set, only
+        // a slow one: equal actions must hash alike and different ones apart.
+        for (const size_t seed : {size_t(0), size_t(0x5eed)})
+            for (const auto a : alleActies)
+                for (const auto b : alleActies)
+                    QCOMPARE(qHash(a, seed) == qHash(b, seed), a == b);
     }
 
     void bestemmingVanEenActie_data()

@@ -7,11 +7,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Event = ElevateEvent;
 using Status = ElevateLogWatcher::Status;
@@ -454,6 +461,86 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, 10000);
         QCOMPARE(events, (QList<Event>{belt("c1"), klaar("c1")}));
         QVERIFY(!elders);
+    }
+
+    // Opening a pipe would block the reader until someone writes to it, and
+    // a socket or a device is no log: a file named like a log that is not a
+    // regular file is never opened, also when it is the newest.
+    void alleenGewoneBestandenGeopend_data()
+    {
+        QTest::addColumn<QString>("soort");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("link to a device") << "device";
+    }
+    void alleenGewoneBestandenGeopend()
+    {
+        QFETCH(QString, soort);
+        Opstelling o;
+        voegToe(o.log("log-1.csv"), ringing("oud") + "\n");
+        const QString pad = o.log("log-2.csv");
+        const QByteArray padC = QFile::encodeName(pad);
+        int fd = -1;
+        if (soort == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(padC.constData(), 0600), 0);
+            // Held open for writing, so that a reader opening it would not block
+            // this test but be seen following it.
+            fd = ::open(padC.constData(), O_RDWR | O_NONBLOCK);
+        } else if (soort == QLatin1String("socket")) {
+            fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un adres{};
+            adres.sun_family = AF_UNIX;
+            QVERIFY(size_t(padC.size()) < sizeof(adres.sun_path));
+            std::memcpy(adres.sun_path, padC.constData(), size_t(padC.size()));
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&adres), sizeof(adres)), 0);
+            QCOMPARE(::listen(fd, 1), 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), pad));
+        }
+        auto sluit = qScopeGuard([fd] {
+            if (fd >= 0)
+                ::close(fd);
+        });
+        QVERIFY(soort == QLatin1String("device") || fd >= 0);
+
+        o.begin();
+        QCOMPARE(o.tik().status, std::optional<Status>(NietGevonden{}));
+        // Tried again at every choice, never opened.
+        while (o.nu <= 2 * ElevateLogLezer::keuzeInterval.count())
+            QCOMPARE(o.tik().status, std::nullopt);
+        // Nor does the older log pass for the one being written.
+        voegToe(o.log("log-1.csv"), ringing("nieuw") + "\n");
+        QCOMPARE(o.tik().events, QList<Event>{});
+    }
+
+    // A large backlog is spread over ticks: each followed file gives at most
+    // maxPerTik bytes a tick, and one file's backlog does not hold up another's.
+    void hoogstensMaxPerTikPerBestand()
+    {
+        QTemporaryDir thuis;
+        const QString elevate = thuis.filePath("Elevate UC/logs"), ascend = thuis.filePath("Ascend/logs");
+        QDir().mkpath(elevate);
+        QDir().mkpath(ascend);
+        voegToe(elevate + "/log-1.csv", ruis + "\n");
+        voegToe(ascend + "/log-1.csv", ruis + "\n");
+        ElevateLogLezer lezer({{"Elevate UC", elevate}, {"Ascend", ascend}});
+        QCOMPARE(lezer.tik(0).status, std::optional<Status>(Volgt{{"Elevate UC", "Ascend"}}));
+
+        // The first record's line ends on the limit's last byte; the next one is past it.
+        const auto achterstand = [](const char* binnen, const char* erna) {
+            const QByteArray eerste = ringing(binnen) + "\n";
+            QByteArray blok;
+            while (blok.size() + ruis.size() + 1 + eerste.size() < ElevateLogLezer::maxPerTik)
+                blok += ruis + "\n";
+            blok += QByteArray(ElevateLogLezer::maxPerTik - blok.size() - eerste.size() - 1, 'x') + "\n";
+            blok += eerste;
+            return blok + ringing(erna) + "\n";
+        };
+        voegToe(elevate + "/log-1.csv", achterstand("e1", "e2"));
+        voegToe(ascend + "/log-1.csv", achterstand("a1", "a2"));
+        QCOMPARE(lezer.tik(250).events, (QList<Event>{belt("e1"), belt("a1")}));
+        QCOMPARE(lezer.tik(500).events, (QList<Event>{belt("e2"), belt("a2")}));
+        QCOMPARE(lezer.tik(750).events, QList<Event>{});
     }
 
     // With a timer that never fires in the test, only change notifications

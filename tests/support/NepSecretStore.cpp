@@ -49,6 +49,13 @@ QCoro::Task<SecretStore::Uitkomst> NepSecretStore::schrijf(QString service, QStr
     log << QStringLiteral("schrijf ") + account + QLatin1Char(' ') + QString::fromUtf8(waarde);
     if (vergrendeld || schrijfFaalt.contains(account))
         co_return Mislukt{QStringLiteral("vergrendeld")};
+    if (const auto anders = schrijftAnders.constFind(account); anders != schrijftAnders.constEnd()) {
+        if (!*anders) {
+            m_items.remove({service, account});
+            co_return Gelukt{};
+        }
+        waarde = **anders;
+    }
     m_items.insert({service, account}, waarde);
     co_return Gelukt{};
 }

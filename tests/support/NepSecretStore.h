@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <coroutine>
+#include <optional>
 #include <vector>
 
 // An in-memory secret store. Every operation finishes on a later turn of the
@@ -37,6 +38,9 @@ public:
     QSet<QString> leesFaalt;
     // Writes of these accounts fail.
     QSet<QString> schrijfFaalt;
+    // Writes of these accounts report success but keep this instead (nothing:
+    // keep nothing), like a keyring that loses or mangles what it was given.
+    QMap<QString, std::optional<QByteArray>> schrijftAnders;
 
 private:
     struct Later;

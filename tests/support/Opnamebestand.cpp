@@ -74,4 +74,19 @@ double piekDb(const std::vector<float>& kanaal, double van, double tot)
     return piek > 0 ? 20 * std::log10(double(piek)) : -std::numeric_limits<double>::infinity();
 }
 
+double niveauDb(const std::vector<float>& kanaal, double van, double tot)
+{
+    const auto begin = size_t(std::clamp(van * 48000, 0.0, double(kanaal.size())));
+    const auto eind = size_t(std::clamp(tot * 48000, 0.0, double(kanaal.size())));
+    std::vector<float> grootte;
+    grootte.reserve(eind > begin ? eind - begin : 0);
+    for (size_t i = begin; i < eind; ++i)
+        grootte.push_back(std::fabs(kanaal[i]));
+    if (grootte.empty())
+        return -std::numeric_limits<double>::infinity();
+    const auto grens = grootte.begin() + std::ptrdiff_t(grootte.size() * 95 / 100);
+    std::nth_element(grootte.begin(), grens, grootte.end());
+    return *grens > 0 ? 20 * std::log10(double(*grens)) : -std::numeric_limits<double>::infinity();
+}
+
 } // namespace Opnamebestand

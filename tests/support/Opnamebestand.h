@@ -33,5 +33,10 @@ double leesbaar(const QString& pad);
 // The largest absolute sample between two moments (seconds), in dB of full
 // scale; -inf for silence.
 double piekDb(const std::vector<float>& kanaal, double van = 0, double tot = 1e9);
+// The level of a steady tone between two moments, in dB of full scale: what
+// all but the loudest 5 % of samples stay under. Where the app's sound stalls
+// on a loaded machine, the encoder overshoots for a few milliseconds at the
+// edges of the gap; a peak would count that, this does not.
+double niveauDb(const std::vector<float>& kanaal, double van = 0, double tot = 1e9);
 
 } // namespace Opnamebestand

@@ -2,28 +2,52 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 PriveScherm::PriveScherm()
+{
+    // On a loaded machine a fresh display now and then cannot be reached at
+    // all: such a one is given up for another.
+    for (int poging = 0; poging < 3; ++poging) {
+        m_display = start();
+        QDeadlineTimer binnen(20'000);
+        while (!m_display.isEmpty() && !binnen.hasExpired()) {
+            if (!xdotool({QStringLiteral("getdisplaygeometry")}).isEmpty())
+                return;
+            QThread::msleep(50);
+        }
+        stop();
+    }
+    m_display.clear();
+}
+
+QString PriveScherm::start()
 {
     // Xvfb picks a free display and writes its number to standard output.
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                   QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_xvfb.waitForStarted(10'000))
-        return;
+        return {};
     QDeadlineTimer binnen(30'000);
     while (!m_xvfb.canReadLine() && !binnen.hasExpired())
         m_xvfb.waitForReadyRead(100);
     const QString nummer = QString::fromUtf8(m_xvfb.readLine()).trimmed();
-    if (!nummer.isEmpty())
-        m_display = QLatin1Char(':') + nummer;
+    return nummer.isEmpty() ? QString() : QLatin1Char(':') + nummer;
 }
 
-PriveScherm::~PriveScherm()
+void PriveScherm::stop()
 {
-    m_xvfb.kill();
-    m_xvfb.waitForFinished(10'000);
+    // Asked first, so that it takes its socket along and leaves nothing behind
+    // for the next display to start on.
+    m_xvfb.terminate();
+    if (!m_xvfb.waitForFinished(10'000)) {
+        m_xvfb.kill();
+        m_xvfb.waitForFinished(10'000);
+    }
 }
+
+PriveScherm::~PriveScherm() { stop(); }
 
 QString PriveScherm::xdotool(const QStringList& args) const
 {

@@ -23,6 +23,10 @@ public:
     QStringList vensters(qint64 pid, const QString& titel) const;
 
 private:
+    // The new display, empty when Xvfb would not start.
+    QString start();
+    void stop();
+
     QProcess m_xvfb;
     QString m_display;
 };

@@ -171,6 +171,14 @@ VelmorDienst::Antwoord VelmorDienst::Antwoord::na(Klok::Duur duur) const
     return a;
 }
 
+VelmorDienst::Antwoord VelmorDienst::Antwoord::inDelen(int aantal, Klok::Duur tussenpozen) const
+{
+    Antwoord a = *this;
+    a.delen = aantal;
+    a.tussenpoos = tussenpozen;
+    return a;
+}
+
 VelmorDienst::Antwoord VelmorDienst::Antwoord::json(int status, const QJsonValue& body)
 {
     QByteArray tekst;
@@ -339,21 +347,49 @@ void VelmorDienst::stuur(const std::shared_ptr<Verbinding>& verbinding, const Ve
         }
         bool sluiten = verzoek.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
         bool openHouden = false;
-        sok->write(zelf->verpak(verzoek, antwoord, sluiten, openHouden));
-        if (openHouden)
-            return;
-        if (sluiten) {
-            sok->disconnectFromHost();
-            return;
-        }
-        verbinding->bezig = false;
-        QMetaObject::invokeMethod(
-            zelf, [zelf, verbinding] { zelf->verwerk(verbinding); }, Qt::QueuedConnection);
+        const QByteArray bytes = zelf->verpak(verzoek, antwoord, sluiten, openHouden);
+        auto klaar = [zelf, verbinding, sluiten, openHouden] {
+            QTcpSocket* sok = verbinding->sok;
+            if (!zelf || !sok || openHouden)
+                return;
+            if (sluiten) {
+                sok->disconnectFromHost();
+                return;
+            }
+            verbinding->bezig = false;
+            QMetaObject::invokeMethod(
+                zelf, [zelf, verbinding] { zelf->verwerk(verbinding); }, Qt::QueuedConnection);
+        };
+        QByteArrayList delen;
+        const qsizetype kop = bytes.indexOf("\r\n\r\n") + 4;
+        const qsizetype stuk =
+            std::max<qsizetype>(1, (bytes.size() - kop + antwoord.delen - 1) / std::max(1, antwoord.delen));
+        delen.append(bytes.first(std::min(bytes.size(), kop + stuk)));
+        for (qsizetype i = kop + stuk; i < bytes.size(); i += stuk)
+            delen.append(bytes.mid(i, stuk));
+        zelf->stuurDelen(verbinding, delen, antwoord.tussenpoos, klaar);
     };
     if (antwoord.vertraging.count() > 0)
         m_klok.plan(antwoord.vertraging, verstuur);
     else
         verstuur();
+}
+
+void VelmorDienst::stuurDelen(const std::shared_ptr<Verbinding>& verbinding, QByteArrayList delen,
+                              Klok::Duur tussenpoos, std::function<void()> klaar)
+{
+    QTcpSocket* sok = verbinding->sok;
+    if (!sok)
+        return;
+    sok->write(delen.takeFirst());
+    if (delen.isEmpty()) {
+        klaar();
+        return;
+    }
+    m_klok.plan(tussenpoos, [zelf = QPointer(this), verbinding, delen, tussenpoos, klaar] {
+        if (zelf)
+            zelf->stuurDelen(verbinding, delen, tussenpoos, klaar);
+    });
 }
 
 QByteArray VelmorDienst::verpak(const Verzoek& verzoek, const Antwoord& antwoord, bool& sluiten, bool& openHouden) const

@@ -72,8 +72,13 @@ public:
         Klok::Duur vertraging{0};
         bool hangt = false;    // never answers
         bool verbreek = false; // closes the connection without an answer
+        // Sent in this many pieces, `tussenpoos` apart on the clock: the
+        // head with the first piece of the body, then the rest of it.
+        int delen = 1;
+        Klok::Duur tussenpoos{0};
 
         Antwoord na(Klok::Duur duur) const;
+        Antwoord inDelen(int aantal, Klok::Duur tussenpozen) const;
 
         static Antwoord json(int status, const QJsonValue& body);
         static Antwoord ruw(int status, const QByteArray& type, const QByteArray& body);
@@ -151,6 +156,8 @@ private:
     void nieuweVerbinding();
     void verwerk(const std::shared_ptr<Verbinding>& verbinding);
     void stuur(const std::shared_ptr<Verbinding>& verbinding, const Verzoek& verzoek, Antwoord antwoord);
+    void stuurDelen(const std::shared_ptr<Verbinding>& verbinding, QByteArrayList delen, Klok::Duur tussenpoos,
+                    std::function<void()> klaar);
     QByteArray verpak(const Verzoek& verzoek, const Antwoord& antwoord, bool& sluiten, bool& openHouden) const;
 
     Antwoord beantwoord(const Verzoek& verzoek);

@@ -15,7 +15,9 @@ inline QString vraag(const QStringList& args, int* code = nullptr)
     for (int poging = 0;; ++poging) {
         QProcess p;
         p.start(QStringLiteral("xdotool"), args);
-        p.waitForFinished(15000);
+        // "--sync" waits for the window manager; without one it would wait for ever.
+        if (!p.waitForFinished(15000))
+            p.kill();
         if (!p.readAllStandardError().contains("X Error") || poging == 10) {
             if (code)
                 *code = p.exitCode();

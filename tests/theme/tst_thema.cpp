@@ -9,6 +9,8 @@
 #include "ZonderScherm.h"
 
 #include <QEasingCurve>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,16 +18,54 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace {
 
-QColor hex(const char* tekst, float alpha = 1)
+RolBijlage* rolVan(QObject* o) { return qobject_cast<RolBijlage*>(qmlAttachedPropertiesObject<RolSleutel>(o, true)); }
+
+// An sRGB channel as linear light.
+double lineair(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+
+// Relative luminance and contrast ratio as WCAG defines them.
+double luminantie(const QColor& c)
 {
-    QColor c(QString::fromLatin1(tekst));
-    c.setAlphaF(alpha);
-    return c;
+    return 0.2126 * lineair(c.redF()) + 0.7152 * lineair(c.greenF()) + 0.0722 * lineair(c.blueF());
 }
 
-RolBijlage* rolVan(QObject* o) { return qobject_cast<RolBijlage*>(qmlAttachedPropertiesObject<RolSleutel>(o, true)); }
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminantie(a), lb = luminantie(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A see-through colour as it shows on an opaque ground.
+QColor op(const QColor& voor, const QColor& grond)
+{
+    const double a = voor.alphaF();
+    return QColor::fromRgbF(float(a * voor.redF() + (1 - a) * grond.redF()),
+                            float(a * voor.greenF() + (1 - a) * grond.greenF()),
+                            float(a * voor.blueF() + (1 - a) * grond.blueF()));
+}
+
+// CIE 1976 colour difference in L*a*b* (D65): about 2.3 is just noticeable.
+double verschil(const QColor& a, const QColor& b)
+{
+    const auto lab = [](const QColor& c) {
+        const double r = lineair(c.redF()), g = lineair(c.greenF()), bl = lineair(c.blueF());
+        const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047;
+        const double y = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+        const double z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883;
+        const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        return std::array{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto p = lab(a), q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+const char* toonNaam(Toon::Waarde toon) { return QMetaEnum::fromType<Toon::Waarde>().valueToKey(toon); }
 
 } // namespace
 
@@ -33,6 +73,15 @@ class TestThema : public QObject {
     Q_OBJECT
     QQmlEngine m_engine;
     NepKleurvoorkeur m_desktop;
+
+    std::unique_ptr<QQuickItem> m_schemas;
+
+    // A role's colour as QML reads it in the scheme.
+    QColor kleur(const QString& rol, bool donker)
+    {
+        auto* item = m_schemas->findChild<QQuickItem*>(donker ? QStringLiteral("d") : QStringLiteral("l"));
+        return rolVan(item)->property(rol.toLatin1()).value<QColor>();
+    }
 
     std::unique_ptr<QQuickItem> maak(const QByteArray& qml)
     {
@@ -50,82 +99,126 @@ private Q_SLOTS:
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         Kleurvoorkeur::vervang(&m_desktop);
+        m_schemas = maak("Item { Item { objectName: \"l\"; Rol.weergave: \"licht\" } Item { objectName: \"d\"; "
+                         "Rol.weergave: \"donker\" } }");
+        QVERIFY(m_schemas);
     }
     void cleanupTestCase() { Kleurvoorkeur::vervang(nullptr); }
     void init() { m_desktop.zet(false); }
 
-    // The colours of every role, as QML reads them in each scheme.
-    void rolKleuren_data()
+    // Every role the views can ask for has a colour in both schemes, and the
+    // text and ground roles really change with the scheme.
+    void elkeRolInBeideSchemas()
     {
-        QTest::addColumn<QString>("rol");
-        QTest::addColumn<QColor>("licht");
-        QTest::addColumn<QColor>("donker");
-        QTest::newRow("tekst") << "tekst" << hex("#1C1917") << hex("#FAFAF9");
-        QTest::newRow("tekstMuted") << "tekstMuted" << hex("#57534E") << hex("#D6D3D1");
-        QTest::newRow("tekstDimmed") << "tekstDimmed" << hex("#78716C") << hex("#A8A29E");
-        QTest::newRow("tekstOranje") << "tekstOranje" << hex("#A4370B") << hex("#F1AC70");
-        QTest::newRow("bgDefault") << "bgDefault" << hex("#FFFFFF") << hex("#1C1917");
-        QTest::newRow("bgMuted") << "bgMuted" << hex("#FAFAF9") << hex("#262220");
-        QTest::newRow("bgElevated") << "bgElevated" << hex("#F5F5F4") << hex("#141210");
-        QTest::newRow("bgAccented") << "bgAccented" << hex("#E7E5E4") << hex("#2F2A27");
-        QTest::newRow("rand") << "rand" << hex("#E7E5E4") << hex("#FFFFFF", 0.10f);
-        QTest::newRow("randMuted") << "randMuted" << hex("#F5F5F4") << hex("#FFFFFF", 0.06f);
-        QTest::newRow("randAccented") << "randAccented" << hex("#D6D3D1") << hex("#FFFFFF", 0.18f);
-        QTest::newRow("primary") << "primary" << hex("#E2580B") << hex("#E2580B");
-        QTest::newRow("primaryHover") << "primaryHover" << hex("#C84A06") << hex("#E7792D");
-        QTest::newRow("oranjeZacht") << "oranjeZacht" << hex("#E2580B", 0.10f) << hex("#E2580B", 0.18f);
-    }
-    void rolKleuren()
-    {
-        QFETCH(QString, rol);
-        QFETCH(QColor, licht);
-        QFETCH(QColor, donker);
-        auto item = maak("Item { Item { objectName: \"l\"; Rol.weergave: \"licht\" } Item { objectName: \"d\"; "
-                         "Rol.weergave: \"donker\" } }");
-        QVERIFY(item);
-        const QByteArray naam = rol.toLatin1();
-        QCOMPARE(rolVan(item->findChild<QQuickItem*>(QStringLiteral("l")))->property(naam).value<QColor>(), licht);
-        QCOMPARE(rolVan(item->findChild<QQuickItem*>(QStringLiteral("d")))->property(naam).value<QColor>(), donker);
+        QStringList rollen;
+        const QMetaObject& mo = RolBijlage::staticMetaObject;
+        for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i)
+            if (mo.property(i).metaType() == QMetaType::fromType<QColor>())
+                rollen << QString::fromLatin1(mo.property(i).name());
+        QVERIFY(rollen.contains(QStringLiteral("tekst")) && rollen.contains(QStringLiteral("bgDefault")));
+        for (const QString& rol : std::as_const(rollen)) {
+            const QColor licht = kleur(rol, false), donker = kleur(rol, true);
+            QVERIFY2(licht.isValid() && donker.isValid(), qPrintable(rol));
+            if (rol.startsWith(QLatin1String("tekst")) || rol.startsWith(QLatin1String("bg")))
+                QVERIFY2(licht != donker, qPrintable(rol));
+        }
     }
 
-    void toonKleuren_data()
+    // Text stays readable on every ground it is drawn on (WCAG contrast: 4.5
+    // for text, 3 for large or secondary marks), dark on light in the light
+    // scheme and light on dark in the dark one.
+    void tekstLeesbaarOpZijnGrond_data()
+    {
+        QTest::addColumn<bool>("donker");
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("grond");
+        QTest::addColumn<double>("minimum");
+        const QStringList gronden{"bgDefault", "bgMuted", "bgElevated", "bgAccented"};
+        for (const bool donker : {false, true}) {
+            const auto rij = [&](const QString& tekst, const QString& grond, double minimum) {
+                QTest::addRow("%s %s op %s", donker ? "donker" : "licht", qPrintable(tekst), qPrintable(grond))
+                    << donker << tekst << grond << minimum;
+            };
+            for (const QString& grond : gronden) {
+                for (const char* tekst : {"tekst", "tekstMuted", "tekstOranje"})
+                    rij(tekst, grond, 4.5);
+                // Tertiary text is written on the card itself; elsewhere it is a secondary mark.
+                rij("tekstDimmed", grond, grond == "bgDefault" || grond == "bgMuted" ? 4.5 : 3.0);
+            }
+            rij("primary", "bgDefault", 3.0);
+            rij("primaryHover", "bgDefault", 3.0);
+        }
+    }
+    void tekstLeesbaarOpZijnGrond()
+    {
+        QFETCH(bool, donker);
+        QFETCH(QString, tekst);
+        QFETCH(QString, grond);
+        QFETCH(double, minimum);
+        const QColor t = kleur(tekst, donker), g = kleur(grond, donker);
+        QVERIFY2(contrast(t, g) >= minimum, qPrintable(QStringLiteral("contrast %1").arg(contrast(t, g), 0, 'f', 2)));
+        QCOMPARE(luminantie(t) > luminantie(g), donker);
+    }
+
+    // Main text stands out more than secondary and tertiary text; quiet
+    // borders less than plain ones, and those less than a border under the pointer.
+    void rangorde()
+    {
+        for (const bool donker : {false, true}) {
+            const QColor grond = kleur("bgDefault", donker);
+            const auto sterkte = [&](const char* rol) { return contrast(op(kleur(rol, donker), grond), grond); };
+            QVERIFY2(sterkte("tekst") > sterkte("tekstMuted") && sterkte("tekstMuted") > sterkte("tekstDimmed"),
+                     donker ? "donker" : "licht");
+            QVERIFY2(1.05 < sterkte("randMuted") && sterkte("randMuted") < sterkte("rand")
+                         && sterkte("rand") < sterkte("randAccented"),
+                     donker ? "donker" : "licht");
+        }
+    }
+
+    // Status tones are told apart at a glance (a colour difference of 10 and
+    // more), both as solid dots and as text. Grey and neutral share their
+    // colours: badges tell them apart by their shape.
+    void tonenVerschillen()
+    {
+        const QList<Toon::Waarde> tonen{Toon::neutraal, Toon::groen, Toon::geel, Toon::rood, Toon::oranje};
+        for (const bool donker : {false, true}) {
+            for (qsizetype i = 0; i < tonen.size(); ++i) {
+                for (qsizetype j = i + 1; j < tonen.size(); ++j) {
+                    const QByteArray paar =
+                        QByteArray(donker ? "donker " : "licht ") + toonNaam(tonen[i]) + '/' + toonNaam(tonen[j]);
+                    QVERIFY2(verschil(Toon::vlak(tonen[i], donker), Toon::vlak(tonen[j], donker)) >= 10,
+                             paar + " vlak");
+                    QVERIFY2(verschil(Toon::kleur(tonen[i], donker), Toon::kleur(tonen[j], donker)) >= 10,
+                             paar + " kleur");
+                }
+            }
+        }
+    }
+
+    // A badge's text is readable on its soft ground as it shows on the card;
+    // a coloured tone's soft ground is its own solid colour, see-through.
+    void toonTekstOpZachteGrond_data()
     {
         QTest::addColumn<int>("toon");
         QTest::addColumn<bool>("donker");
-        QTest::addColumn<QColor>("vlak");
-        QTest::addColumn<QColor>("kleur");
-        QTest::addColumn<QColor>("zacht");
-        QTest::newRow("neutraal licht") << int(Toon::neutraal) << false << hex("#78716C") << hex("#57534E")
-                                        << hex("#E7E5E4");
-        QTest::newRow("grijs donker") << int(Toon::grijs) << true << hex("#A8A29E") << hex("#D6D3D1") << hex("#2F2A27");
-        QTest::newRow("groen licht") << int(Toon::groen) << false << hex("#15803D") << hex("#166534")
-                                     << hex("#15803D", 0.10f);
-        QTest::newRow("groen donker") << int(Toon::groen) << true << hex("#22C55E") << hex("#4ADE80")
-                                      << hex("#22C55E", 0.16f);
-        QTest::newRow("geel licht") << int(Toon::geel) << false << hex("#F59E0B") << hex("#92400E")
-                                    << hex("#F59E0B", 0.10f);
-        QTest::newRow("geel donker") << int(Toon::geel) << true << hex("#F59E0B") << hex("#FCD34D")
-                                     << hex("#F59E0B", 0.16f);
-        QTest::newRow("rood licht") << int(Toon::rood) << false << hex("#DC2626") << hex("#B91C1C")
-                                    << hex("#DC2626", 0.10f);
-        QTest::newRow("rood donker") << int(Toon::rood) << true << hex("#DC2626") << hex("#F87171")
-                                     << hex("#DC2626", 0.16f);
-        QTest::newRow("oranje licht") << int(Toon::oranje) << false << hex("#E2580B") << hex("#A4370B")
-                                      << hex("#E2580B", 0.10f);
-        QTest::newRow("oranje donker") << int(Toon::oranje) << true << hex("#E2580B") << hex("#F1AC70")
-                                       << hex("#E2580B", 0.16f);
+        for (int toon = Toon::neutraal; toon <= Toon::oranje; ++toon)
+            for (const bool donker : {false, true})
+                QTest::addRow("%s %s", toonNaam(Toon::Waarde(toon)), donker ? "donker" : "licht") << toon << donker;
     }
-    void toonKleuren()
+    void toonTekstOpZachteGrond()
     {
         QFETCH(int, toon);
         QFETCH(bool, donker);
-        QFETCH(QColor, vlak);
-        QFETCH(QColor, kleur);
-        QFETCH(QColor, zacht);
         const auto t = Toon::Waarde(toon);
-        QCOMPARE(Toon::vlak(t, donker), vlak);
-        QCOMPARE(Toon::kleur(t, donker), kleur);
-        QCOMPARE(Toon::zacht(t, donker), zacht);
+        const QColor zacht = Toon::zacht(t, donker);
+        const double c = contrast(Toon::kleur(t, donker), op(zacht, kleur("bgDefault", donker)));
+        QVERIFY2(c >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(c, 0, 'f', 2)));
+        if (t == Toon::neutraal || t == Toon::grijs) {
+            QCOMPARE(zacht.alphaF(), 1.0f);
+        } else {
+            QCOMPARE(zacht.rgb(), Toon::vlak(t, donker).rgb());
+            QVERIFY(zacht.alphaF() > 0 && zacht.alphaF() <= 0.25f);
+        }
     }
 
     void duurTekst_data()
