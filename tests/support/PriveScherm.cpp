@@ -24,9 +24,13 @@ PriveScherm::PriveScherm()
 QString PriveScherm::start()
 {
     // Xvfb picks a free display and writes its number to standard output.
+    // Without -noreset the server starts over each time its last client
+    // leaves, closing a connection that came in meanwhile: the app that
+    // starts right after a probe's xdotool then cannot reach it.
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-noreset")});
     if (!m_xvfb.waitForStarted(10'000))
         return {};
     QDeadlineTimer binnen(30'000);
