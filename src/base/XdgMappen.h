@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The user's base folders of the XDG base-directory specification. A variable
-// that is unset, empty or not an absolute path counts as unset, and the
-// specification's default under the home folder is used.
+// The user's XDG base folders. A variable that is unset, empty or not an
+// absolute path counts as unset, and the usual default under the home folder
+// is used.
 namespace XdgMappen {
 
 QString config(); // $XDG_CONFIG_HOME, else ~/.config

@@ -348,18 +348,10 @@ void TeamsVenster::kijk()
 void TeamsVenster::pasToe(const Waarneming& w)
 {
     m_ritme.zetToegang(w.vertrouwd);
-    if (!w.draait) {
-        zetStatus(Status::geenApp);
+    const bool leesbaar = zetStatusNaLook(w.draait, w.vertrouwd);
+    if (!w.draait)
         sluit();
-        return;
-    }
-    if (!w.vertrouwd) {
-        // The tracked call is kept: the next trusted look goes on with it.
-        zetStatus(Status::geenToegang);
-        return;
-    }
-    zetStatus(Status::luistert);
-    if (w.vastgelopen)
+    if (!leesbaar || w.vastgelopen)
         return;
     QSet<ElevateActie> acties;
     if (w.melding)

@@ -53,6 +53,14 @@ protected:
         m_status = status;
         Q_EMIT statusGewijzigd();
     }
+    // The status after a look, for watchers that tell "not running" from
+    // "no access"; true when the look can be acted on. Without access a
+    // tracked call is kept: the next trusted look goes on with it.
+    bool zetStatusNaLook(bool draait, bool vertrouwd)
+    {
+        zetStatus(!draait ? Status::geenApp : !vertrouwd ? Status::geenToegang : Status::luistert);
+        return draait && vertrouwd;
+    }
     void zetBeschikbaar(const QSet<ElevateActie>& acties)
     {
         if (acties == m_beschikbaar)

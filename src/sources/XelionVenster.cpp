@@ -178,19 +178,11 @@ void XelionVenster::kijk()
 void XelionVenster::pasToe(const Waarneming& w)
 {
     m_ritme.zetToegang(w.vertrouwd);
-    if (!w.draait) {
-        zetStatus(Status::geenApp);
+    const bool leesbaar = zetStatusNaLook(w.draait, w.vertrouwd);
+    if (!w.draait)
         sluit();
-        return;
-    }
-    if (!w.vertrouwd) {
-        // The tracked call is kept: the next trusted look goes on with it.
-        zetStatus(Status::geenToegang);
-        return;
-    }
-    zetStatus(Status::luistert);
     // A busy Xelion has not closed its window: wait for an answer.
-    if (w.vastgelopen)
+    if (!leesbaar || w.vastgelopen)
         return;
     if (!w.venster) {
         sluit();

@@ -17,7 +17,7 @@ public:
 
     static QString bestand();
     // The Exec value that starts `programma` with no arguments, quoted and
-    // escaped as the Desktop Entry specification asks.
+    // escaped as desktop files require.
     static QString execRegel(const QString& programma);
     // The whole entry.
     static QByteArray inhoud(const QString& programma);
