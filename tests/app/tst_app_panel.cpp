@@ -108,9 +108,14 @@ private Q_SLOTS:
     {
         // Someone is typing in another window, the pointer far from the corner.
         muisNaar({200, 800});
-        QTRY_VERIFY_WITH_TIMEOUT((XdoTool::vraag({QStringLiteral("windowactivate"), m_focusVenster}),
-                                  XdoTool::vraag({QStringLiteral("getwindowfocus")}) == m_focusVenster),
-                                 limiet);
+        // Asked again until it holds; QTRY would evaluate this once more after
+        // it held, and a window of another test may take the focus in between.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                XdoTool::vraag({QStringLiteral("windowactivate"), m_focusVenster});
+                return XdoTool::vraag({QStringLiteral("getwindowfocus")}) == m_focusVenster;
+            },
+            limiet));
 
         m_app = std::make_unique<AppProces>(QStringLiteral("xcb"));
         // A short auto-hide keeps the test short.
