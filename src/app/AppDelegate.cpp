@@ -64,7 +64,7 @@ void AppDelegate::verbind()
     QObject::connect(&panel, &CallerPanelController::eigenPlekGewijzigd, &kaart, &KaartDiensten::gewijzigd);
 }
 
-void AppDelegate::klaarMetStarten()
+void AppDelegate::klaarMetStarten(const QStringList& args)
 {
     Afsluiten::vangSignalen([](const QString& reden) { stop(reden); });
     verbind();
@@ -81,7 +81,6 @@ void AppDelegate::klaarMetStarten()
     connect(m_menu.get(), &StatusMenu::geenSysteemvak, this, &AppDelegate::zonderSysteemvak);
     m_menu->start();
 
-    const QStringList args = QCoreApplication::arguments();
     const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
     if (demo > 0) {
         const bool metTips = args.value(demo + 1) == QLatin1String("tips");
