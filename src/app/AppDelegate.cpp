@@ -8,7 +8,6 @@
 #include "calls/DemoData.h"
 #include "card/KaartDiensten.h"
 #include "panel/CallerPanelController.h"
-#include "platform/Kleurvoorkeur.h"
 #include "platform/Systeemvak.h"
 #include "platform/Workspace.h"
 #include "recording/GesprekOpname.h"
@@ -75,8 +74,7 @@ void AppDelegate::klaarMetStarten(const QStringList& args)
     UpdateControle::shared().start();
     GesprekOpname::shared().ruimOp();
 
-    m_menu = std::make_unique<StatusMenu>(Systeemvak::systeem(), Kleurvoorkeur::shared(), Klok::systeem(),
-                                          [this] { return stand(); });
+    m_menu = std::make_unique<StatusMenu>(Systeemvak::systeem(), Klok::systeem(), [this] { return stand(); });
     connect(m_menu.get(), &StatusMenu::gekozen, this, &AppDelegate::kies);
     connect(m_menu.get(), &StatusMenu::geenSysteemvak, this, &AppDelegate::zonderSysteemvak);
     m_menu->start();
