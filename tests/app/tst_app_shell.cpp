@@ -215,6 +215,16 @@ class TestAppShell : public QObject {
         QString m_pad;
     };
 
+    // A service whose manifest offers version 1.4.2.
+    static bool bietVersieAan(VelmorDienst& dienst)
+    {
+        dienst.zetRegel([](const VelmorDienst::Verzoek&) {
+            return std::optional(VelmorDienst::Antwoord::ruw(
+                200, "application/json", R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"}})"));
+        });
+        return dienst.start();
+    }
+
     static std::unique_ptr<Menu> menuVan(PriveBus& bus)
     {
         const auto item = bus.item(limiet);
@@ -368,11 +378,7 @@ private Q_SLOTS:
     void nieuweVersieBovenaan()
     {
         VelmorDienst dienst;
-        QVERIFY(dienst.start());
-        dienst.zetRegel([](const VelmorDienst::Verzoek&) {
-            return std::optional(VelmorDienst::Antwoord::ruw(
-                200, "application/json", R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"}})"));
-        });
+        QVERIFY(bietVersieAan(dienst));
         PriveScherm scherm;
         PriveBus bus;
         QVERIFY(bus.startSysteemvak());
@@ -392,11 +398,7 @@ private Q_SLOTS:
     void downloadLaatHetLogMetRust()
     {
         VelmorDienst dienst;
-        QVERIFY(dienst.start());
-        dienst.zetRegel([](const VelmorDienst::Verzoek&) {
-            return std::optional(VelmorDienst::Antwoord::ruw(
-                200, "application/json", R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"}})"));
-        });
+        QVERIFY(bietVersieAan(dienst));
         PriveScherm scherm;
         PriveBus bus;
         QVERIFY(bus.startSysteemvak());
