@@ -50,22 +50,41 @@ void stop(GesprekOpname& opname, const QString& reden)
     std::_Exit(0);
 }
 
-void vangSignalen(std::function<void(const QString& reden)> stop)
+void houdSignalenVast()
 {
     if (pijp[0] >= 0 || ::pipe2(pijp, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* melder = new QSocketNotifier(pijp[0], QSocketNotifier::Read);
-    QObject::connect(melder, &QSocketNotifier::activated, melder, [stop = std::move(stop)] {
-        char teken = 0;
-        if (::read(pijp[0], &teken, 1) == 1)
-            stop(naamVan(teken));
-    });
     struct sigaction actie {};
     actie.sa_handler = bijSignaal;
     sigemptyset(&actie.sa_mask);
     actie.sa_flags = SA_RESTART;
     for (const int nummer : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(nummer, &actie, nullptr);
+}
+
+void laatSignalenLos()
+{
+    for (const int nummer : {SIGTERM, SIGINT, SIGHUP})
+        ::signal(nummer, SIG_DFL);
+    char teken = 0;
+    if (pijp[0] >= 0 && ::read(pijp[0], &teken, 1) == 1)
+        ::raise(teken);
+}
+
+void vangSignalen(std::function<void(const QString& reden)> stop)
+{
+    houdSignalenVast();
+    if (pijp[0] < 0)
+        return;
+    char teken = 0;
+    if (::read(pijp[0], &teken, 1) == 1)
+        stop(naamVan(teken));
+    auto* melder = new QSocketNotifier(pijp[0], QSocketNotifier::Read);
+    QObject::connect(melder, &QSocketNotifier::activated, melder, [stop = std::move(stop)] {
+        char teken = 0;
+        if (::read(pijp[0], &teken, 1) == 1)
+            stop(naamVan(teken));
+    });
 }
 
 } // namespace Afsluiten

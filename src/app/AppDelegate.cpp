@@ -8,7 +8,6 @@
 #include "calls/DemoData.h"
 #include "card/KaartDiensten.h"
 #include "panel/CallerPanelController.h"
-#include "platform/Kleurvoorkeur.h"
 #include "platform/Systeemvak.h"
 #include "platform/Workspace.h"
 #include "recording/GesprekOpname.h"
@@ -64,7 +63,7 @@ void AppDelegate::verbind()
     QObject::connect(&panel, &CallerPanelController::eigenPlekGewijzigd, &kaart, &KaartDiensten::gewijzigd);
 }
 
-void AppDelegate::klaarMetStarten()
+void AppDelegate::klaarMetStarten(const QStringList& args)
 {
     Afsluiten::vangSignalen([](const QString& reden) { stop(reden); });
     verbind();
@@ -75,13 +74,11 @@ void AppDelegate::klaarMetStarten()
     UpdateControle::shared().start();
     GesprekOpname::shared().ruimOp();
 
-    m_menu = std::make_unique<StatusMenu>(Systeemvak::systeem(), Kleurvoorkeur::shared(), Klok::systeem(),
-                                          [this] { return stand(); });
+    m_menu = std::make_unique<StatusMenu>(Systeemvak::systeem(), Klok::systeem(), [this] { return stand(); });
     connect(m_menu.get(), &StatusMenu::gekozen, this, &AppDelegate::kies);
     connect(m_menu.get(), &StatusMenu::geenSysteemvak, this, &AppDelegate::zonderSysteemvak);
     m_menu->start();
 
-    const QStringList args = QCoreApplication::arguments();
     const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
     if (demo > 0) {
         const bool metTips = args.value(demo + 1) == QLatin1String("tips");

@@ -17,8 +17,10 @@ public:
     explicit AppDelegate(std::unique_ptr<EenInstantie> instantie = {}, QObject* ouder = nullptr);
     ~AppDelegate() override;
 
-    // Runs once the application loop has started.
-    void klaarMetStarten();
+    // Runs once the application loop has started. `args`: the arguments as
+    // the process got them, Qt's own options still in place, so that
+    // "-reverse" or "-style" never take the app's flags or their places.
+    void klaarMetStarten(const QStringList& args);
     // Becomes the one Velmor Call of this user, before any application
     // object exists. False when another one runs: this start asked it to
     // come forward and has nothing left to do.

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +36,19 @@ bool isJournaal(const struct stat& uit)
     const qulonglong dev = delen[0].toULongLong(&ok1);
     const qulonglong ino = delen[1].toULongLong(&ok2);
     return ok1 && ok2 && dev == qulonglong(uit.st_dev) && ino == qulonglong(uit.st_ino);
+}
+
+// A value in a D-Bus address: bytes other than these go as %XX.
+QByteArray adresWaarde(const QByteArray& ruw)
+{
+    QByteArray uit;
+    for (const char c : ruw) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("-_/.\\*", c)))
+            uit += c;
+        else
+            uit += '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    }
+    return uit;
 }
 
 QString stateMap() { return XdgMappen::state() + QStringLiteral("/Velmor Call"); }
@@ -78,6 +94,23 @@ bool leidUitvoerOm()
     ::close(fd);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return true;
+}
+
+void kiesSessieBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        const QByteArray bus = runtime + "/bus";
+        struct stat st {};
+        if (::stat(bus.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + adresWaarde(bus)).constData(), 1);
+            return;
+        }
+    }
+    // An address no library starts a bus for; programs the app starts inherit it.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 } // namespace Start

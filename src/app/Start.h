@@ -16,4 +16,10 @@ QString logPad();
 // a pipe nothing changes and it returns false.
 bool leidUitvoerOm();
 
+// With no session bus named, the D-Bus libraries start one of their own for
+// the X display (through dbus-launch), and it outlives the app. Names the
+// user's standard bus when it is there, else no bus at all, before anything
+// asks for one. A bus named by the caller stays.
+void kiesSessieBus();
+
 } // namespace Start

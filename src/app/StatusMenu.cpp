@@ -1,6 +1,5 @@
 #include "app/StatusMenu.h"
 
-#include "platform/Kleurvoorkeur.h"
 #include "platform/Systeemvak.h"
 #include "theme/VelmorMerk.h"
 
@@ -36,9 +35,8 @@ QList<StatusMenu::Regel> StatusMenu::regels(const Stand& stand)
     return uit;
 }
 
-StatusMenu::StatusMenu(Systeemvak& vak, Kleurvoorkeur& kleur, Klok& klok, std::function<Stand()> lees, QObject* ouder)
-    : QObject(ouder), m_vak(vak), m_kleur(kleur), m_klok(klok), m_lees(std::move(lees)),
-      m_menu(std::make_unique<QMenu>())
+StatusMenu::StatusMenu(Systeemvak& vak, Klok& klok, std::function<Stand()> lees, QObject* ouder)
+    : QObject(ouder), m_vak(vak), m_klok(klok), m_lees(std::move(lees)), m_menu(std::make_unique<QMenu>())
 {
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusMenu::vul);
     vul();
@@ -86,10 +84,10 @@ void StatusMenu::maakIcoon()
 {
     if (m_icoon)
         return;
-    m_icoon = new QSystemTrayIcon(icoon(), this);
+    m_vak.zetSymbool(QString::fromLatin1(VelmorMerk::symboolNaam), VelmorMerk::symboolSvg());
+    m_icoon = new QSystemTrayIcon(VelmorMerk::menubalkIcoon(), this);
     m_icoon->setToolTip(QStringLiteral("Velmor Call"));
     m_icoon->setContextMenu(m_menu.get());
-    connect(&m_kleur, &Kleurvoorkeur::gewijzigd, m_icoon, [this] { m_icoon->setIcon(icoon()); });
     // A click on the icon opens the menu, as a right-click does.
     connect(m_icoon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reden) {
         if (reden == QSystemTrayIcon::Trigger)
@@ -97,5 +95,3 @@ void StatusMenu::maakIcoon()
     });
     m_icoon->show();
 }
-
-QIcon StatusMenu::icoon() const { return VelmorMerk::menubalkIcoon(m_kleur.donker()); }

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class Kleurvoorkeur;
 class QSystemTrayIcon;
 class Systeemvak;
 
@@ -63,8 +62,7 @@ public:
     static constexpr std::chrono::seconds wachtOpSysteemvak{10};
 
     // `lees` gives the state each time the menu is about to open.
-    StatusMenu(Systeemvak& vak, Kleurvoorkeur& kleur, Klok& klok, std::function<Stand()> lees,
-               QObject* ouder = nullptr);
+    StatusMenu(Systeemvak& vak, Klok& klok, std::function<Stand()> lees, QObject* ouder = nullptr);
     ~StatusMenu() override;
 
     // Makes the icon as soon as there is a tray host; once.
@@ -79,10 +77,8 @@ Q_SIGNALS:
 private:
     void vul();
     void maakIcoon();
-    QIcon icoon() const;
 
     Systeemvak& m_vak;
-    Kleurvoorkeur& m_kleur;
     Klok& m_klok;
     std::function<Stand()> m_lees;
     // A menu of a tray icon has no parent widget; it lives as long as this.

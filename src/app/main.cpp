@@ -1,3 +1,4 @@
+#include "app/Afsluiten.h"
 #include "app/AppDelegate.h"
 #include "app/Start.h"
 #include "base/Log.h"
@@ -11,18 +12,33 @@
 int main(int argc, char* argv[])
 {
     Log::vangQtMeldingen();
-    if (Start::leidUitvoerOm())
-        print(QStringLiteral("[app] Velmor Call ") + Start::versie() + QStringLiteral(" gestart"));
+    Start::kiesSessieBus();
+    // A signal during start-up still ends the app in order, once it can.
+    Afsluiten::houdSignalenVast();
+    const bool naarLog = Start::leidUitvoerOm();
+    const auto logStart = [naarLog] {
+        if (naarLog)
+            print(QStringLiteral("[app] Velmor Call ") + Start::versie() + QStringLiteral(" gestart"));
+    };
+    // Taken before QApplication removes its own options from argv.
+    const QStringList args = Debug::argumenten(argc, argv);
 
     // A diagnostic tool runs in place of the app, chosen before any
     // application object exists: one that draws nothing needs no display.
-    if (const auto gereedschap = Debug::kies(Debug::argumenten(argc, argv)))
+    if (const auto gereedschap = Debug::kies(args)) {
+        Afsluiten::laatSignalenLos();
+        logStart();
         return Debug::draai(*gereedschap, argc, argv);
+    }
     // One Velmor Call per user: a later start asks the running one to come
-    // forward and ends here, before it reaches the display.
+    // forward and ends here, before it reaches the display. It says so in
+    // one line of its own, and never that the app started.
     std::unique_ptr<EenInstantie> instantie;
-    if (!AppDelegate::neemInstantie(instantie))
+    if (!AppDelegate::neemInstantie(instantie)) {
+        Afsluiten::laatSignalenLos();
         return 0;
+    }
+    logStart();
 
     // The card is small and flat: Qt Quick's software renderer draws it on
     // any machine, GPU or not, and never waits on a GL driver round trip.
@@ -35,6 +51,6 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppDelegate delegate(std::move(instantie));
-    QTimer::singleShot(0, &delegate, &AppDelegate::klaarMetStarten);
+    QTimer::singleShot(0, &delegate, [&delegate, &args] { delegate.klaarMetStarten(args); });
     return QApplication::exec();
 }

@@ -9,13 +9,17 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -32,15 +36,62 @@ auto opAxDraad(Accessibility& ax, Werk werk) -> decltype(werk())
     return uitkomst.get();
 }
 
-// The reports are for a person at a terminal: a file that cannot be written
-// simply is not there.
-void schrijfWeg(const QString& pad, const QString& tekst)
+bool schrijfAlles(int fd, const QByteArray& inhoud)
 {
-    QSaveFile bestand(pad);
-    if (bestand.open(QIODevice::WriteOnly)) {
-        bestand.write(tekst.toUtf8());
-        bestand.commit();
+    const char* p = inhoud.constData();
+    qsizetype over = inhoud.size();
+    while (over > 0) {
+        const ssize_t n = ::write(fd, p, size_t(over));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        over -= n;
     }
+    return true;
+}
+
+// The reports hold callers' numbers and names: a file of their own is the
+// user's alone (0600). What stands at the path and is no regular file (a
+// device, a FIFO, a link) is written into, as a shell's ">" would, and never
+// replaced by a file; a regular file or a new path gets the whole report at
+// once, by a rename. The reports are for a person at a terminal: a file that
+// cannot be written simply is not there.
+void schrijfWeg(const QString& pad, const QByteArray& inhoud)
+{
+    const QByteArray naam = QFile::encodeName(pad);
+    struct stat st {};
+    if (::lstat(naam.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            return;
+        const int fd = ::open(naam.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0) {
+            schrijfAlles(fd, inhoud);
+            ::close(fd);
+        }
+        return;
+    }
+    QByteArray tijdelijk = naam + ".XXXXXX";
+    const int fd = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool geschreven = schrijfAlles(fd, inhoud) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !geschreven || ::rename(tijdelijk.constData(), naam.constData()) != 0)
+        ::unlink(tijdelijk.constData());
+}
+
+// Appends to the report at `pad` (made 0600 when it is gone); false when it
+// cannot be opened.
+bool voegToe(const QString& pad, const QByteArray& inhoud)
+{
+    const int fd =
+        ::open(QFile::encodeName(pad).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return false;
+    schrijfAlles(fd, inhoud);
+    ::close(fd);
+    return true;
 }
 
 QString alsTekst(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -78,7 +129,7 @@ void axTijd(Accessibility& ax, const AxTijd& tool)
         });
         verslag += QStringLiteral("%1 ms, %2 regels\n").arg(ms, 0, 'f', 0).arg(regels);
     }
-    schrijfWeg(tool.bestand, verslag);
+    schrijfWeg(tool.bestand, verslag.toUtf8());
 }
 
 void axTitels(Accessibility& ax, const AxTitels& tool)
@@ -108,7 +159,7 @@ void axTitels(Accessibility& ax, const AxTitels& tool)
         }
         return uit;
     });
-    schrijfWeg(tool.bestand, verslag);
+    schrijfWeg(tool.bestand, verslag.toUtf8());
 }
 
 void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok)
@@ -119,23 +170,15 @@ void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok)
         seconden = 60;
     const QDateTime einde = klok.nu().addMSecs(qint64(std::clamp(seconden, -1.0, 1e9) * 1000));
 
-    {
-        QFile bestand(tool.bestand);
-        if (bestand.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            bestand.write("toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n');
-    }
+    schrijfWeg(tool.bestand, "toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n');
     QString vorige;
     while (klok.nu() < einde) {
         const QString dump = opAxDraad(ax, [&] { return AXLezer::dump(ax, tool.app, tool.venster, 8000); });
         if (dump != vorige) {
             // When the file cannot be opened now, the change is written at a later pass.
-            QFile bestand(tool.bestand);
-            if (bestand.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                bestand.write("\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8()
-                              + '\n');
-                bestand.close();
+            if (voegToe(tool.bestand,
+                        "\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8() + '\n'))
                 vorige = dump;
-            }
         }
         QCoro::waitFor(klok.slaap(700ms));
     }

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace Debug {
 
 namespace {
@@ -75,9 +77,31 @@ int voerUit(const AxVolg& tool, int& argc, char* argv[])
     return metAccessibility(argc, argv, [&tool](Accessibility& ax) { axVolg(ax, tool, Klok::systeem()); });
 }
 
+QString soortNaam(unsigned soort)
+{
+    switch (soort) {
+    case S_IFIFO:
+        return QStringLiteral("een FIFO");
+    case S_IFCHR:
+    case S_IFBLK:
+        return QStringLiteral("een apparaat");
+    case S_IFDIR:
+        return QStringLiteral("een map");
+    case S_IFSOCK:
+        return QStringLiteral("een socket");
+    }
+    return QStringLiteral("geen gewoon bestand");
+}
+
 int voerUit(const Replay& replay, int&, char*[])
 {
-    for (const auto& event : ElevateLogLezer::eventsInBestand(replay.bestand))
+    const auto gelezen = ElevateLogLezer::leesBestand(replay.bestand);
+    if (const auto* geen = std::get_if<ElevateLogLezer::GeenGewoonBestand>(&gelezen)) {
+        print(QStringLiteral("[replay] ") + geciteerd(replay.bestand) + QStringLiteral(" is ") + soortNaam(geen->soort)
+              + QStringLiteral("; alleen een gewoon bestand wordt gelezen"));
+        return 1;
+    }
+    for (const auto& event : std::get<QList<ElevateEvent>>(gelezen))
         print(event);
     return 0;
 }

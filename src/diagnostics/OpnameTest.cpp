@@ -28,6 +28,12 @@ int opnameTest(const OpnameTest& test)
     if (!ok || !std::isfinite(seconden))
         seconden = 5;
     const QString uitvoer = QFileInfo(test.bestand).absoluteFilePath();
+    // The recorder makes missing folders for the app's own recordings; here
+    // a folder that is not there is a typing error, not a wish.
+    if (const QString map = QFileInfo(uitvoer).absolutePath(); !QFileInfo(map).isDir()) {
+        print(QStringLiteral("[opname-test] fout: de map ") + geciteerd(map) + QStringLiteral(" bestaat niet"));
+        return 1;
+    }
 
     // A process id; what does not read as one matches no process.
     const qint32 pid = test.doel.toInt(&ok);

@@ -13,6 +13,11 @@ public:
 
     virtual bool aanwezig() const = 0;
 
+    // Puts `svg` into the user's icon theme as the icon `naam`, for tray
+    // hosts that look the icon up by its name (and recolour a symbolic one).
+    // When that fails they show the icon's own pixels.
+    virtual void zetSymbool(const QString& naam, const QByteArray& svg) = 0;
+
     // The desktop's own; it starts looking when first asked for.
     static Systeemvak& systeem();
 

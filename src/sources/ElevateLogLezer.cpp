@@ -233,15 +233,12 @@ void ElevateLogLezer::kies(Volger& v, QList<ElevateEvent>& uit)
 void ElevateLogLezer::open(Volger& v, QList<ElevateEvent>& uit)
 {
     const QString& pad = *v.pad;
-    // Opening a pipe would block the reader until someone writes to it; the
-    // check after opening closes the gap in which the path could change.
-    if (!QFileInfo(pad).isFile())
-        return;
-    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    unsigned soort = 0;
+    const int fd = openGewoon(pad, soort);
     if (fd < 0)
         return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return;
     }
@@ -357,12 +354,53 @@ QList<ElevateLogLezer::LogMap> ElevateLogLezer::logMappen()
 
 bool ElevateLogLezer::isLogNaam(QStringView naam) { return naam.startsWith(u"log-") && naam.endsWith(u".csv"); }
 
+int ElevateLogLezer::openGewoon(const QString& pad, unsigned& soort)
+{
+    // Opening a FIFO would block until someone writes to it, so the path is
+    // looked at first; the check after opening closes the gap in which it
+    // could change.
+    const QByteArray naam = QFile::encodeName(pad);
+    struct stat st {};
+    soort = 0;
+    if (::stat(naam.constData(), &st) != 0)
+        return -1;
+    soort = st.st_mode & S_IFMT;
+    if (!S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::open(naam.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        soort = st.st_mode & S_IFMT;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::variant<QList<ElevateEvent>, ElevateLogLezer::GeenGewoonBestand> ElevateLogLezer::leesBestand(const QString& pad)
+{
+    unsigned soort = 0;
+    const int fd = openGewoon(pad, soort);
+    if (fd < 0) {
+        if (soort != 0 && soort != S_IFREG)
+            return GeenGewoonBestand{soort};
+        return QList<ElevateEvent>{};
+    }
+    QFile bestand;
+    if (!bestand.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QList<ElevateEvent>{};
+    }
+    return eventsInBlok(bestand.readAll());
+}
+
 QList<ElevateEvent> ElevateLogLezer::eventsInBestand(const QString& pad)
 {
-    QFile bestand(pad);
-    if (!bestand.open(QIODevice::ReadOnly))
-        return {};
-    return eventsInBlok(bestand.readAll());
+    auto gelezen = leesBestand(pad);
+    if (auto* events = std::get_if<QList<ElevateEvent>>(&gelezen))
+        return std::move(*events);
+    return {};
 }
 
 QList<ElevateEvent> ElevateLogLezer::eventsInBlok(QByteArrayView blok, Filter filter)

@@ -108,6 +108,18 @@ public:
     static std::optional<QString> nieuwsteLog(const QString& map);
     // Every event in a whole file, in order; nothing for a file that cannot be read.
     static QList<ElevateEvent> eventsInBestand(const QString& pad);
+    // A path that was there but is no regular file (a FIFO, a device, a
+    // folder): never read. `soort` holds its S_IFMT bits.
+    struct GeenGewoonBestand {
+        unsigned soort = 0;
+    };
+    // As eventsInBestand, and says when the path held no regular file.
+    static std::variant<QList<ElevateEvent>, GeenGewoonBestand> leesBestand(const QString& pad);
+    // Opens a path for reading only when it names a regular file (also
+    // through a link): a FIFO would block the reader and a device never
+    // ends. The descriptor (non-blocking, close-on-exec), or -1; `soort`
+    // then holds the S_IFMT bits of what was there, 0 when nothing.
+    static int openGewoon(const QString& pad, unsigned& soort);
 
     enum class Filter { alles, sneltoetsen };
     // The events of a block of log lines, each ended by a line feed with an

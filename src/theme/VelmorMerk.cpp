@@ -1,7 +1,10 @@
 #include "theme/VelmorMerk.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +41,44 @@ QStringList tokens(const QString& tekst)
 
 // The symbol's 66.5 units become 15: 30 / 133.
 constexpr qreal symboolSchaal = 30.0 / 133.0;
+
+// The tray icon, drawn at whatever size is asked; named so that a tray host
+// can look up the symbolic icon of the theme instead.
+class MenubalkEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const QRectF vak(rect);
+        const qreal s = std::min(vak.width(), vak.height()) / 18.0;
+        QTransform t;
+        t.translate(vak.center().x() - 9 * s, vak.center().y() - 9 * s);
+        t.scale(s, s);
+        const QPainterPath symbool = t.map(VelmorMerk::symboolPad(QRectF(0, 0, 18, 18)));
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        // The rim, half of it outside the shape, reads on a light panel; the
+        // fill drawn over its inner half reads on a dark one.
+        painter->strokePath(symbool, QPen(rand, 2.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->fillPath(symbool, vulling);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap beeld(size);
+        beeld.fill(Qt::transparent);
+        QPainter p(&beeld);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return beeld;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(18, 18), QSize(36, 36)}; }
+    QString iconName() override { return QString::fromLatin1(VelmorMerk::symboolNaam); }
+    QString key() const override { return QStringLiteral("velmor-menubalk"); }
+    QIconEngine* clone() const override { return new MenubalkEngine; }
+
+private:
+    static constexpr QColor vulling{0xF5, 0xF5, 0xF4};
+    static constexpr QColor rand{0x1C, 0x19, 0x17};
+};
 
 } // namespace
 
@@ -194,19 +235,19 @@ QImage VelmorMerk::woordmerk(const QSize& pixels, const QColor& kleur)
     return beeld;
 }
 
-QIcon VelmorMerk::menubalkIcoon(bool donkereBalk)
+QIcon VelmorMerk::menubalkIcoon() { return QIcon(new MenubalkEngine); }
+
+QByteArray VelmorMerk::symboolSvg()
 {
-    const QColor kleur = donkereBalk ? QColor(0xF5, 0xF5, 0xF4) : QColor(0x1C, 0x19, 0x17);
-    QIcon icoon;
-    for (const int schaal : {1, 2}) {
-        QPixmap beeld(18 * schaal, 18 * schaal);
-        beeld.setDevicePixelRatio(schaal);
-        beeld.fill(Qt::transparent);
-        QPainter p(&beeld);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(symboolPad(QRectF(0, 0, 18, 18)), kleur);
-        p.end();
-        icoon.addPixmap(beeld);
-    }
-    return icoon;
+    QRectF vak;
+    for (const QString& p : paden())
+        vak = vak.united(pad(p).boundingRect());
+    const qreal zijde = std::max(vak.width(), vak.height());
+    const QPointF hoek = vak.center() - QPointF(zijde, zijde) / 2;
+    const auto getal = [](qreal n) { return QByteArray::number(n, 'f', 2); };
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"" + getal(hoek.x())
+        + ' ' + getal(hoek.y()) + ' ' + getal(zijde) + ' ' + getal(zijde) + "\">\n"
+        + "<path fill=\"#bebebe\" fill-rule=\"evenodd\" d=\"" + paden().join(QLatin1Char(' ')).toUtf8()
+        + "\"/>\n</svg>\n";
+    return svg;
 }

@@ -40,10 +40,16 @@ public:
     // The symbol 15 units wide, centred in `doel` (made for 18 × 18).
     static QPainterPath symboolPad(const QRectF& doel);
 
-    // The tray icon: the symbol on 18 × 18 (and 36 × 36 for 2× screens), in
-    // a colour that stands out on a dark or a light panel. Linux trays do not
-    // tint template images, so the colour is chosen here.
-    static QIcon menubalkIcoon(bool donkereBalk);
+    // The tray icon: the symbol on 18 × 18 and 36 × 36 (2× screens), light
+    // with a dark rim, so that it reads on a dark panel and on a light one
+    // alike, whatever the app's own colour scheme: most tray hosts show the
+    // pixels as they get them. Its name is `symboolNaam`; a host that finds
+    // that icon in the icon theme draws it in its panel's own colour.
+    static QIcon menubalkIcoon();
+    static constexpr const char* symboolNaam = "velmor-call-symbolic";
+    // The symbol as a symbolic icon: a 16 × 16 SVG in one colour, which
+    // hosts replace by their own.
+    static QByteArray symboolSvg();
     static QImage woordmerk(const QSize& pixels, const QColor& kleur);
 
 Q_SIGNALS:

@@ -1,3 +1,4 @@
+#include "AppProces.h"
 #include "PriveBus.h"
 #include "PriveScherm.h"
 #include "TestOmgeving.h"
@@ -7,17 +8,52 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
+#include <QtEndian>
 
+#include <cmath>
 #include <csignal>
 
 // The app shell as a person meets it: the tray icon's menu as a desktop
 // panel reads it (over com.canonical.dbusmenu), the windows a second start
 // or a missing tray brings up, and how the app ends. Every app runs on an X
 // display and a session bus of its test's own.
+// The desktop portal's colour scheme, as the app asks for it.
+class PortaalStandIn : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    PortaalStandIn(const QString& adres, uint schema)
+        : m_bus(QDBusConnection::connectToBus(adres, QStringLiteral("portaal"))), m_schema(schema)
+    {}
+    ~PortaalStandIn() override { QDBusConnection::disconnectFromBus(QStringLiteral("portaal")); }
+    bool start()
+    {
+        return m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
+                                    QDBusConnection::ExportAllSlots)
+            && m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    int vragen = 0;
+
+public Q_SLOTS:
+    QDBusVariant ReadOne(const QString&, const QString&)
+    {
+        ++vragen;
+        return QDBusVariant(m_schema);
+    }
+
+private:
+    QDBusConnection m_bus;
+    uint m_schema;
+};
+
 class TestAppShell : public QObject {
     Q_OBJECT
 
@@ -179,12 +215,116 @@ class TestAppShell : public QObject {
         QString m_pad;
     };
 
+    // A service whose manifest offers version 1.4.2.
+    static bool bietVersieAan(VelmorDienst& dienst)
+    {
+        dienst.zetRegel([](const VelmorDienst::Verzoek&) {
+            return std::optional(VelmorDienst::Antwoord::ruw(
+                200, "application/json", R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"}})"));
+        });
+        return dienst.start();
+    }
+
     static std::unique_ptr<Menu> menuVan(PriveBus& bus)
     {
         const auto item = bus.item(limiet);
         if (!item)
             return nullptr;
         return std::make_unique<Menu>(bus.verbinding(), item->first, item->second);
+    }
+
+    // One property of the tray item, as the panel reads it.
+    static QVariant itemEigenschap(PriveBus& bus, const std::pair<QString, QString>& item, const QString& naam)
+    {
+        QDBusMessage vraag = QDBusMessage::createMethodCall(
+            item.first, item.second, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        vraag << QStringLiteral("org.kde.StatusNotifierItem") << naam;
+        const QDBusMessage antwoord = bus.verbinding().call(vraag);
+        if (antwoord.arguments().isEmpty())
+            return {};
+        return qvariant_cast<QDBusVariant>(antwoord.arguments().front()).variant();
+    }
+
+    // IconPixmap: a(iiay), each pixel ARGB in network byte order.
+    static QList<QImage> pixmapsVan(const QVariant& waarde)
+    {
+        QList<QImage> uit;
+        const QDBusArgument lijst = qvariant_cast<QDBusArgument>(waarde);
+        lijst.beginArray();
+        while (!lijst.atEnd()) {
+            int breedte = 0, hoogte = 0;
+            QByteArray data;
+            lijst.beginStructure();
+            lijst >> breedte >> hoogte >> data;
+            lijst.endStructure();
+            QImage beeld(breedte, hoogte, QImage::Format_ARGB32);
+            if (data.size() != qsizetype(breedte) * hoogte * 4)
+                continue;
+            for (int y = 0; y < hoogte; ++y)
+                for (int x = 0; x < breedte; ++x)
+                    beeld.setPixel(x, y, qFromBigEndian<quint32>(data.constData() + 4 * (y * breedte + x)));
+            uit << beeld;
+        }
+        lijst.endArray();
+        return uit;
+    }
+
+    static double luminantie(const QColor& c)
+    {
+        const auto lineair = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lineair(c.redF()) + 0.7152 * lineair(c.greenF()) + 0.0722 * lineair(c.blueF());
+    }
+    static double contrast(const QColor& a, const QColor& b)
+    {
+        const double la = luminantie(a), lb = luminantie(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    // How an icon reads on a panel: of the pixels it covers (alpha at least
+    // one half), the share that stands out at 3:1 or more once laid over
+    // the panel, and the highest contrast among them.
+    struct Leesbaarheid {
+        double aandeel = 0;
+        double hoogste = 1;
+    };
+    static Leesbaarheid leesbaarheid(const QImage& beeld, const QColor& paneel)
+    {
+        int bedekt = 0, leesbaar = 0;
+        double hoogste = 1;
+        for (int y = 0; y < beeld.height(); ++y) {
+            for (int x = 0; x < beeld.width(); ++x) {
+                const QColor c = beeld.pixelColor(x, y);
+                if (c.alphaF() < 0.5)
+                    continue;
+                ++bedekt;
+                const double a = c.alphaF();
+                const QColor samen = QColor::fromRgbF(float(c.redF() * a + paneel.redF() * (1 - a)),
+                                                      float(c.greenF() * a + paneel.greenF() * (1 - a)),
+                                                      float(c.blueF() * a + paneel.blueF() * (1 - a)));
+                const double k = contrast(samen, paneel);
+                hoogste = std::max(hoogste, k);
+                if (k >= 3)
+                    ++leesbaar;
+            }
+        }
+        return {bedekt ? double(leesbaar) / bedekt : 0, hoogste};
+    }
+
+    // The processes of this test's app and whatever it started, found by a
+    // mark in their environment, which every child inherits.
+    static QList<qint64> processenMet(const QByteArray& merk)
+    {
+        QList<qint64> uit;
+        for (const QString& naam : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const qint64 pid = naam.toLongLong(&ok);
+            if (!ok)
+                continue;
+            QFile omgeving(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (omgeving.open(QIODevice::ReadOnly) && omgeving.readAll().split('\0').contains(merk))
+                uit << pid;
+        }
+        return uit;
     }
 
 private Q_SLOTS:
@@ -238,11 +378,7 @@ private Q_SLOTS:
     void nieuweVersieBovenaan()
     {
         VelmorDienst dienst;
-        QVERIFY(dienst.start());
-        dienst.zetRegel([](const VelmorDienst::Verzoek&) {
-            return std::optional(VelmorDienst::Antwoord::ruw(
-                200, "application/json", R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"}})"));
-        });
+        QVERIFY(bietVersieAan(dienst));
         PriveScherm scherm;
         PriveBus bus;
         QVERIFY(bus.startSysteemvak());
@@ -254,6 +390,80 @@ private Q_SLOTS:
         QVERIFY(menu && menu->gevonden());
         QCOMPARE(menu->teksten().mid(0, 3),
                  (QStringList{"Nieuwe versie 1.4.2 downloaden…", "-", "Elevate UC: niet gevonden (uit)"}));
+    }
+
+    // The download the menu offers opens in the desktop's browser, which
+    // writes nothing into the app's log and holds no handle of it: every
+    // line of the log keeps its time stamp.
+    void downloadLaatHetLogMetRust()
+    {
+        VelmorDienst dienst;
+        QVERIFY(bietVersieAan(dienst));
+        PriveScherm scherm;
+        PriveBus bus;
+        QVERIFY(bus.startSysteemvak());
+        App app(&scherm, &bus);
+        app.env.insert(QStringLiteral("VELMOR_CALL_VERSIE_URL"), dienst.adres() + QStringLiteral("/call/versie.json"));
+
+        // The browser of this desktop: it talks on both outputs and notes
+        // which files it holds open.
+        const QString browser = app.thuis.filePath(QStringLiteral("browser"));
+        {
+            QFile f(browser);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho \"browser: $1\"\necho \"browser: fout\" >&2\n"
+                    "ls -l /proc/$$/fd > \"$0.fd.tmp\" 2>&1; mv \"$0.fd.tmp\" \"$0.fd\"\n");
+            f.close();
+            QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+        }
+        QDir().mkpath(app.thuis.filePath(QStringLiteral(".local/share/applications")));
+        QFile desktop(app.thuis.filePath(QStringLiteral(".local/share/applications/testbrowser.desktop")));
+        QVERIFY(desktop.open(QIODevice::WriteOnly));
+        desktop.write("[Desktop Entry]\nType=Application\nName=Testbrowser\nExec=" + QFile::encodeName(browser)
+                      + " %u\nMimeType=x-scheme-handler/http;\n");
+        desktop.close();
+        QFile mime(app.thuis.filePath(QStringLiteral("config/mimeapps.list")));
+        QVERIFY(mime.open(QIODevice::WriteOnly));
+        mime.write("[Default Applications]\nx-scheme-handler/http=testbrowser.desktop\n");
+        mime.close();
+        app.env.insert(QStringLiteral("BROWSER"), browser);
+        app.env.insert(QStringLiteral("XDG_DATA_HOME"), app.thuis.filePath(QStringLiteral(".local/share")));
+        for (const char* naam :
+             {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            app.env.remove(QString::fromLatin1(naam));
+
+        // Started as from the desktop: the app writes its own log file.
+        app.proces.setStandardOutputFile(QProcess::nullDevice());
+        QVERIFY(app.start());
+        const QString log = app.thuis.filePath(QStringLiteral("state/Velmor Call/velmor-call.log"));
+        const auto logRegels = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly)
+                ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                : QStringList();
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !logRegels().filter(QStringLiteral("[update] nieuwe versie 1.4.2 beschikbaar")).isEmpty(); },
+            limiet));
+        const auto menu = menuVan(bus);
+        QVERIFY(menu && menu->gevonden());
+        QVERIFY(menu->klik(QStringLiteral("Nieuwe versie 1.4.2 downloaden…")));
+
+        QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(browser + QStringLiteral(".fd")); }, limiet),
+                 "the browser was not started");
+        QFile fds(browser + QStringLiteral(".fd"));
+        QVERIFY(fds.open(QIODevice::ReadOnly));
+        const QByteArray open = fds.readAll();
+        QVERIFY2(!open.contains("velmor-call.log"), open.constData());
+
+        // The app is still there to log after the browser said its piece.
+        QCOMPARE(::kill(pid_t(app.proces.processId()), SIGTERM), 0);
+        QVERIFY(app.gestopt());
+        const QRegularExpression stempel(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )"));
+        const QStringList regels = logRegels();
+        QCOMPARE(regels.last().section(QLatin1Char(' '), 1), QStringLiteral("[app] Velmor Call gestopt (SIGTERM)"));
+        for (const QString& regel : regels)
+            QVERIFY2(stempel.match(regel).hasMatch(), qPrintable(regel));
     }
 
     // Without any tray the settings window is the way in.
@@ -357,6 +567,145 @@ private Q_SLOTS:
         QCOMPARE(replay.exitCode(), 0);
         QVERIFY(replay.readAllStandardOutput().contains(R"(answered(callID: "c1"))"));
         QCOMPARE(app.proces.state(), QProcess::Running);
+    }
+
+    // The tray icon as the panel gets it over D-Bus, with the desktop in a
+    // light and in a dark colour scheme: the same picture, in 18 and 36
+    // pixels, that reads on a dark panel and on a light one, and the name of
+    // a symbolic icon in the theme for hosts that draw it in their own colour.
+    void icoonLeesbaarOpElkPaneel_data()
+    {
+        QTest::addColumn<uint>("schema");
+        QTest::newRow("light scheme") << 2u;
+        QTest::newRow("dark scheme") << 1u;
+    }
+    void icoonLeesbaarOpElkPaneel()
+    {
+        QFETCH(uint, schema);
+        PriveScherm scherm;
+        PriveBus bus;
+        PortaalStandIn portaal(bus.adres(), schema);
+        QVERIFY(portaal.start());
+        QVERIFY(bus.startSysteemvak());
+        App app(&scherm, &bus);
+        app.env.insert(QStringLiteral("XDG_DATA_HOME"), app.thuis.filePath(QStringLiteral(".local/share")));
+        QVERIFY(app.start());
+        const auto item = bus.item(limiet);
+        QVERIFY(item);
+        QVERIFY(QTest::qWaitFor([&] { return portaal.vragen > 0; }, limiet));
+
+        QCOMPARE(itemEigenschap(bus, *item, QStringLiteral("IconName")).toString(),
+                 QStringLiteral("velmor-call-symbolic"));
+        QFile symbool(
+            app.thuis.filePath(QStringLiteral(".local/share/icons/hicolor/scalable/apps/velmor-call-symbolic.svg")));
+        QVERIFY(symbool.open(QIODevice::ReadOnly));
+        QVERIFY(symbool.readAll().startsWith("<svg "));
+
+        const QList<QImage> beelden = pixmapsVan(itemEigenschap(bus, *item, QStringLiteral("IconPixmap")));
+        QStringList maten;
+        for (const QImage& beeld : beelden)
+            maten << QStringLiteral("%1x%2").arg(beeld.width()).arg(beeld.height());
+        QCOMPARE(maten, (QStringList{"18x18", "36x36"}));
+        for (const QImage& beeld : beelden) {
+            for (const QColor& paneel : {QColor(0x20, 0x20, 0x20), QColor(0xF0, 0xF0, 0xF0)}) {
+                const Leesbaarheid l = leesbaarheid(beeld, paneel);
+                qInfo("%dx%d on %s: %.0f %% of the icon at 3:1 or more, highest %.1f:1", beeld.width(), beeld.height(),
+                      qPrintable(paneel.name()), l.aandeel * 100, l.hoogste);
+                QVERIFY(l.hoogste >= 10);
+                QVERIFY(l.aandeel >= 0.3);
+            }
+        }
+    }
+
+    // A signal in the first second of start-up ends the app the orderly
+    // way too.
+    void signaalInDeEersteSeconde_data()
+    {
+        QTest::addColumn<int>("naMs");
+        QTest::newRow("0.2 s") << 200;
+        QTest::newRow("0.5 s") << 500;
+        QTest::newRow("1.0 s") << 1000;
+    }
+    void signaalInDeEersteSeconde()
+    {
+        QFETCH(int, naMs);
+        App app(nullptr, nullptr, QStringLiteral("offscreen"));
+        QVERIFY(app.start({QStringLiteral("--demo")}));
+        // The moment after start is what this test is about.
+        QTest::qWait(naMs);
+        QCOMPARE(::kill(pid_t(app.proces.processId()), SIGTERM), 0);
+        QVERIFY(app.gestopt());
+        QCOMPARE(app.proces.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.proces.exitCode(), 0);
+        QCOMPARE(app.lees().last(), QStringLiteral("[app] Velmor Call gestopt (SIGTERM)"));
+    }
+
+    // The app's flags are read as typed, Qt's own options around them: Qt
+    // takes neither a flag nor its place.
+    void vensterVlaggenRondQtOpties_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("venster");
+        QTest::newRow("-style --onboarding") << QStringList{"-style", "--onboarding"} << "Velmor Call instellen";
+        QTest::newRow("-reverse --instellingen") << QStringList{"-reverse", "--instellingen"} << "Velmor Call";
+        QTest::newRow("-style --instellingen") << QStringList{"-style", "--instellingen"} << "Velmor Call";
+    }
+    void vensterVlaggenRondQtOpties()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, venster);
+        PriveScherm scherm;
+        PriveBus bus;
+        QVERIFY(bus.startSysteemvak());
+        App app(&scherm, &bus);
+        app.zet(QStringLiteral("onboardingKlaar"), true);
+        QVERIFY(app.start(args));
+        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(app.proces.processId(), venster).size() == 1; }, limiet));
+    }
+
+    void demoRondQtOpties_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("tips");
+        QTest::newRow("--demo -reverse tips") << QStringList{"--demo", "-reverse", "tips"} << false;
+        QTest::newRow("-reverse --demo tips") << QStringList{"-reverse", "--demo", "tips"} << true;
+        QTest::newRow("-style --demo") << QStringList{"-style", "--demo"} << false;
+        QTest::newRow("-style fusion --demo tips") << QStringList{"-style", "fusion", "--demo", "tips"} << true;
+    }
+    void demoRondQtOpties()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, tips);
+        AppProces app;
+        QVERIFY(app.start(args));
+        QVERIFY(app.wachtTotGevolgd());
+        QVERIFY(QTest::qWaitFor([&] { return !app.regels().filter(QStringLiteral("[panel] toon demo-")).isEmpty(); },
+                                limiet));
+        const QString toon = app.regels().filter(QStringLiteral("[panel] toon demo-")).front();
+        if (tips) {
+            QVERIFY(QTest::qWaitFor([&] { return app.regels().filter(QStringLiteral("[tips]")).size() == 3; }, limiet));
+            return;
+        }
+        // The three tips would have come within 4.5 s of the demo on the app's clock.
+        QVERIFY(app.wachtTotAppTijd(app.tijdVan(toon)->addMSecs(6000)));
+        QCOMPARE(app.regels().filter(QStringLiteral("[tips]")), QStringList());
+    }
+
+    // With a display but no session bus, nothing the app started is left
+    // once it has ended: no bus of its own through dbus-launch.
+    void zonderSessiebusBlijftNietsAchter()
+    {
+        PriveScherm scherm;
+        App app(&scherm, nullptr);
+        app.env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        const QByteArray merk = "VELMOR_TEST_MERK=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        app.env.insert(QString::fromLatin1(merk.split('=').front()), QString::fromLatin1(merk.split('=').back()));
+        QVERIFY(app.start({QStringLiteral("--demo")}));
+        QVERIFY(app.wachtOp([](const QString& r) { return r.startsWith(QLatin1String("[panel] toon demo-")); }));
+        QCOMPARE(::kill(pid_t(app.proces.processId()), SIGTERM), 0);
+        QVERIFY(app.gestopt());
+        QCOMPARE(app.proces.exitCode(), 0);
+        QCOMPARE(processenMet(merk), QList<qint64>());
     }
 
     void signaalStoptNetjes_data()

@@ -1,4 +1,5 @@
 #include "AppProces.h"
+#include "TestOmgeving.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,24 @@ private Q_SLOTS:
             QVERIFY(inhoud.startsWith("xxx"));
             QVERIFY(inhoud.mid(grootte).contains("[app] Velmor Call"));
         }
+    }
+
+    // A second start hands over to the running app and ends; in the log
+    // they share it says that in one line, and not that the app started.
+    void tweedeStartZegtDatHijOverdraagt()
+    {
+        AppProces app;
+        QVERIFY(app.start({}, AppProces::Uitvoer::nullApparaat));
+        QVERIFY(app.wachtTotGevolgd());
+        QProcess tweede;
+        tweede.setProcessEnvironment(app.proces().processEnvironment());
+        tweede.setStandardOutputFile(QProcess::nullDevice());
+        tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), QStringList());
+        QCOMPARE(TestOmgeving::wachtOpEinde(tweede), 0);
+        QVERIFY(app.wachtOp(QStringLiteral("[app] Velmor Call draait al; dat venster komt naar voren")));
+        const QRegularExpression gestart(QStringLiteral(R"(^\[app\] Velmor Call \S+ gestart$)"));
+        QCOMPARE(app.regels().filter(gestart).size(), 1);
+        QCOMPARE(app.regels().filter(QStringLiteral("draait al")).size(), 1);
     }
 
     void vanafEenPijpWordtNietsOmgeleid()

@@ -1,4 +1,3 @@
-#include "NepKleurvoorkeur.h"
 #include "NepSysteemvak.h"
 #include "app/StatusMenu.h"
 
@@ -145,9 +144,8 @@ private Q_SLOTS:
     {
         VirtueleKlok klok;
         NepSysteemvak vak;
-        NepKleurvoorkeur kleur;
         StatusMenu::Stand stand = vers();
-        StatusMenu menu(vak, kleur, klok, [&] { return stand; });
+        StatusMenu menu(vak, klok, [&] { return stand; });
         QSignalSpy gekozen(&menu, &StatusMenu::gekozen);
 
         stand.heeftLaatste = true;
@@ -184,8 +182,7 @@ private Q_SLOTS:
         QFETCH(bool, gemeld);
         VirtueleKlok klok;
         NepSysteemvak vak;
-        NepKleurvoorkeur kleur;
-        StatusMenu menu(vak, kleur, klok, [] { return vers(); });
+        StatusMenu menu(vak, klok, [] { return vers(); });
         QSignalSpy geen(&menu, &StatusMenu::geenSysteemvak);
         if (hostNaMs == 0)
             vak.zet(true);

@@ -2,12 +2,18 @@
 #include "VelmorDienst.h"
 #include "diagnostics/Debug.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <tuple>
 
 Q_DECLARE_METATYPE(Debug::Gereedschap)
 
@@ -188,6 +194,132 @@ private Q_SLOTS:
         const auto uit = start({QStringLiteral("--replay"), map.filePath(QStringLiteral("bestaat-niet.csv"))});
         QCOMPARE(uit.status, 0);
         QCOMPARE(uit.regels, QStringList());
+    }
+
+    // Only a regular file is read: a FIFO would never end, /dev/zero would
+    // grow without end. The tool says why and ends with status 1 at once.
+    void replayLeestAlleenGewoneBestanden_data()
+    {
+        QTest::addColumn<QString>("soort"); // "fifo", or a path
+        QTest::addColumn<QString>("regel"); // %1: the path
+        QTest::newRow("FIFO") << "fifo"
+                              << "[replay] \"%1\" is een FIFO; alleen een gewoon bestand wordt gelezen";
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "[replay] \"%1\" is een apparaat; alleen een gewoon bestand wordt gelezen";
+        QTest::newRow("a folder") << "/"
+                                  << "[replay] \"%1\" is een map; alleen een gewoon bestand wordt gelezen";
+    }
+    void replayLeestAlleenGewoneBestanden()
+    {
+        QFETCH(QString, soort);
+        QFETCH(QString, regel);
+        QTemporaryDir map;
+        QString pad = soort;
+        if (soort == QLatin1String("fifo")) {
+            pad = map.filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(pad).constData(), 0600), 0);
+        }
+        QElapsedTimer tijd;
+        tijd.start();
+        const auto uit = start({QStringLiteral("--replay"), pad});
+        qInfo("%s: status %d after %lld ms", qPrintable(pad), uit.status, tijd.elapsed());
+        QCOMPARE(uit.status, 1);
+        QCOMPARE(uit.regels.size(), 1);
+        QCOMPARE(uit.regels.front().section(QLatin1Char(' '), 1), regel.arg(pad));
+    }
+
+    // The dump files hold callers' numbers and names: a file of the tool's
+    // own is the user's alone, also where a more open one stood. A device, a
+    // FIFO or a link at the path is written into and stays what it was.
+    void dumpBestanden_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "PAD": the output path
+        QTest::addColumn<QString>("soort");    // what stands at the path before
+        QTest::addColumn<QByteArray>("begin"); // what the tool writes first
+        const QStringList tijd{"--ax-tijd", "PAD", "nl.example.none"};
+        const QStringList titels{"--ax-titels", "PAD"};
+        const QStringList volg{"--ax-volg", "PAD", "0"};
+        for (const auto& [naam, args, begin] :
+             {std::tuple("ax-tijd", tijd, QByteArray()), std::tuple("ax-titels", titels, QByteArray()),
+              std::tuple("ax-volg", volg, QByteArray("toegang=false\n"))}) {
+            for (const char* soort : {"nieuw", "bestand 0644", "apparaat", "fifo", "link"})
+                QTest::addRow("%s, %s", naam, soort) << args << QString::fromLatin1(soort) << begin;
+        }
+    }
+    void dumpBestanden()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, soort);
+        QFETCH(QByteArray, begin);
+        QTemporaryDir map;
+        const QString pad = map.filePath(QStringLiteral("dump"));
+        const QByteArray naam = QFile::encodeName(pad);
+        const QString doel = map.filePath(QStringLiteral("doel"));
+        QProcess lezer; // the other end of the FIFO
+        if (soort == QLatin1String("bestand 0644")) {
+            QFile f(pad);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("oud\n") == 4);
+            f.close();
+            QCOMPARE(::chmod(naam.constData(), 0644), 0);
+        } else if (soort == QLatin1String("apparaat")) {
+            // A node of its own for the null device: one the tool cannot harm.
+            if (::mknod(naam.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("mknod needs CAP_MKNOD");
+        } else if (soort == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(naam.constData(), 0600), 0);
+            lezer.setStandardOutputFile(doel);
+            lezer.start(QStringLiteral("cat"), {pad});
+            QVERIFY(lezer.waitForStarted());
+        } else if (soort == QLatin1String("link")) {
+            QVERIFY(QFile(doel).open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(doel, pad));
+        }
+        struct stat voor {};
+        ::lstat(naam.constData(), &voor);
+
+        args.replace(1, pad);
+        const auto uit = start(args, map.path());
+        QCOMPARE(uit.status, 0);
+
+        struct stat na {};
+        QCOMPARE(::lstat(naam.constData(), &na), 0);
+        if (soort == QLatin1String("nieuw") || soort == QLatin1String("bestand 0644")) {
+            QVERIFY(S_ISREG(na.st_mode));
+            QCOMPARE(na.st_mode & 07777, mode_t(0600));
+            QFile f(pad);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray inhoud = f.readAll();
+            QVERIFY2(inhoud.startsWith(begin) && !inhoud.contains("oud"), inhoud.constData());
+            // Written whole by a rename: no temporary file is left beside it.
+            QCOMPARE(QDir(map.path()).entryList(QDir::Files | QDir::System), QStringList{"dump"});
+            return;
+        }
+        // Still the same node, of the same kind.
+        QCOMPARE(na.st_mode & S_IFMT, voor.st_mode & S_IFMT);
+        QCOMPARE(na.st_ino, voor.st_ino);
+        QCOMPARE(na.st_rdev, voor.st_rdev);
+        if (soort == QLatin1String("fifo"))
+            QCOMPARE(TestOmgeving::wachtOpEinde(lezer), 0);
+        if (soort != QLatin1String("apparaat")) {
+            // What went in came out at the other end.
+            QFile f(doel);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().startsWith(begin));
+        }
+    }
+
+    // The test recording writes into a folder that is there; a missing one
+    // is a typing error, said in one line, and no folder is made.
+    void opnameTestMaaktGeenMap()
+    {
+        QTemporaryDir map;
+        const QString pad = map.filePath(QStringLiteral("geen/map/test.m4a"));
+        const auto uit = start({QStringLiteral("--opname-test"), QStringLiteral("1"), QStringLiteral("1"), pad});
+        QCOMPARE(uit.status, 1);
+        QCOMPARE(uit.regels.size(), 1);
+        QCOMPARE(uit.regels.front().section(QLatin1Char(' '), 1),
+                 QStringLiteral("[opname-test] fout: de map \"%1\" bestaat niet").arg(map.filePath("geen/map")));
+        QVERIFY(!QFileInfo::exists(map.filePath(QStringLiteral("geen"))));
     }
 
     // The tool is chosen from the arguments alone; without a complete flag

@@ -89,22 +89,20 @@ private Q_SLOTS:
         QVERIFY(qAbs(r.center().y() - 9) < 0.01);
     }
 
-    void menubalkIcoonPastBijDeBalk_data()
+    // One icon for every panel: a light fill where the symbol is, a dark
+    // rim around it, nothing beyond; named after the theme's symbolic icon.
+    void menubalkIcoonVoorElkeBalk()
     {
-        QTest::addColumn<bool>("donkereBalk");
-        QTest::newRow("donker panel") << true;
-        QTest::newRow("licht panel") << false;
-    }
-    void menubalkIcoonPastBijDeBalk()
-    {
-        QFETCH(bool, donkereBalk);
-        const QIcon icoon = VelmorMerk::menubalkIcoon(donkereBalk);
+        const QIcon icoon = VelmorMerk::menubalkIcoon();
+        QCOMPARE(icoon.name(), QStringLiteral("velmor-call-symbolic"));
         QCOMPARE(icoon.availableSizes(), QList<QSize>({QSize(18, 18), QSize(36, 36)}));
-        const QImage beeld = icoon.pixmap(QSize(36, 36)).toImage();
-        // The ring's left side, 2.25 points from the edge.
-        const QColor streep = beeld.pixelColor(4, 18);
-        QCOMPARE(streep.alpha(), 255);
-        QCOMPARE(streep.lightness() > 128, donkereBalk);
+        const QImage beeld = icoon.pixmap(QSize(36, 36), 1.0).toImage();
+        QCOMPARE(beeld.size(), QSize(36, 36));
+        // The ring's left side, 2 points from the edge, and the rim outside it.
+        QCOMPARE(beeld.pixelColor(4, 18).alpha(), 255);
+        QVERIFY(beeld.pixelColor(4, 18).lightness() > 200);
+        QCOMPARE(beeld.pixelColor(1, 18).alpha(), 255);
+        QVERIFY(beeld.pixelColor(1, 18).lightness() < 50);
         QCOMPARE(beeld.pixelColor(0, 0).alpha(), 0);
     }
 };

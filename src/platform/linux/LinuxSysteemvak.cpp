@@ -1,12 +1,17 @@
 #include "platform/linux/LinuxSysteemvak.h"
 #include "platform/linux/X11Display.h"
 
+#include "base/XdgMappen.h"
+
 #include <QByteArray>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 // Xlib last: its macros (None, Bool, Status) clash with Qt's names.
 #include <X11/Xlib.h>
@@ -67,6 +72,20 @@ void LinuxSysteemvak::zet(bool& vlag, bool waarde)
     vlag = waarde;
     if (aanwezig() != was)
         Q_EMIT aanwezigGewijzigd();
+}
+
+void LinuxSysteemvak::zetSymbool(const QString& naam, const QByteArray& svg)
+{
+    const QString map = XdgMappen::data() + QStringLiteral("/icons/hicolor/scalable/apps");
+    const QString pad = map + QLatin1Char('/') + naam + QStringLiteral(".svg");
+    QFile bestaand(pad);
+    if (bestaand.open(QIODevice::ReadOnly) && bestaand.readAll() == svg)
+        return;
+    QSaveFile bestand(pad);
+    if (QDir().mkpath(map) && bestand.open(QIODevice::WriteOnly)) {
+        bestand.write(svg);
+        bestand.commit();
+    }
 }
 
 Systeemvak& Systeemvak::systeem()

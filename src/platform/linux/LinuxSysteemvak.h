@@ -17,6 +17,8 @@ public:
     explicit LinuxSysteemvak(QDBusConnection bus, QObject* ouder = nullptr);
 
     bool aanwezig() const override { return m_statusNotifier || m_xembed; }
+    // In $XDG_DATA_HOME/icons/hicolor/scalable/apps, rewritten only when it differs.
+    void zetSymbool(const QString& naam, const QByteArray& svg) override;
 
     static constexpr const char* watcher = "org.kde.StatusNotifierWatcher";
     static constexpr const char* watcherPad = "/StatusNotifierWatcher";

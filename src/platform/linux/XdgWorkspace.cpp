@@ -5,7 +5,6 @@
 #include "platform/linux/Processen.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,7 +14,33 @@ XdgWorkspace::XdgWorkspace(QStringList dataMappen, Processen& processen, QList<A
     : m_dataMappen(std::move(dataMappen)), m_processen(processen), m_identiteiten(std::move(identiteiten))
 {}
 
-bool XdgWorkspace::openAdres(const QUrl& adres) { return QDesktopServices::openUrl(adres); }
+namespace {
+
+// A program of the desktop's, started on its own. Its output is its own
+// business: standard input, output and error go to the null device, so it
+// never holds, nor writes into, the app's log.
+bool startLos(const QString& programma, const QStringList& args, const QString& werkmap = {})
+{
+    QProcess proces;
+    proces.setProgram(programma);
+    proces.setArguments(args);
+    if (!werkmap.isEmpty())
+        proces.setWorkingDirectory(werkmap);
+    proces.setStandardInputFile(QProcess::nullDevice());
+    proces.setStandardOutputFile(QProcess::nullDevice());
+    proces.setStandardErrorFile(QProcess::nullDevice());
+    return proces.startDetached();
+}
+
+} // namespace
+
+bool XdgWorkspace::openAdres(const QUrl& adres)
+{
+    // Only an absolute address: nothing that xdg-open could take for an option.
+    if (!adres.isValid() || adres.isRelative())
+        return false;
+    return startLos(QStringLiteral("xdg-open"), {adres.toString(QUrl::FullyEncoded)});
+}
 
 const AppIdentiteit* XdgWorkspace::identiteit(const QString& bundleID) const
 {
@@ -118,16 +143,7 @@ bool XdgWorkspace::openApp(const QString& bundleID)
     const auto entry = DesktopBestand::lees(*pad);
     if (!entry || !entry->opdracht)
         return false;
-    QProcess proces;
-    proces.setProgram(entry->opdracht->front());
-    proces.setArguments(entry->opdracht->mid(1));
-    if (!entry->werkmap.isEmpty())
-        proces.setWorkingDirectory(entry->werkmap);
-    // The app's output is its own business, not our log's.
-    proces.setStandardInputFile(QProcess::nullDevice());
-    proces.setStandardOutputFile(QProcess::nullDevice());
-    proces.setStandardErrorFile(QProcess::nullDevice());
-    return proces.startDetached();
+    return startLos(entry->opdracht->front(), entry->opdracht->mid(1), entry->werkmap);
 }
 
 Workspace& Workspace::systeem()

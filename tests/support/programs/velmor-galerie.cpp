@@ -128,13 +128,13 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The tray icon at 2×, on the panel colour it is made for.
+    // The tray icon at 2×, on a light and on a dark panel.
     for (const bool donkereBalk : {false, true}) {
         QImage beeld(36, 36, QImage::Format_ARGB32_Premultiplied);
         beeld.setDevicePixelRatio(2);
-        beeld.fill(donkereBalk ? QColor(0x30, 0x30, 0x30) : QColor(0xF0, 0xF0, 0xF0));
+        beeld.fill(donkereBalk ? QColor(0x20, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
         QPainter p(&beeld);
-        VelmorMerk::menubalkIcoon(donkereBalk).paint(&p, QRect(0, 0, 18, 18));
+        VelmorMerk::menubalkIcoon().paint(&p, QRect(0, 0, 18, 18));
         p.end();
         const QString pad = map.filePath(donkereBalk ? QStringLiteral("Menubalk-donkere-balk.png")
                                                      : QStringLiteral("Menubalk-lichte-balk.png"));
