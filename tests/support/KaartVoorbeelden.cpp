@@ -95,6 +95,7 @@ KaartVoorbeelden::KaartVoorbeelden()
     CallerProfile opmaakFout;
     opmaakFout.status = CallerProfile::Fout{QStringLiteral("<b>Sleutel</b> geweigerd: a < b")};
     publiceer(opmaakFout);
+    m_c.speel(QStringLiteral("answer 25"));
     Lijn opmaakLijn = lijn(QStringLiteral("24"));
     opmaakLijn.groep = QStringLiteral("<b>Support</b>");
     opmaakLijn.tips = {Tip{.id = QStringLiteral("t"),
