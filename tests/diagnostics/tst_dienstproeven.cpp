@@ -224,15 +224,18 @@ private Q_SLOTS:
 
         LogVanger log;
         const QString onbekend = QStringLiteral("+31699999999");
+        // The probe's pauses on a clock of their own: the client's request
+        // time-outs stay on the other and never run out.
+        VirtueleKlok lookupKlok;
         std::optional<int> uitkomst;
-        auto taak = bewaar(tips ? Debug::tipsProef(o.client, o.klok, onbekend)
-                                : Debug::lookupProef(o.client, o.klok, onbekend, o.klok.monotoon()),
+        auto taak = bewaar(tips ? Debug::tipsProef(o.client, lookupKlok, onbekend)
+                                : Debug::lookupProef(o.client, lookupKlok, onbekend, lookupKlok.monotoon()),
                            &uitkomst);
         for (int pauzes = 0; pauzes < 100; ++pauzes) {
-            QVERIFY(QTest::qWaitFor([&] { return uitkomst || o.klok.wachtend() == 1; }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return uitkomst || lookupKlok.wachtend() == 1; }, 10000));
             if (uitkomst)
                 break;
-            o.klok.vooruit(std::chrono::seconds(4));
+            lookupKlok.vooruit(std::chrono::seconds(4));
         }
         QCOMPARE(uitkomst, std::optional<int>(status));
         if (tips)
