@@ -226,8 +226,20 @@ private Q_SLOTS:
         // The pointer stays where it let go: the window manager may still be
         // moving the window along with it until it has seen the release.
         XdoTool::vraag({QStringLiteral("mouseup"), QStringLiteral("1")});
-        // The app has handled the moves before the call ends.
-        QVERIFY(m_app->wachtTotAppTijd(QDateTime::currentDateTimeUtc()));
+        // On a busy machine the window manager can lag behind the pointer:
+        // two equal reads before the release may still be on the way. The
+        // place counts once it holds across a round trip through the app,
+        // which has then handled the moves too.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QPoint eerder = XdoTool::geometrie(venster).topLeft();
+                         if (!m_app->wachtTotAppTijd(QDateTime::currentDateTimeUtc()))
+                             return false;
+                         gesleept = XdoTool::geometrie(venster).topLeft();
+                         return gesleept == eerder;
+                     },
+                     limiet),
+                 qPrintable(QStringLiteral("at %1,%2").arg(gesleept.x()).arg(gesleept.y())));
 
         // The next call's panel opens where the user put it.
         m_app->schrijf(einde("19"));

@@ -181,6 +181,12 @@ private Q_SLOTS:
         QCOMPARE(o.opname.gestart, (QStringList{"17", "18"}));
         QCOMPARE(o.opname.gestopt, (QStringList{"17", "18"}));
         QVERIFY(o.cc->laatsteEvent().has_value());
+
+        // An id from the softphone cannot start a log line of its own.
+        o.cc->verwerk(E::Dialling{QStringLiteral("19\n[panel] toon 20"), QStringLiteral("0201234567")});
+        QVERIFY2(log.regels().contains(QStringLiteral(R"([panel] uitgaand naar 19\n[panel] toon 20)")),
+                 qPrintable(log.regels().join(QLatin1Char('|'))));
+        QVERIFY(!log.regels().contains(QStringLiteral("[panel] toon 20")));
     }
 
     void sneltoetsenWordenBijgehouden()
@@ -319,6 +325,38 @@ private Q_SLOTS:
         o.tips.antwoorden = {GespreksTips::GeenToegang{}};
         o.klok.vooruit(10s);
         QCOMPARE(o.tips.verzoeken.size(), 1);
+    }
+
+    // Tips follow a conversation that began up to 30 minutes before the
+    // answer, counted from the answer, not from the ring.
+    void tipsVenster_data()
+    {
+        QTest::addColumn<int>("totOpnemen");       // seconds from ring to answer
+        QTest::addColumn<int>("beginVoorOpnemen"); // seconds the conversation began before the answer
+        QTest::addColumn<bool>("gevraagd");
+
+        QTest::newRow("1799 s voor opnemen") << 0 << 1799 << true;
+        QTest::newRow("1801 s voor opnemen") << 0 << 1801 << false;
+        QTest::newRow("12 min na overgaan opgenomen") << 720 << 760 << true;
+        QTest::newRow("laat opgenomen, gesprek te oud") << 720 << 1801 << false;
+    }
+
+    void tipsVenster()
+    {
+        QFETCH(int, totOpnemen);
+        QFETCH(int, beginVoorOpnemen);
+        QFETCH(bool, gevraagd);
+
+        Opstelling o;
+        o.speel(QStringLiteral("ring a"));
+        CallerProfile p = o.cc->lijnen()[QStringLiteral("a")].profiel;
+        p.gesprekken = {gesprek(QStringLiteral("g1"), o.klok.nu().addSecs(totOpnemen - beginVoorOpnemen))};
+        o.lookup.runs[0].publiceer(p);
+        o.klok.vooruit(std::chrono::seconds(totOpnemen));
+        o.tips.antwoorden = {GespreksTips::Tips{{}, std::nullopt}};
+        o.speel(QStringLiteral("answer a"));
+        o.klok.vooruit(1s);
+        QCOMPARE(!o.tips.verzoeken.isEmpty(), gevraagd);
     }
 
     void tipsStoppenZonderKoppeling()

@@ -102,7 +102,9 @@ class TestKaart3cx : public QObject {
 
     VelmorDienst m_server;
     QJsonObject m_toestand;
-    QStringList m_gedrukt; // button labels, as the page reported the clicks
+    int m_gezet = 0;                  // states given to the page
+    std::atomic<int> m_toegepast{-1}; // the last state the page applied
+    QStringList m_gedrukt;            // button labels, as the page reported the clicks
     std::unique_ptr<ChromiumProgramma> m_chromium;
     std::unique_ptr<AtspiAccessibility> m_ax;
     // Outlives the reads that a test's watcher left on the accessibility thread.
@@ -119,11 +121,9 @@ class TestKaart3cx : public QObject {
     void zet(const QString& titel, const QString& nummer, const QString& timer, const QStringList& knoppen,
              int vulling = 0)
     {
-        m_toestand = {{"titel", titel},
-                      {"nummer", nummer},
-                      {"timer", timer},
-                      {"knoppen", QJsonArray::fromStringList(knoppen)},
-                      {"vulling", vulling}};
+        m_toestand = {{"titel", titel},     {"nummer", nummer},
+                      {"timer", timer},     {"knoppen", QJsonArray::fromStringList(knoppen)},
+                      {"vulling", vulling}, {"n", ++m_gezet}};
     }
 
     void drukOp(Opstelling& o, const QString& id, const QString& actie)
@@ -148,6 +148,10 @@ private Q_SLOTS:
                 return VelmorDienst::Antwoord::ruw(200, "text/html; charset=utf-8", html);
             if (v.pad == QLatin1String("/toestand"))
                 return VelmorDienst::Antwoord::json(200, m_toestand);
+            if (v.pad == QLatin1String("/toegepast")) {
+                m_toegepast = v.queryWaarde(QStringLiteral("n")).toInt();
+                return VelmorDienst::Antwoord::ruw(204, {}, {});
+            }
             if (v.pad == QLatin1String("/gedrukt")) {
                 m_gedrukt << v.queryWaarde(QStringLiteral("knop"));
                 return VelmorDienst::Antwoord::ruw(204, {}, {});
@@ -164,7 +168,10 @@ private Q_SLOTS:
     void init() { m_gedrukt.clear(); }
     void cleanup()
     {
+        // The next test starts from the blank page only once the page says
+        // it has shown it: polling, it could skip it for the next state.
         zet(QStringLiteral("Gesprekken"), {}, {}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(m_toegepast.load(), m_gezet, 30000);
         wachtOpDraad();
         m_zonderZoeken.reset();
     }

@@ -195,11 +195,29 @@ private Q_SLOTS:
         QCOMPARE(Afdrukker::zichtbareTeksten(gevonden.first()).join(QLatin1Char('|')), teksten);
     }
 
-    // Names, fields, tips and the conversation that look like markup show
-    // as they are: every text on the card is plain text.
+    // Names, fields, tips, the conversation, its speakers and the service's
+    // error text that look like markup show as they are: every text on the
+    // card is plain text.
+    void opmaakBlijftTekst_data()
+    {
+        QTest::addColumn<QString>("naam");
+        QTest::addColumn<QStringList>("letterlijk");
+        QTest::addColumn<int>("minstensMetOpmaak");
+        QTest::newRow("gegevens, tips en gesprek")
+            << "Kaart-opmaak" << QStringList{"<b>Jan</b> & Zn",     "<img src=\"http://127.0.0.1:9/logo.png\">",
+                                             "<b>Support</b>",      "a < b > c",
+                                             "<u>onderstreept</u>", "<b>vet</b> & <br>niet",
+                                             "<h1>Factuur</h1>",    "#<b>vip</b>",
+                                             "<b>receptie</b>"}
+            << 12;
+        QTest::newRow("foutmelding") << "Kaart-opmaak-fout" << QStringList{"<b>Sleutel</b> geweigerd: a < b"} << 1;
+    }
     void opmaakBlijftTekst()
     {
-        const auto voorbeeld = zoek(QStringLiteral("Kaart-opmaak"));
+        QFETCH(QString, naam);
+        QFETCH(QStringList, letterlijk);
+        QFETCH(int, minstensMetOpmaak);
+        const auto voorbeeld = zoek(naam);
         QVERIFY(voorbeeld);
         const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(*voorbeeld, false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
@@ -219,11 +237,9 @@ private Q_SLOTS:
                      qPrintable(tekst + QStringLiteral(" is not shown as plain text")));
         }
         const QStringList teksten = Afdrukker::zichtbareTeksten(opstelling->item());
-        for (const char* letterlijk :
-             {"<b>Jan</b> & Zn", "<img src=\"http://127.0.0.1:9/logo.png\">", "<b>Support</b>", "a < b > c",
-              "<u>onderstreept</u>", "<b>vet</b> & <br>niet", "<h1>Factuur</h1>", "#<b>vip</b>"})
-            QVERIFY2(teksten.contains(QString::fromUtf8(letterlijk)), letterlijk);
-        QVERIFY2(metOpmaak.size() >= 12, qPrintable(metOpmaak.join(QLatin1Char('|'))));
+        for (const QString& tekst : std::as_const(letterlijk))
+            QVERIFY2(teksten.contains(tekst), qPrintable(tekst));
+        QVERIFY2(metOpmaak.size() >= minstensMetOpmaak, qPrintable(metOpmaak.join(QLatin1Char('|'))));
     }
 
     // The summary and the transcript's turns can be selected with the

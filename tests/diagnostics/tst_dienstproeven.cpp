@@ -1,5 +1,8 @@
+#include "ClientOpstelling.h"
+#include "LogVanger.h"
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
+#include "diagnostics/DienstProeven.h"
 #include "platform/SecretStore.h"
 #include "service/Kluis.h"
 
@@ -28,6 +31,7 @@ class TestDienstProeven : public QObject {
     QTemporaryDir m_thuis;
     Kluis m_kluis{SecretStore::systeem()};
     std::optional<QString> m_vorigeSleutel, m_vorigeBronnen;
+    QJsonArray m_gesprekken;
 
     static inline const QString sleutelNaam = QStringLiteral("velmor-mcp");
     static inline const QString bronnenNaam = QStringLiteral("lookup-tokens");
@@ -58,7 +62,7 @@ private Q_SLOTS:
     {
         VEREIS_DIENST(Sleutelbos);
         QVERIFY(m_dienst.start());
-        m_dienst.zetGesprekken(QJsonArray{QJsonObject{
+        m_gesprekken = QJsonArray{QJsonObject{
             {"id", "g-1"},
             {"agent", QJsonObject{{"naam", "Anna"}}},
             {"kanaal", "telefoon"},
@@ -67,7 +71,8 @@ private Q_SLOTS:
             {"duur_seconden", 60},
             {"samenvatting", "Vraag over de factuur."},
             {"analyse", QJsonObject{{"voorkeur", "ochtend"}, {"Budget", "laag"}, {"klantnummer", 48213}}},
-        }});
+        }};
+        m_dienst.zetGesprekken(m_gesprekken);
         m_dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a-1"}, {"naam", "Receptie"}, {"kanaal", "voice"}}});
 
         // The key in the keyring for these tests only: what was there comes back.
@@ -136,8 +141,6 @@ private Q_SLOTS:
                                                    "  Let op: - — Factuur staat open. [crm]"};
         QTest::newRow("no tips tool") << nummer << true << 0
                                       << QStringList{"[tips] tool bestaat niet: functie uit (uit=true)"};
-        QTest::newRow("an unknown number")
-            << "+31699999999" << false << 1 << QStringList{"[tips] geen gesprek gevonden"};
     }
     void tips()
     {
@@ -184,8 +187,6 @@ private Q_SLOTS:
             << nummer
             << QStringList{"[lookup] caller-lookup tokens: 2", "[lookup] agent: Anna",
                            "[lookup] analyse-sleutels: [\"Budget\", \"klantnummer\", \"voorkeur\"]"};
-        // The service rejects the details of no conversation: no agent line.
-        QTest::newRow("an unknown number") << "+31699999999" << QStringList{"[lookup] caller-lookup tokens: 2"};
     }
     void lookup()
     {
@@ -195,7 +196,59 @@ private Q_SLOTS:
 
         const auto uit = start({QStringLiteral("--lookup"), nummer});
         QCOMPARE(uit.status, 0);
-        const QStringList eigen = uit.regels.filter(QRegularExpression(QStringLiteral("^\\[lookup\\] ")));
+        controleerLookup(uit.regels, true, einde);
+    }
+
+    // A number without conversations: the lookup refreshes a few times
+    // before it gives up. Run in this process on a virtual clock, so those
+    // pauses pass at once; the program's own wiring is checked above.
+    void onbekendNummer_data()
+    {
+        QTest::addColumn<bool>("tips"); // else the lookup
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("einde");
+        QTest::newRow("lookup") << false << 0 << QStringList{"[lookup] caller-lookup tokens: 2"};
+        QTest::newRow("tips") << true << 1 << QStringList{"[tips] geen gesprek gevonden"};
+    }
+    void onbekendNummer()
+    {
+        QFETCH(bool, tips);
+        QFETCH(int, status);
+        QFETCH(QStringList, einde);
+        ClientOpstelling o;
+        o.meldAan();
+        o.dienst.zetGesprekken(m_gesprekken);
+        QVERIFY(QCoro::waitFor(o.client.setLookupBronnen(
+            {VelmorClient::LookupBron{QStringLiteral("t-1"), QStringLiteral("Verkoop"), std::nullopt},
+             VelmorClient::LookupBron{QStringLiteral("t-2"), std::nullopt, std::nullopt}})));
+
+        LogVanger log;
+        const QString onbekend = QStringLiteral("+31699999999");
+        // The probe's pauses on a clock of their own: the client's request
+        // time-outs stay on the other and never run out.
+        VirtueleKlok lookupKlok;
+        std::optional<int> uitkomst;
+        auto taak = bewaar(tips ? Debug::tipsProef(o.client, lookupKlok, onbekend)
+                                : Debug::lookupProef(o.client, lookupKlok, onbekend, lookupKlok.monotoon()),
+                           &uitkomst);
+        for (int pauzes = 0; pauzes < 100; ++pauzes) {
+            QVERIFY(QTest::qWaitFor([&] { return uitkomst || lookupKlok.wachtend() == 1; }, 10000));
+            if (uitkomst)
+                break;
+            lookupKlok.vooruit(std::chrono::seconds(4));
+        }
+        QCOMPARE(uitkomst, std::optional<int>(status));
+        if (tips)
+            QCOMPARE(log.regels(QStringLiteral("[tips] ")), einde);
+        else
+            controleerLookup(log.regels(), false, einde);
+    }
+
+private:
+    // The lookup probe's lines: progress and fields up to "klaar na", then `einde`.
+    static void controleerLookup(const QStringList& regels, bool bekend, const QStringList& einde)
+    {
+        const QStringList eigen = regels.filter(QRegularExpression(QStringLiteral("^\\[lookup\\] ")));
         const QRegularExpression voortgang(QStringLiteral(
             "^\\[lookup\\] \\d+\\.\\d\\ds status=(\\w+) gesprekken=(\\d+) details=(ja|nee) wacht=(ja|nee)$"));
         const QRegularExpression velden(QStringLiteral("^\\[lookup\\] velden: \\[.*\\]$"));
@@ -208,7 +261,7 @@ private Q_SLOTS:
         for (const QString& regel : voor)
             QVERIFY2(voortgang.match(regel).hasMatch() || velden.match(regel).hasMatch(), qPrintable(regel));
         QCOMPARE(voortgang.match(voor.first()).captured(1), QStringLiteral("zoeken"));
-        if (nummer == TestDienstProeven::nummer) {
+        if (bekend) {
             QCOMPARE(voortgang.match(voor.last()).capturedTexts().mid(1), (QStringList{"klaar", "1", "ja", "nee"}));
             QVERIFY(voor.contains(
                 QStringLiteral("[lookup] velden: [\"velmor:Budget\", \"velmor:klantnummer\", \"velmor:voorkeur\"]")));

@@ -218,6 +218,20 @@ private Q_SLOTS:
         QCOMPARE(o.klok.wachtend(), 0);
     }
 
+    // A line id from a softphone cannot start a log line of its own.
+    void regeleindeInId()
+    {
+        Opzet o;
+        LogVanger log;
+        o.teamsSpeelt();
+        o.opname.start(teamsLijn(QStringLiteral("teams-1\n[opname] klaar")));
+        o.klok.vooruit(0ms);
+        const QStringList regels = log.regels(QStringLiteral("[opname]"));
+        QCOMPARE(regels.size(), 1);
+        QVERIFY2(regels[0].startsWith(QStringLiteral(R"([opname] gestart voor teams-1\n[opname] klaar ()")),
+                 qPrintable(regels[0]));
+    }
+
     void nooitGevonden()
     {
         Opzet o;

@@ -119,6 +119,13 @@ private Q_SLOTS:
         QTest::newRow("andere fout die de tool noemt")
             << Antwoord::toolTekst("gesprek_tips is even overbelast", true) << "mislukt"
             << QStringList{"[tips] fout: gesprek_tips is even overbelast"} << false;
+        // Only an unknown tool switches tips off, not any error about one.
+        QTest::newRow("fout van de tool")
+            << Antwoord::toolTekst("Tool gesprek_tips is even overbelast", true) << "mislukt"
+            << QStringList{"[tips] fout: Tool gesprek_tips is even overbelast"} << false;
+        QTest::newRow("Tool execution failed")
+            << Antwoord::rpcFout(QJsonObject{{"code", -32603}, {"message", "Tool execution failed"}}) << "mislukt"
+            << QStringList{"[tips] fout: Tool execution failed"} << false;
         // The service cannot write log lines of its own.
         QTest::newRow("regelbreuk in de fout")
             << Antwoord::toolTekst("Boos\n2026-01-01T00:00:00.000Z [app] nep\u2028\"x\"", true) << "mislukt"

@@ -463,6 +463,33 @@ private Q_SLOTS:
         QCOMPARE(bezig.count(), 6);
     }
 
+    // Each sign-in draws its own state and verifier: one value per process
+    // would let a callback of an earlier sign-in pass for a later one.
+    void elkeKoppelingEigenGeheimen()
+    {
+        Opstelling o;
+        QVERIFY(o.koppelIn());
+        o.oauth->ontkoppel();
+        QTRY_VERIFY(!o.oauth->gekoppeld());
+        QVERIFY(o.koppelIn());
+
+        const auto autorisaties = o.dienst.verzoeken("/authorize");
+        const auto wissels = o.tokenVerzoeken("authorization_code");
+        QCOMPARE(autorisaties.size(), 2);
+        QCOMPARE(wissels.size(), 2);
+        QStringList states, uitdagingen, verifiers;
+        for (int i = 0; i < 2; ++i) {
+            states << autorisaties[i].queryWaarde("state");
+            uitdagingen << autorisaties[i].queryWaarde("code_challenge");
+            verifiers << wissels[i].formulier().value("code_verifier");
+            QCOMPARE(base64url(QCryptographicHash::hash(verifiers[i].toUtf8(), QCryptographicHash::Sha256)),
+                     uitdagingen[i]);
+        }
+        QVERIFY(states[0] != states[1]);
+        QVERIFY(uitdagingen[0] != uitdagingen[1]);
+        QVERIFY(verifiers[0] != verifiers[1]);
+    }
+
     void wachtenDuurtHoogstensVijfMinuten()
     {
         Opstelling o;

@@ -85,8 +85,17 @@ KaartVoorbeelden::KaartVoorbeelden()
     opmaak.details->gesprek = opmaak.gesprekken.first();
     opmaak.details->tags = {QStringLiteral("<b>vip</b>")};
     opmaak.details->transcript.first().tekst = QStringLiteral("<font color=\"red\">Hallo</font>");
+    for (Beurt& beurt : opmaak.details->transcript)
+        if (!KaartRegels::isBeller(beurt))
+            beurt.rol = QStringLiteral("<b>receptie</b>");
     publiceer(opmaak);
     m_c.speel(QStringLiteral("answer 24"));
+    // The service's own error text, as the notice shows it.
+    m_c.speel(QStringLiteral("ring 25 +31612340001"));
+    CallerProfile opmaakFout;
+    opmaakFout.status = CallerProfile::Fout{QStringLiteral("<b>Sleutel</b> geweigerd: a < b")};
+    publiceer(opmaakFout);
+    m_c.speel(QStringLiteral("answer 25"));
     Lijn opmaakLijn = lijn(QStringLiteral("24"));
     opmaakLijn.groep = QStringLiteral("<b>Support</b>");
     opmaakLijn.tips = {Tip{.id = QStringLiteral("t"),
@@ -129,7 +138,8 @@ KaartVoorbeelden::KaartVoorbeelden()
         {QStringLiteral("Kaart-niet-gekoppeld-wachten"), lijn(QStringLiteral("21")), {}, {}, m_wachtend.get()},
         {QStringLiteral("Kaart-fout"), lijn(QStringLiteral("22")), {}},
         {QStringLiteral("Kaart-onbekend-uitgaand"), lijn(QStringLiteral("23")), {}},
-        {QStringLiteral("Kaart-opmaak"), opmaakLijn, {}},
+        {QStringLiteral("Kaart-opmaak"), opmaakLijn, {}, {{QStringLiteral("toonTranscript"), true}}},
+        {QStringLiteral("Kaart-opmaak-fout"), lijn(QStringLiteral("25")), {}},
     };
 
     // The outgoing call, answered a second ago, and then with a long name
