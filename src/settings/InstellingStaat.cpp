@@ -243,15 +243,16 @@ InstellingStaat::Stand InstellingStaat::bereken() const
     }
     if (b.update) {
         if (!b.update->nieuweVersie().isEmpty())
-            s.downloadTekst = QStringLiteral("Nieuwe versie ") + b.update->nieuweVersie() + QStringLiteral(" downloaden");
+            s.downloadTekst =
+                QStringLiteral("Nieuwe versie ") + b.update->nieuweVersie() + QStringLiteral(" downloaden");
         s.versieRegel = QStringLiteral("Versie ") + b.update->huidige();
     }
 
     // The telephony section.
     s.elevateNaam = m_gelezen.elevateNaam;
-    const Status elevate = volgt                        ? badge(QStringLiteral("Luistert mee"), Toon::groen)
-        : m_gelezen.elevateAanwezig                     ? badge(QStringLiteral("Staat uit of niet ingelogd"), Toon::geel)
-                                                        : stil(QStringLiteral("Niet gevonden"));
+    const Status elevate = volgt    ? badge(QStringLiteral("Luistert mee"), Toon::groen)
+        : m_gelezen.elevateAanwezig ? badge(QStringLiteral("Staat uit of niet ingelogd"), Toon::geel)
+                                    : stil(QStringLiteral("Niet gevonden"));
     const QString nietGevonden = QStringLiteral("Niet gevonden");
     const QString staatUit = QStringLiteral("App staat uit");
     s.rijen = {

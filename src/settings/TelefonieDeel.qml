@@ -19,20 +19,24 @@ Column {
         id: status
 
         required property var waarde
+        readonly property Item getoond: waarde.soort === "badge" ? badge : waarde.soort === "toegang" ? knop : stil
 
-        width: childrenRect.width
-        height: childrenRect.height
+        width: getoond.implicitWidth
+        height: getoond.implicitHeight
 
         Badge {
+            id: badge
             visible: status.waarde.soort === "badge"
             tekst: status.waarde.tekst
             kleur: status.waarde.toon
         }
         Stil {
+            id: stil
             visible: status.waarde.soort === "stil"
             tekst: status.waarde.tekst
         }
         PilKnop {
+            id: knop
             visible: status.waarde.soort === "toegang"
             tekst: status.waarde.tekst
             onClicked: deel.staat.vraagToegang()

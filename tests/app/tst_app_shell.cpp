@@ -354,7 +354,8 @@ private Q_SLOTS:
         app.zet(QStringLiteral("onboardingKlaar"), true);
         QVERIFY(app.start({QStringLiteral("--instellingen")}));
         const qint64 pid = app.proces.processId();
-        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
         const QString id = scherm.vensters(pid, QStringLiteral("Velmor Call")).front();
         QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
 
@@ -371,7 +372,8 @@ private Q_SLOTS:
         tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
         QVERIFY(tweede.waitForFinished(limiet));
         QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op bellers")));
-        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
         QCOMPARE(scherm.vensters(pid, QStringLiteral("Velmor Call")).front(), id);
     }
 

@@ -27,7 +27,7 @@ QString alsTekst(const InstellingStaat::Status& s)
     switch (s.soort) {
     case InstellingStaat::Status::Soort::badge:
         return QStringLiteral("badge %1: %2")
-            .arg(s.toon == Toon::groen  ? QStringLiteral("groen")
+            .arg(s.toon == Toon::groen      ? QStringLiteral("groen")
                      : s.toon == Toon::geel ? QStringLiteral("geel")
                                             : QString::number(int(s.toon)),
                  s.tekst);
@@ -166,13 +166,12 @@ private Q_SLOTS:
             << goed << true << false << true << false << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("watcher without accessibility")
             << vensterZonder << true << false << false << false << QList<bool>{true, false, false, false, false, false};
-        QTest::newRow("listening watcher, accessibility gone")
-            << luistertZonder << true << false << false << false << QList<bool>{true, false, false, false, false, false};
-        QTest::newRow("nothing there, no access at all")
-            << nietsAanwezig << true << false << false << false << QList<bool>{false, false, false, false, false, false};
-        QTest::newRow("Elevate followed without key posting")
-            << elevateZonderToetsen << true << false << false << false
-            << QList<bool>{true, false, false, false, false, false};
+        QTest::newRow("listening watcher, accessibility gone") << luistertZonder << true << false << false << false
+                                                               << QList<bool>{true, false, false, false, false, false};
+        QTest::newRow("nothing there, no access at all") << nietsAanwezig << true << false << false << false
+                                                         << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("Elevate followed without key posting") << elevateZonderToetsen << true << false << false << false
+                                                              << QList<bool>{true, false, false, false, false, false};
         QTest::newRow("Elevate installed without key posting")
             << geinstalleerdZonderToetsen << true << false << false << false
             << QList<bool>{true, false, false, false, false, false};
@@ -180,8 +179,8 @@ private Q_SLOTS:
         QTest::newRow("Elevate with key posting, no accessibility")
             << elevateMetToetsenZonderToegankelijkheid << true << false << false << false
             << QList<bool>{false, false, false, false, false, false};
-        QTest::newRow("everything wrong") << vensterZonder << false << false << true << true
-                                          << QList<bool>{true, true, false, false, true, false};
+        QTest::newRow("everything wrong")
+            << vensterZonder << false << false << true << true << QList<bool>{true, true, false, false, true, false};
     }
     void aandacht()
     {
@@ -249,7 +248,8 @@ private Q_SLOTS:
         uit.gevolgd = {"Elevate UC"};
         uit.sneltoetsen = {false, std::nullopt};
         QTest::newRow("Elevate followed, hotkeys off")
-            << uit << "Elevate UC" << QStringList{luistert, "stil: Niet gevonden", "stil: Niet geopend", "stil: Niet gevonden"}
+            << uit << "Elevate UC"
+            << QStringList{luistert, "stil: Niet gevonden", "stil: Niet geopend", "stil: Niet gevonden"}
             << "badge geel: Zet de sneltoetsen aan"
             << "Zet in Elevate UC de sneltoetsen voor gesprekken aan: Instellingen › Sneltoetsen.";
         Bronnen tweedeAan = uit;
@@ -413,9 +413,9 @@ private Q_SLOTS:
         });
         InstellingOpstelling o(QUrl(dienst.adres() + QStringLiteral("/call/versie.json")));
         Afdrukker afdrukker;
-        const auto opstelling = afdrukker.stelOp(
-            {.type = QStringLiteral("SettingsView"),
-             .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         const auto voet = [&] {
             QStringList uit;
@@ -438,9 +438,9 @@ private Q_SLOTS:
     {
         InstellingOpstelling o;
         Afdrukker afdrukker;
-        const auto opstelling = afdrukker.stelOp(
-            {.type = QStringLiteral("SettingsView"),
-             .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickItem* view = opstelling->item();
         // The opacity of each section's pane; made panes only.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
 
@@ -133,14 +134,43 @@ int main(int argc, char* argv[])
                                   {QStringLiteral("deel"), instelling.deel}},
                 .donker = donker};
             bewaar(instelling.naam, opdracht);
-            const QImage beeld(map.filePath(instelling.naam + (donker ? QStringLiteral("-donker.png")
-                                                                      : QStringLiteral("-licht.png"))));
+            const QImage beeld(map.filePath(instelling.naam
+                                            + (donker ? QStringLiteral("-donker.png") : QStringLiteral("-licht.png"))));
             if (!donker)
                 licht = beeld;
             else if (beeld != licht) {
                 uit << instelling.naam << ": light and dark differ" << Qt::endl;
                 ++fouten;
             }
+        }
+        // The telephony states once more, scrolled to the end: the note and
+        // the footer line.
+        if (instelling.schil)
+            continue;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
+        Afdrukker::Afdruk afdruk;
+        afdruk.fout = opstelling->fout;
+        if (afdruk.fout.isEmpty()) {
+            QList<QQuickItem*> items{opstelling->item()};
+            for (int i = 0; i < items.size(); ++i)
+                items += items[i]->childItems();
+            for (QQuickItem* item : std::as_const(items))
+                if (item->inherits("QQuickFlickable") && item->isVisible())
+                    item->setProperty("contentY",
+                                      std::max(0.0, item->property("contentHeight").toReal() - item->height()));
+            afdrukker.vooruit(0);
+            afdruk.beeld = opstelling->venster()->grabWindow();
+            afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+        }
+        const QString pad = map.filePath(instelling.naam + QStringLiteral("-onder-licht"));
+        if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+            uit << instelling.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
+                << Qt::endl;
+            ++fouten;
+        } else {
+            uit << pad << ".png" << Qt::endl;
         }
     }
 
