@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import VelmorCall.Theme
@@ -94,6 +96,99 @@ VensterGrond {
         }
     }
 
+    // The pane of one section: the eyebrow, the title and the subtitle over
+    // the body, which alone scrolls and shows from the top whenever the
+    // section is chosen again.
+    component Paneel: Item {
+        id: paneel
+
+        required property int deel
+        required property InstellingStaat staat
+        default property alias lijf: lijfVak.data
+        readonly property bool huidig: deel === staat.deel
+
+        anchors.fill: parent
+        opacity: huidig ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.InOutQuad
+            }
+        }
+        onHuidigChanged: {
+            if (huidig)
+                lijst.contentY = 0
+        }
+
+        Column {
+            id: kop
+            x: 40
+            y: 44
+            width: paneel.width - 80
+            spacing: 8
+
+            Text {
+                text: "Instellingen"
+                textFormat: Text.PlainText
+                font: Geist.font(13, Gewicht.W550)
+                color: Merk.oranjeTekst
+            }
+            Text {
+                width: parent.width
+                text: InstellingDeel.titel(paneel.deel)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: {
+                    const f = Geist.font(26, Gewicht.W600)
+                    f.letterSpacing = -0.65
+                    return f
+                }
+                color: Merk.carbon
+            }
+            Text {
+                width: parent.width
+                text: InstellingDeel.subtitel(paneel.deel)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(regelMaat.height) + 3
+                font: Geist.font(14, Gewicht.W400)
+                color: Merk.muted
+
+                FontMetrics {
+                    id: regelMaat
+                    font: Geist.font(14, Gewicht.W400)
+                }
+            }
+        }
+
+        Flickable {
+            id: lijst
+            x: 40
+            y: kop.y + kop.height + 24
+            width: paneel.width - 80
+            height: paneel.height - y - 16
+            contentWidth: width
+            contentHeight: lijfVak.height + 8
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {
+                parent: lijst.parent
+                x: lijst.x + lijst.width + 4
+                y: lijst.y
+                height: lijst.height
+                policy: ScrollBar.AsNeeded
+            }
+
+            Item {
+                id: lijfVak
+                width: lijst.width
+                height: childrenRect.height
+            }
+        }
+    }
+
     Column {
         id: zijbalk
         x: 8
@@ -178,118 +273,37 @@ VensterGrond {
         border.color: Merk.hairline
         clip: true
 
-        // One pane per section, made when it is first chosen and kept, so
-        // what was typed in it stays; the chosen one fades in over the one
-        // it replaces.
-        Repeater {
-            model: InstellingDeel.alleDelen()
-            delegate: Item {
-                id: paneel
+        // One pane per section, kept, so what was typed in one stays; the
+        // chosen one fades in over the one it replaces. A section's body is
+        // the pane's content; a section without one shows its header only.
+        Paneel {
+            deel: InstellingDeel.Telefonie
+            staat: instellingStaat
 
-                required property int modelData
-                readonly property bool huidig: modelData === instellingStaat.deel
-                property bool gemaakt: huidig
-
-                // The body of the section; null while it has none.
-                function lijf(): Component {
-                    switch (modelData) {
-                    case InstellingDeel.Telefonie:
-                        return telefonie
-                    }
-                    return null
-                }
-                Component {
-                    id: telefonie
-                    TelefonieDeel {
-                        staat: instellingStaat
-                    }
-                }
-
-                anchors.fill: parent
-                opacity: huidig ? 1 : 0
-                visible: opacity > 0
-                Behavior on opacity {
-                    NumberAnimation {
-                        duration: 150
-                        easing.type: Easing.InOutQuad
-                    }
-                }
-                onHuidigChanged: {
-                    if (!huidig)
-                        return
-                    gemaakt = true
-                    lijst.contentY = 0
-                }
-
-                Column {
-                    id: kop
-                    x: 40
-                    y: 44
-                    width: paneel.width - 80
-                    spacing: 8
-
-                    Text {
-                        text: "Instellingen"
-                        textFormat: Text.PlainText
-                        font: Geist.font(13, Gewicht.W550)
-                        color: Merk.oranjeTekst
-                    }
-                    Text {
-                        width: parent.width
-                        text: InstellingDeel.titel(paneel.modelData)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: {
-                            const f = Geist.font(26, Gewicht.W600)
-                            f.letterSpacing = -0.65
-                            return f
-                        }
-                        color: Merk.carbon
-                    }
-                    Text {
-                        width: parent.width
-                        text: InstellingDeel.subtitel(paneel.modelData)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: Math.ceil(fontMetrics.height) + 3
-                        font: Geist.font(14, Gewicht.W400)
-                        color: Merk.muted
-
-                        FontMetrics {
-                            id: fontMetrics
-                            font: Geist.font(14, Gewicht.W400)
-                        }
-                    }
-                }
-
-                // Only the body scrolls; the header stays.
-                Flickable {
-                    id: lijst
-                    x: 40
-                    y: kop.y + kop.height + 24
-                    width: paneel.width - 80
-                    height: paneel.height - y - 16
-                    contentWidth: width
-                    contentHeight: lijf.height + 8
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    ScrollBar.vertical: ScrollBar {
-                        parent: lijst.parent
-                        x: lijst.x + lijst.width + 4
-                        y: lijst.y
-                        height: lijst.height
-                        policy: ScrollBar.AsNeeded
-                    }
-
-                    Loader {
-                        id: lijf
-                        width: lijst.width
-                        active: paneel.gemaakt
-                        sourceComponent: paneel.lijf()
-                    }
-                }
+            TelefonieDeel {
+                width: parent.width
+                staat: instellingStaat
             }
+        }
+        Paneel {
+            deel: InstellingDeel.Velmor
+            staat: instellingStaat
+        }
+        Paneel {
+            deel: InstellingDeel.Bellers
+            staat: instellingStaat
+        }
+        Paneel {
+            deel: InstellingDeel.Kaart
+            staat: instellingStaat
+        }
+        Paneel {
+            deel: InstellingDeel.Opnemen
+            staat: instellingStaat
+        }
+        Paneel {
+            deel: InstellingDeel.Algemeen
+            staat: instellingStaat
         }
     }
 

@@ -344,7 +344,7 @@ private Q_SLOTS:
     }
 
     // The settings window is made once: switched to another section, closed
-    // and asked for again, it is the same window on that section.
+    // and asked for again, it shows that section.
     void instellingenBlijvenOpHunDeel()
     {
         PriveScherm scherm;
@@ -371,10 +371,12 @@ private Q_SLOTS:
         tweede.setProcessEnvironment(app.env);
         tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
         QVERIFY(tweede.waitForFinished(limiet));
+        // A window made anew would show the telephony section. (Qt gives a
+        // window shown again an X window of its own.)
         QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op bellers")));
         QVERIFY(
             QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
-        QCOMPARE(scherm.vensters(pid, QStringLiteral("Velmor Call")).front(), id);
+        QCOMPARE(app.lees().filter(QStringLiteral("[instellingen] getoond op")).size(), 2);
     }
 
     // A diagnostic tool is no second app: it runs beside the app.

@@ -443,12 +443,13 @@ private Q_SLOTS:
                               .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickItem* view = opstelling->item();
-        // The opacity of each section's pane; made panes only.
+        // The opacity of the panes that are not wholly transparent, and of
+        // the chosen one.
         const auto dekking = [&] {
             QMap<int, qreal> uit;
             for (QQuickItem* item : alleItems(view))
-                if (item->property("gemaakt").toBool())
-                    uit[item->property("modelData").toInt()] = item->isVisible() ? item->opacity() : 0;
+                if (item->property("lijf").isValid() && (item->opacity() > 0 || item->property("huidig").toBool()))
+                    uit[item->property("deel").toInt()] = item->opacity();
             return uit;
         };
         using D = QMap<int, qreal>;
@@ -468,7 +469,7 @@ private Q_SLOTS:
 
         const auto klik = [&](const QString& label) {
             for (QQuickItem* item : alleItems(view))
-                if (item->isVisible() && item->property("deel").isValid() && item->property("huidig").isValid()
+                if (item->isVisible() && item->property("aandacht").isValid()
                     && InstellingDeel::label(item->property("deel").toInt()) == label) {
                     const QPointF midden = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
                     QTest::mouseClick(opstelling->venster(), Qt::LeftButton, {}, midden.toPoint());
@@ -484,12 +485,12 @@ private Q_SLOTS:
         QCOMPARE(view->property("deel").toInt(), int(InstellingDeel::bellers));
         QCOMPARE(dekking(), (D{{0, 1.0}, {2, 0.0}}));
         afdrukker.vooruit(200);
-        QCOMPARE(dekking(), (D{{0, 0.0}, {2, 1.0}}));
+        QCOMPARE(dekking(), (D{{2, 1.0}}));
 
         QVERIFY(klik(QStringLiteral("Telefoonsysteem")));
         QCOMPARE(dekking(), (D{{0, 0.0}, {2, 1.0}}));
         afdrukker.vooruit(200);
-        QCOMPARE(dekking(), (D{{0, 1.0}, {2, 0.0}}));
+        QCOMPARE(dekking(), (D{{0, 1.0}}));
         QCOMPARE(lijst->property("contentY").toReal(), 0.0);
     }
 };
