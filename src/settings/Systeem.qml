@@ -5,7 +5,12 @@ import VelmorCall.Theme
 // wraps as far as it must, and the status at the right end. It spans what
 // it is put in.
 //
-//     Systeem { icoon: "hand.tap"; titel: "…"; sub: "…"; Stil { tekst: "Niet gevonden" } }
+//     Systeem {
+//         icoon: "hand.tap"
+//         titel: "Opnemen vanaf de kaart"
+//         sub: "…"
+//         Stil { tekst: "Niet gevonden" }
+//     }
 Item {
     id: rij
 
