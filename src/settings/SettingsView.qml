@@ -204,7 +204,7 @@ VensterGrond {
         }
         Item {
             width: 1
-            height: 32 - zijbalk.spacing
+            height: 32 - 2 * zijbalk.spacing
         }
         Text {
             x: 10
