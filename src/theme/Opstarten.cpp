@@ -31,6 +31,12 @@ void Opstarten::kies(bool nieuw)
     }
 }
 
+void Opstarten::herlees()
+{
+    if (m_item.aan() != m_aan)
+        zet(!m_aan);
+}
+
 void Opstarten::zet(bool aan)
 {
     m_aan = aan;

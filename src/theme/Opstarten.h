@@ -6,8 +6,9 @@
 class LoginItem;
 
 // The launch-at-login switch of the two windows. `aan` is read from the login
-// item once, when the window builds this; after that only the user's flips
-// (kies) change it. A flip registers or unregisters the app; when that fails
+// item when the window builds this and again on herlees() (the settings
+// window, which lives on, asks whenever it is shown); otherwise only the
+// user's flips (kies) change it. A flip registers or unregisters the app; when that fails
 // the switch goes back to what it was, which is no new choice and so calls
 // nothing, and one log line keeps the reason. In preview mode a flip only
 // moves the switch.
@@ -31,6 +32,8 @@ public:
 
     // The user turned the switch to `nieuw`.
     Q_INVOKABLE void kies(bool nieuw);
+    // Reads the login item again: another window may have changed it.
+    void herlees();
 
 Q_SIGNALS:
     void aanGewijzigd();

@@ -553,6 +553,42 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, venster).size() == 1; }, limiet));
     }
 
+    // The settings window is made once: switched to another section, closed
+    // and asked for again, it shows that section.
+    void instellingenBlijvenOpHunDeel()
+    {
+        PriveScherm scherm;
+        PriveBus bus;
+        QVERIFY(bus.startSysteemvak());
+        App app(&scherm, &bus);
+        app.zet(QStringLiteral("onboardingKlaar"), true);
+        QVERIFY(app.start({QStringLiteral("--instellingen")}));
+        const qint64 pid = app.proces.processId();
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        const QString id = scherm.vensters(pid, QStringLiteral("Velmor Call")).front();
+        QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
+
+        // The third row of the sidebar, "Bron van je bellers", then Ctrl+W.
+        scherm.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("100"),
+                        QStringLiteral("223"), QStringLiteral("click"), QStringLiteral("1")});
+        scherm.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        scherm.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).isEmpty(); }, limiet));
+
+        // A second start brings the settings forward.
+        QProcess tweede;
+        tweede.setProcessEnvironment(app.env);
+        tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
+        QVERIFY(tweede.waitForFinished(limiet));
+        // A window made anew would show the telephony section. (Qt gives a
+        // window shown again an X window of its own.)
+        QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op bellers")));
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        QCOMPARE(app.lees().filter(QStringLiteral("[instellingen] getoond op")).size(), 2);
+    }
+
     // A diagnostic tool is no second app: it runs beside the app.
     void replayNaastDeApp()
     {

@@ -16,4 +16,5 @@ public:
         return lukt;
     }
     void biedt(const QSet<ElevateActie>& acties) { zetBeschikbaar(acties); }
+    void zet(Status status) { zetStatus(status); }
 };

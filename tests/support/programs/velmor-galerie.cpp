@@ -5,14 +5,17 @@
 // velmor-galerie [folder] (default "gallery"). Each sheet is a QML file in
 // fixtures/galerie; the cards come from KaartVoorbeelden.
 
+#include "InstellingOpstelling.h"
 #include "KaartVoorbeelden.h"
 #include "diagnostics/Afdrukker.h"
+#include "settings/InstellingDeel.h"
 #include "theme/Symbolen.h"
 #include "theme/VelmorMerk.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
 
@@ -72,14 +75,102 @@ int main(int argc, char* argv[])
         {QStringLiteral("Onboarding-welkom"), {.type = QStringLiteral("OnboardingView")}},
         {QStringLiteral("Onboarding-telefonie"),
          {.type = QStringLiteral("OnboardingView"), .eigenschappen = {{QStringLiteral("start"), 1}}}},
-        {QStringLiteral("Instellingen-telefonie"), {.type = QStringLiteral("SettingsView")}},
-        {QStringLiteral("Instellingen-algemeen"),
-         {.type = QStringLiteral("SettingsView"), .eigenschappen = {{QStringLiteral("deel"), 5}}}},
     };
     for (auto [naam, opdracht] : vensters) {
         for (const bool donker : {false, true}) {
             opdracht.donker = donker;
             bewaar(naam, opdracht);
+        }
+    }
+
+    // The settings window on fakes: each section chosen (not linked, and a
+    // recording that failed, so two rows carry the dot), then the telephony
+    // section in four states. A window keeps its light scheme on a dark
+    // desktop: each pair must be the same picture.
+    using Status = VensterBron::Status;
+    struct Instelling {
+        QString naam;
+        int deel = 0;
+        InstellingOpstelling::Bronnen bronnen;
+        bool gesprek = false;
+        // A picture of the shell: not linked and a failed recording.
+        bool schil = false;
+    };
+    QList<Instelling> instellingen;
+    for (const InstellingDeel::Waarde deel : InstellingDeel::alle())
+        instellingen.append({QStringLiteral("Instellingen-") + InstellingDeel::ruw(deel), deel, {}, false, true});
+    instellingen.append({QStringLiteral("Instellingen-telefonie-toegang-niets-gevonden"), 0, {}});
+    InstellingOpstelling::Bronnen zonder;
+    zonder.toegankelijk = false;
+    zonder.xelion = zonder.driecx = zonder.teams = Status::geenToegang;
+    instellingen.append({QStringLiteral("Instellingen-telefonie-watchers-zonder-toegang"), 0, zonder});
+    InstellingOpstelling::Bronnen sneltoetsenUit;
+    sneltoetsenUit.gevolgd = {QStringLiteral("Elevate UC")};
+    sneltoetsenUit.sneltoetsen = {false, std::nullopt};
+    sneltoetsenUit.geinstalleerd = {QStringLiteral("nl.xelion.xelion8")};
+    instellingen.append({QStringLiteral("Instellingen-telefonie-elevate-sneltoetsen-uit"), 0, sneltoetsenUit});
+    InstellingOpstelling::Bronnen beide;
+    beide.gevolgd = {QStringLiteral("Elevate UC"), QStringLiteral("Ascend")};
+    beide.xelion = beide.teams = Status::luistert;
+    instellingen.append({QStringLiteral("Instellingen-telefonie-elevate-en-ascend"), 0, beide, true});
+    for (const Instelling& instelling : std::as_const(instellingen)) {
+        InstellingOpstelling o;
+        o.zet(instelling.bronnen);
+        if (instelling.schil) {
+            o.oauth.gekoppeld = false;
+            o.opname.setAan(true);
+            o.opnameDiensten.capture.serverBereikbaar = false;
+            o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
+        } else {
+            o.oauth.gekoppeld = true;
+        }
+        if (instelling.gesprek)
+            o.gesprek();
+        QImage licht;
+        for (const bool donker : {false, true}) {
+            const Afdrukker::Opdracht opdracht{
+                .type = QStringLiteral("SettingsView"),
+                .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                  {QStringLiteral("deel"), instelling.deel}},
+                .donker = donker};
+            bewaar(instelling.naam, opdracht);
+            const QImage beeld(map.filePath(instelling.naam
+                                            + (donker ? QStringLiteral("-donker.png") : QStringLiteral("-licht.png"))));
+            if (!donker)
+                licht = beeld;
+            else if (beeld != licht) {
+                uit << instelling.naam << ": light and dark differ" << Qt::endl;
+                ++fouten;
+            }
+        }
+        // The telephony states once more, scrolled to the end: the note and
+        // the footer line.
+        if (instelling.schil)
+            continue;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
+        Afdrukker::Afdruk afdruk;
+        afdruk.fout = opstelling->fout;
+        if (afdruk.fout.isEmpty()) {
+            QList<QQuickItem*> items{opstelling->item()};
+            for (int i = 0; i < items.size(); ++i)
+                items += items[i]->childItems();
+            for (QQuickItem* item : std::as_const(items))
+                if (item->inherits("QQuickFlickable") && item->isVisible())
+                    item->setProperty("contentY",
+                                      std::max(0.0, item->property("contentHeight").toReal() - item->height()));
+            afdrukker.vooruit(0);
+            afdruk.beeld = opstelling->venster()->grabWindow();
+            afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+        }
+        const QString pad = map.filePath(instelling.naam + QStringLiteral("-onder-licht"));
+        if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+            uit << instelling.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
+                << Qt::endl;
+            ++fouten;
+        } else {
+            uit << pad << ".png" << Qt::endl;
         }
     }
 
