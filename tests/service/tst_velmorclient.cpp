@@ -291,14 +291,16 @@ private Q_SLOTS:
 
     // A long answer that keeps arriving is not cut off: the time-out counts
     // from the last data, the first piece included. Silence after some data
-    // still ends it.
+    // still ends it, and so does the whole request's deadline of 60 s.
     void tijdslimietTeltVanafLaatsteData_data()
     {
         QTest::addColumn<int>("eersteMs");
         QTest::addColumn<int>("tussenpoosMs");
         QTest::addColumn<QString>("verwacht");
-        QTest::newRow("a piece every 19 s") << 19'000 << 19'000 << "[1]";
+        QTest::newRow("a piece every 19 s") << 0 << 19'000 << "[1]";
+        QTest::newRow("the first piece after 19 s") << 19'000 << 13'000 << "[1]";
         QTest::newRow("silent for 21 s after the first piece") << 0 << 21'000 << "Geen verbinding met Velmor";
+        QTest::newRow("a piece every 19 s, done after 76 s") << 19'000 << 19'000 << "Geen verbinding met Velmor";
     }
     void tijdslimietTeltVanafLaatsteData()
     {
