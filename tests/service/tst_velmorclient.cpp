@@ -1,3 +1,4 @@
+#include "ClientOpstelling.h"
 #include "LogVanger.h"
 #include "NepOAuth.h"
 #include "NepSecretStore.h"
@@ -54,15 +55,6 @@ QString tekst(const Uitkomst& u)
     const QJsonValue v = std::get<QJsonValue>(u);
     return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
                                          : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-}
-
-// Keeps a task's outcome once it has one, for tests that move time in between.
-template <typename T>
-QCoro::Task<> bewaar(QCoro::Task<T> taak, std::optional<T>* uit)
-{
-    QCoro::Task<T> t = std::move(taak);
-    T waarde = co_await t;
-    *uit = std::move(waarde);
 }
 
 quint16 geslotenPoort()
@@ -326,6 +318,26 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(uit, 15000);
         QCOMPARE(tekst(*uit), verwacht);
+    }
+
+    // What a card may wait for at a ring: the body of every tool call under
+    // way handed over, while the answer is still out.
+    void verstuurdNaHetOverdragen()
+    {
+        Opstelling o;
+        bool klaar = false;
+        auto leeg = bewaar(o.client.verstuurd(1h), &klaar);
+        QVERIFY(klaar);
+
+        o.dienst.volgende("lijst_agents", Antwoord::stil());
+        std::optional<Uitkomst> uit;
+        auto t = bewaar(o.client.tool("lijst_agents", {}, {}, VelmorDienst::testSleutel), &uit);
+        klaar = false;
+        auto wacht = bewaar(o.client.verstuurd(1h), &klaar);
+        QVERIFY(!klaar);
+        QTRY_VERIFY(klaar);
+        QTRY_COMPARE(o.dienst.verzoeken().size(), 1);
+        QVERIFY(!uit);
     }
 
     void duurStaatInHetLog()
