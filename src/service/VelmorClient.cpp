@@ -379,7 +379,7 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
         bool afgebroken = false;
         bool stroom = false;
         quint64 wekker = 0;
-        quint64 deadline = 0;
+        quint64 termijnWekker = 0;
         std::optional<StroomLezer> lezer;
     };
     auto staat = std::make_shared<Staat>();
@@ -392,7 +392,7 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
     };
     // A service that keeps trickling never trips the idle limit: the whole
     // request has a deadline of its own.
-    staat->deadline = klok.plan(deadline, stop);
+    staat->termijnWekker = klok.plan(termijn, stop);
 
     // The idle limit counts from the last sign of life, as long answers may
     // stream. Every arrival counts: downloadProgress is held back to one
@@ -428,7 +428,7 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
 
     co_await klaar;
     klok.schrap(staat->wekker);
-    klok.schrap(staat->deadline);
+    klok.schrap(staat->termijnWekker);
     if (!reply)
         co_return Ontvangen{Ontvangen::Soort::geenVerbinding};
     reply->deleteLater();

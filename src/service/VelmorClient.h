@@ -82,7 +82,7 @@ public:
     // Without progress for this long, a request counts as failed.
     static constexpr std::chrono::seconds tijdslimiet{20};
     // However it trickles, a request that has not ended by then has failed.
-    static constexpr std::chrono::seconds deadline{60};
+    static constexpr std::chrono::seconds termijn{60};
 
     VelmorClient(Instellingen& instellingen, Kluis& kluis, OAuthBron& oauth, Klok& klok = Klok::systeem(),
                  QObject* ouder = nullptr);
