@@ -1,5 +1,7 @@
 #include "base/Log.h"
 
+#include "base/Geheimen.h"
+
 #include <QDateTime>
 
 #include <cerrno>
@@ -15,7 +17,8 @@ void schrijfNaar(int fd, const QString& regel, const QString& eind)
 {
     QByteArray uit = tijdStempel();
     uit += ' ';
-    uit += regel.toUtf8();
+    // The last guard: whatever a line quotes, no credential reaches the log.
+    uit += Geheimen::schoon(regel).toUtf8();
     uit += eind.toUtf8();
     const char* p = uit.constData();
     qsizetype over = uit.size();

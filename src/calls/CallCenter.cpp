@@ -146,7 +146,29 @@ void CallCenter::overgaan(const ElevateEvent::Ringing& e)
     zetLijn(lijn);
     zoek(lijn.id);
     if (m_d.instellingen->toonInkomend() && m_d.instellingen->toonBijOvergaan() && !isInGesprek())
-        toon(lijn.id);
+        toonNaVerzoek(lijn.id);
+}
+
+void CallCenter::toonNaVerzoek(const QString& id)
+{
+    // Making the card holds the GUI thread, and the lookup's first request
+    // still needs it once to hand over its body: the card waits for that,
+    // briefly. Whatever happened to the line meanwhile decides anew.
+    QPointer<CallCenter> zelf(this);
+    LookupDienst* lookup = m_d.lookup;
+    m_kaartTaak.start([zelf, lookup, id](Token token) -> QCoro::Task<> {
+        if (lookup) {
+            auto wacht = lookup->verstuurd(verzoekVoorKaart);
+            co_await wacht;
+        }
+        if (!zelf || geannuleerd(token))
+            co_return;
+        const auto lijn = zelf->m_lijnen.constFind(id);
+        if (lijn == zelf->m_lijnen.constEnd() || lijn->staat != Lijn::Staat::overgaan || zelf->m_getoond == id
+            || zelf->isInGesprek())
+            co_return;
+        zelf->toon(id);
+    });
 }
 
 void CallCenter::kiezen(const ElevateEvent::Dialling& e)

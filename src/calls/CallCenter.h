@@ -43,6 +43,9 @@ public:
         QList<TelefonieBron*> vensters;
     };
 
+    // How long a ringing line's card waits for its lookup's first request to leave.
+    static constexpr std::chrono::milliseconds verzoekVoorKaart{100};
+
     explicit CallCenter(Diensten diensten, QObject* ouder = nullptr);
     ~CallCenter() override;
     // The app's coordinator on the real services; its panel comes from the
@@ -86,6 +89,7 @@ private:
     void verwijderLijn(const QString& id);
     void weggehaald(int lijnen);
     void overgaan(const ElevateEvent::Ringing& e);
+    void toonNaVerzoek(const QString& id);
     void kiezen(const ElevateEvent::Dialling& e);
     void opgenomen(const QString& id);
     void beeindigd(const QString& id);
@@ -105,6 +109,8 @@ private:
     std::map<QString, Taak> m_tipTaken;
     QHash<QString, QString> m_gekozenVooraf;
     Taak m_sluitTaak;
+    // A ringing line's card, waiting for its lookup's first request.
+    Taak m_kaartTaak;
     int m_weggehaald = 0;
     Taak m_geheugenTaak;
 };

@@ -14,6 +14,7 @@ public:
         return CallerLookup::run(m_client, m_klok, std::move(nummer), std::move(elevateNaam), std::move(publiceer),
                                  std::move(token));
     }
+    QCoro::Task<> verstuurd(std::chrono::milliseconds hoogstens) override { return m_client.verstuurd(hoogstens); }
 
 private:
     VelmorClient& m_client;

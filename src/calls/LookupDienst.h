@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -17,4 +18,8 @@ public:
     // `publiceer`, on the GUI thread; returns when the lookup is done.
     virtual QCoro::Task<> run(QString nummer, std::optional<QString> elevateNaam,
                               std::function<void(const CallerProfile&)> publiceer, Token token) = 0;
+    // Resumes once what the lookups have sent so far has left, or after
+    // `hoogstens`: from then on nothing the GUI thread does holds it back.
+    // At once when nothing is on its way.
+    virtual QCoro::Task<> verstuurd(std::chrono::milliseconds /*hoogstens*/) { co_return; }
 };

@@ -1,5 +1,7 @@
 #include "service/CallerLookup.h"
 
+#include "base/Geheimen.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -111,7 +113,11 @@ QCoro::Task<> zoekInCrm(std::shared_ptr<CrmOogst> oogst, QPointer<VelmorClient> 
         auto vragen = client->callerLookup(token, cli, annulering);
         const std::optional<QJsonObject> record = co_await vragen;
         if (record)
-            oogst->velden.append(leesVelden(*record, Veld::crm));
+            // A CRM may echo what it was asked with (a link carrying the lookup token).
+            for (Veld veld : leesVelden(*record, Veld::crm)) {
+                veld.waarde = Geheimen::schoon(veld.waarde);
+                oogst->velden.append(veld);
+            }
     }
     if (--oogst->open == 0)
         if (auto wachter = std::exchange(oogst->wachter, {}))

@@ -1,5 +1,6 @@
 #include "service/Kluis.h"
 
+#include "base/Geheimen.h"
 #include "base/Log.h"
 
 #include <QJsonDocument>
@@ -156,6 +157,8 @@ QCoro::Task<bool> Kluis::setAsync(std::optional<QString> waarde, QString naam)
     Einde einde{zelf};
     if (waarde && waarde->isEmpty())
         waarde.reset();
+    if (waarde)
+        Geheimen::onthoud(*waarde);
     auto laden = laad();
     const bool gelezen = co_await laden;
     if (!zelf)
@@ -226,6 +229,8 @@ QCoro::Task<bool> Kluis::laad()
     }
     m_uitgesteld.clear();
     m_cache = std::move(inhoud);
+    for (const QString& waarde : std::as_const(*m_cache))
+        Geheimen::onthoud(waarde);
     m_oudeOpruimen = m_oudeOpruimen || migratie;
     if (migratie || uitgesteld) {
         auto bewaren = bewaar();

@@ -4,6 +4,7 @@
 #include "service/Kluis.h"
 #include "service/VelmorClient.h"
 
+#include "base/Geheimen.h"
 #include "base/Instellingen.h"
 #include "base/Signaal.h"
 
@@ -20,6 +21,13 @@ namespace {
 const QString tokensNaam = QStringLiteral("lookup-tokens");
 const QString mcpNaam = QStringLiteral("velmor-mcp");
 const QString geannuleerdTekst = QStringLiteral("Geannuleerd");
+
+const QList<VelmorClient::LookupBron>& onthouden(const QList<VelmorClient::LookupBron>& bronnen)
+{
+    for (const VelmorClient::LookupBron& bron : bronnen)
+        Geheimen::onthoud(bron.token);
+    return bronnen;
+}
 
 std::optional<QString> tekstVan(const QJsonValue& waarde)
 {
@@ -165,7 +173,7 @@ QCoro::Task<> VelmorClient::laadGeheimen()
     // A list set meanwhile is newer.
     if (!zelf->m_tokensGeladen && !std::holds_alternative<Kluis::Onleesbaar>(lezing)) {
         const auto* gevonden = std::get_if<Kluis::Gevonden>(&lezing);
-        zelf->m_bronnen = leesBronnen(gevonden ? gevonden->waarde : QString());
+        zelf->m_bronnen = onthouden(leesBronnen(gevonden ? gevonden->waarde : QString()));
         zelf->m_tokensGeladen = true;
         Q_EMIT zelf->koppelingGewijzigd();
     }
@@ -182,7 +190,7 @@ QStringList VelmorClient::lookupTokens() const
 
 QCoro::Task<bool> VelmorClient::setLookupBronnen(QList<LookupBron> bronnen)
 {
-    m_bronnen = bronnen;
+    m_bronnen = onthouden(bronnen);
     m_tokensGeladen = true;
     auto bewaren = m_kluis.setAsync(schrijfBronnen(bronnen), tokensNaam);
     co_return co_await bewaren;

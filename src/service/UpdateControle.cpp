@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "base/Signaal.h"
 #include "platform/Workspace.h"
+#include "service/Antwoordgrens.h"
 #include "service/VelmorClient.h"
 
 #include <QCoreApplication>
@@ -144,6 +145,9 @@ QCoro::Task<UpdateControle::Uitslag> UpdateControle::haal(QUrl adres, QString hu
 
     QPointer<QNetworkReply> reply = net->get(verzoek);
     WachtOpSignaal klaar(reply.data(), &QNetworkReply::finished);
+    // Refused as it comes in: a manifest is a few hundred bytes, and what
+    // is read whole is read on the GUI thread.
+    const std::shared_ptr<const bool> teGroot = Antwoordgrens::bewaak(reply, Antwoordgrens::manifest);
     auto verlopen = std::make_shared<bool>(false);
     const quint64 wekker = klok.plan(tijdslimiet, [verlopen, reply] {
         *verlopen = true;
@@ -153,6 +157,8 @@ QCoro::Task<UpdateControle::Uitslag> UpdateControle::haal(QUrl adres, QString hu
     co_await klaar;
     klok.schrap(wekker);
 
+    if (*teGroot)
+        co_return Mislukt{QStringLiteral("manifest groter dan %1 KB").arg(Antwoordgrens::manifest / 1024)};
     if (*verlopen)
         co_return Mislukt{QStringLiteral("geen antwoord binnen %1 seconden").arg(tijdslimiet.count())};
     const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();

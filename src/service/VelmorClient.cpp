@@ -1,13 +1,16 @@
 #include "service/VelmorClient.h"
 
 #include "base/Adressen.h"
+#include "base/Geheimen.h"
 #include "base/Instellingen.h"
 #include "base/Log.h"
 #include "base/Signaal.h"
+#include "service/Antwoordgrens.h"
 #include "service/Kluis.h"
 #include "service/OAuthBron.h"
 #include "service/VelmorOAuth.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -40,7 +43,7 @@ public:
     bool voeg(const QByteArray& bytes)
     {
         for (const char c : bytes) {
-            if (m_bericht)
+            if (m_bericht || m_teGroot)
                 break;
             if (c == '\n' && m_naCr) {
                 m_naCr = false;
@@ -52,9 +55,13 @@ public:
                 continue;
             }
             m_regel.append(c);
+            m_teGroot = m_regel.size() + m_dataGrootte > Antwoordgrens::dienst;
         }
         return m_bericht.has_value();
     }
+
+    // A line, or an event's data, past what any real answer holds.
+    bool teGroot() const { return m_teGroot; }
 
     // The stream ended: a last event without its blank line still counts.
     bool sluit()
@@ -85,6 +92,7 @@ private:
         QByteArray waarde = dubbelepunt < 0 ? QByteArray() : r.mid(dubbelepunt + 1);
         if (waarde.startsWith(' '))
             waarde.remove(0, 1);
+        m_dataGrootte += waarde.size() + 1;
         m_data.append(waarde);
     }
 
@@ -94,6 +102,7 @@ private:
             return;
         const QByteArray json = m_data.join('\n');
         m_data.clear();
+        m_dataGrootte = 0;
         const auto bericht = alsObject(json);
         if (!bericht || bericht->contains(QLatin1String("method")))
             return;
@@ -106,6 +115,8 @@ private:
     QByteArray m_regel;
     bool m_naCr = false;
     QByteArrayList m_data;
+    qsizetype m_dataGrootte = 0;
+    bool m_teGroot = false;
     std::optional<QByteArray> m_bericht;
 };
 
@@ -120,7 +131,7 @@ bool transportFout(QNetworkReply::NetworkError fout)
 } // namespace
 
 struct VelmorClient::Ontvangen {
-    enum class Soort { antwoord, geenVerbinding, geannuleerd };
+    enum class Soort { antwoord, geenVerbinding, geannuleerd, teGroot };
     Soort soort = Soort::geenVerbinding;
     int status = 0;
     // For an event stream: the JSON-RPC response with the request's id, if any.
@@ -214,6 +225,7 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
             co_return Geannuleerd{};
         credential = std::get<QString>(gekozen);
     }
+    Geheimen::onthoud(credential);
 
     const qint64 id = ++m_rpcID;
     const auto url = adres(basisURL(), QStringLiteral("/functions/v1/mcp"));
@@ -245,6 +257,8 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
         co_return Geannuleerd{};
     case Ontvangen::Soort::geenVerbinding:
         co_return Fout{geenVerbinding};
+    case Ontvangen::Soort::teGroot:
+        co_return Fout{onverwacht};
     case Ontvangen::Soort::antwoord:
         break;
     }
@@ -255,7 +269,7 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
     if (ontvangen.status != 200) {
         const QJsonValue fout = body.value(QLatin1String("error"));
         if (fout.isString())
-            co_return Fout{fout.toString()};
+            co_return Fout{Geheimen::schoon(fout.toString())};
         if (ontvangen.status == 401)
             co_return Fout{QStringLiteral("Sleutel ongeldig of ingetrokken")};
         co_return Fout{QStringLiteral("Velmor gaf HTTP %1").arg(ontvangen.status)};
@@ -263,7 +277,7 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
 
     if (const QJsonValue fout = body.value(QLatin1String("error")); fout.isObject()) {
         const QJsonValue melding = fout.toObject().value(QLatin1String("message"));
-        co_return Fout{melding.isString() ? melding.toString() : QStringLiteral("MCP-fout")};
+        co_return Fout{melding.isString() ? Geheimen::schoon(melding.toString()) : QStringLiteral("MCP-fout")};
     }
     const QJsonValue resultaat = body.value(QLatin1String("result"));
     const QJsonArray inhoud = resultaat.toObject().value(QLatin1String("content")).toArray();
@@ -273,7 +287,7 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
     if (!resultaat.isObject() || !alleObjecten || !tekst.isString())
         co_return Fout{onverwacht};
     if (resultaat.toObject().value(QLatin1String("isError")) == QJsonValue(true))
-        co_return Fout{tekst.toString()};
+        co_return Fout{Geheimen::schoon(tekst.toString())};
 
     QJsonParseError leesFout;
     const QJsonDocument waarde = QJsonDocument::fromJson(tekst.toString().toUtf8(), &leesFout);
@@ -282,6 +296,16 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
     if (waarde.isArray())
         co_return QJsonValue(waarde.array());
     co_return QJsonValue(waarde.object());
+}
+
+QCoro::Task<> VelmorClient::verstuurd(std::chrono::milliseconds hoogstens)
+{
+    if (m_teVersturen == 0)
+        co_return;
+    const Token voorbij = nieuwToken();
+    connect(this, &VelmorClient::allesVerstuurd, voorbij.get(), [a = voorbij.get()] { a->annuleer(); });
+    auto wacht = m_klok.slaap(hoogstens, voorbij);
+    co_await wacht;
 }
 
 QCoro::Task<std::optional<QJsonObject>> VelmorClient::callerLookup(QString token, QString cli, Token annulering)
@@ -328,30 +352,60 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
     Klok& klok = m_klok;
     QPointer<QNetworkReply> reply = body ? m_net->post(verzoek, *body) : m_net->get(verzoek);
     WachtOpSignaal klaar(reply.data(), &QNetworkReply::finished);
+    // Qt starts a POST from the event loop, after whatever the GUI thread
+    // does next: at a ring, building the card. Started now, it connects
+    // while the ring's work goes on.
+    QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    if (body) {
+        ++m_teVersturen;
+        QPointer<VelmorClient> zelf(this);
+        auto af = std::make_shared<bool>(false);
+        auto verstuurd = [zelf, af] {
+            if (std::exchange(*af, true) || !zelf)
+                return;
+            if (--zelf->m_teVersturen == 0)
+                Q_EMIT zelf->allesVerstuurd();
+        };
+        connect(reply, &QNetworkReply::uploadProgress, this, [verstuurd](qint64 gedaan, qint64 totaal) {
+            if (gedaan == totaal)
+                verstuurd();
+        });
+        connect(reply, &QNetworkReply::finished, this, verstuurd);
+        connect(reply, &QObject::destroyed, this, verstuurd);
+    }
 
     struct Staat {
         bool verlopen = false;
         bool afgebroken = false;
         bool stroom = false;
         quint64 wekker = 0;
+        quint64 termijnWekker = 0;
         std::optional<StroomLezer> lezer;
     };
     auto staat = std::make_shared<Staat>();
     if (rpcId)
         staat->lezer.emplace(*rpcId);
+    auto stop = [staat, reply] {
+        staat->verlopen = true;
+        if (reply)
+            reply->abort();
+    };
+    // A service that keeps trickling never trips the idle limit: the whole
+    // request has a deadline of its own.
+    staat->termijnWekker = klok.plan(termijn, stop);
 
-    // The time-out counts from the last sign of life, as long answers may
+    // The idle limit counts from the last sign of life, as long answers may
     // stream. Every arrival counts: downloadProgress is held back to one
     // report per 100 ms of real time, readyRead is not.
-    auto wek = [&klok, staat, reply] {
+    auto wek = [&klok, staat, stop, reply] {
+        // A reply stopped inside this same signal has already been waited for.
+        if (!reply || reply->isFinished())
+            return;
         klok.schrap(staat->wekker);
-        staat->wekker = klok.plan(tijdslimiet, [staat, reply] {
-            staat->verlopen = true;
-            if (reply)
-                reply->abort();
-        });
+        staat->wekker = klok.plan(tijdslimiet, stop);
     };
     wek();
+    const std::shared_ptr<const bool> teGroot = Antwoordgrens::bewaak(reply, Antwoordgrens::dienst);
     connect(reply, &QNetworkReply::uploadProgress, reply, wek);
     connect(reply, &QNetworkReply::metaDataChanged, reply, wek);
     connect(reply, &QNetworkReply::readyRead, reply, wek);
@@ -359,9 +413,12 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().trimmed().toLower();
         staat->stroom = staat->lezer && type.startsWith(QLatin1String("text/event-stream"));
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [staat, reply] {
+    connect(reply, &QNetworkReply::readyRead, reply, [staat, reply, teGroot] {
+        if (!staat->stroom || staat->afgebroken || *teGroot)
+            return;
         // A stream may stay open after the response: stop reading once it is in.
-        if (staat->stroom && !staat->afgebroken && staat->lezer->voeg(reply->readAll())) {
+        const bool binnen = staat->lezer->voeg(reply->readAll());
+        if (binnen || staat->lezer->teGroot()) {
             staat->afgebroken = true;
             reply->abort();
         }
@@ -371,12 +428,15 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
 
     co_await klaar;
     klok.schrap(staat->wekker);
+    klok.schrap(staat->termijnWekker);
     if (!reply)
         co_return Ontvangen{Ontvangen::Soort::geenVerbinding};
     reply->deleteLater();
 
     if (geannuleerd(annulering))
         co_return Ontvangen{Ontvangen::Soort::geannuleerd};
+    if (*teGroot || (staat->lezer && staat->lezer->teGroot()))
+        co_return Ontvangen{Ontvangen::Soort::teGroot};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (staat->afgebroken)
         co_return Ontvangen{Ontvangen::Soort::antwoord, status.toInt(), staat->lezer->bericht()};
@@ -385,6 +445,8 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
     if (staat->stroom) {
         staat->lezer->voeg(reply->readAll());
         staat->lezer->sluit();
+        if (staat->lezer->teGroot())
+            co_return Ontvangen{Ontvangen::Soort::teGroot};
         co_return Ontvangen{Ontvangen::Soort::antwoord, status.toInt(), staat->lezer->bericht()};
     }
     co_return Ontvangen{Ontvangen::Soort::antwoord, status.toInt(), reply->readAll()};

@@ -81,6 +81,8 @@ public:
 
     // Without progress for this long, a request counts as failed.
     static constexpr std::chrono::seconds tijdslimiet{20};
+    // However it trickles, a request that has not ended by then has failed.
+    static constexpr std::chrono::seconds termijn{60};
 
     VelmorClient(Instellingen& instellingen, Kluis& kluis, OAuthBron& oauth, Klok& klok = Klok::systeem(),
                  QObject* ouder = nullptr);
@@ -101,6 +103,11 @@ public:
     // before it is stored). Gives the parsed JSON of the tool's text result.
     QCoro::Task<Uitkomst<QJsonValue>> tool(QString naam, QJsonObject argumenten, Token annulering = {},
                                            std::optional<QString> sleutel = std::nullopt);
+    // Resumes once every tool call under way has handed its body over to
+    // the network, or after `hoogstens`. Qt asks the GUI thread for a body
+    // only once the connection stands, so a long job there (building a
+    // card) would hold a request back that was sent before it.
+    QCoro::Task<> verstuurd(std::chrono::milliseconds hoogstens);
     // One CRM caller lookup; nothing on any failure.
     QCoro::Task<std::optional<QJsonObject>> callerLookup(QString token, QString cli, Token annulering = {});
 
@@ -131,6 +138,8 @@ Q_SIGNALS:
     void koppelingGewijzigd();
     // A read of the lookup sources ended, loaded or not.
     void geheimenGelezen();
+    // Every tool call under way has handed its body over.
+    void allesVerstuurd();
 
 private:
     struct Ontvangen;
@@ -143,6 +152,8 @@ private:
     Klok& m_klok;
     QNetworkAccessManager* m_net;
     qint64 m_rpcID = 0;
+    // Tool calls whose body the network has not taken yet.
+    int m_teVersturen = 0;
     QList<LookupBron> m_bronnen;
     bool m_tokensGeladen = false;
     bool m_geheimenLezen = false;

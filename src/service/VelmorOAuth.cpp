@@ -1,9 +1,11 @@
 #include "service/VelmorOAuth.h"
 
 #include "base/Adressen.h"
+#include "base/Geheimen.h"
 #include "base/Instellingen.h"
 #include "base/Signaal.h"
 #include "platform/Workspace.h"
+#include "service/Antwoordgrens.h"
 #include "service/Kluis.h"
 #include "service/LoopbackServer.h"
 #include "service/VelmorClient.h"
@@ -68,7 +70,7 @@ QString paren(const QList<std::pair<QString, QString>>& lijst)
 QString tekstOf(const QJsonObject& object, QLatin1String sleutel, const QString& anders)
 {
     const QString tekst = object.value(sleutel).toString();
-    return tekst.isEmpty() ? anders : tekst;
+    return tekst.isEmpty() ? anders : Geheimen::schoon(tekst);
 }
 
 } // namespace
@@ -358,9 +360,9 @@ std::variant<QString, VelmorOAuth::Weigering> VelmorOAuth::beoordeel(const QUrlQ
         if (*fout == QLatin1String("access_denied"))
             weigering.tekst = QStringLiteral("Je hebt de koppeling geweigerd");
         else
-            weigering.tekst = waarde("error_description").value_or(QString());
+            weigering.tekst = Geheimen::schoon(waarde("error_description").value_or(QString()));
         if (weigering.tekst.isEmpty())
-            weigering.tekst = fout->isEmpty() ? QStringLiteral("Koppelen niet gelukt") : *fout;
+            weigering.tekst = fout->isEmpty() ? QStringLiteral("Koppelen niet gelukt") : Geheimen::schoon(*fout);
         return weigering;
     }
     if (const auto code = waarde("code"))
@@ -573,6 +575,7 @@ QCoro::Task<VelmorOAuth::Ontvangen> VelmorOAuth::post(QString pad, QByteArray ty
     Klok& klok = m_klok;
     QPointer<QNetworkReply> reply = m_net->post(verzoek, body);
     WachtOpSignaal klaar(reply.data(), &QNetworkReply::finished);
+    const std::shared_ptr<const bool> teGroot = Antwoordgrens::bewaak(reply, Antwoordgrens::dienst);
     auto verlopen = std::make_shared<bool>(false);
     const quint64 wekker = klok.plan(limiet, [verlopen, reply] {
         *verlopen = true;
@@ -591,6 +594,9 @@ QCoro::Task<VelmorOAuth::Ontvangen> VelmorOAuth::post(QString pad, QByteArray ty
         co_return Ontvangen{Ontvangen::Soort::geannuleerd};
     // A status means the service answered, a redirect or an error status included.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An answer too large to be one is read as one without a usable body.
+    if (*teGroot)
+        co_return Ontvangen{Ontvangen::Soort::antwoord, 0, {}};
     if (*verlopen || !status.isValid())
         co_return Ontvangen{Ontvangen::Soort::geenVerbinding};
     co_return Ontvangen{Ontvangen::Soort::antwoord, status.toInt(), QJsonDocument::fromJson(reply->readAll()).object()};

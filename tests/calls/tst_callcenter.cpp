@@ -159,6 +159,42 @@ private Q_SLOTS:
         QCOMPARE(o.geluid.gespeeld.count(QStringLiteral("Tink")), tinks);
     }
 
+    // The card of a ringing call waits for the lookup's first request to
+    // leave, at most briefly, and then decides by what the line is now.
+    void kaartWachtOpEersteVerzoek_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("verzonden");
+        QTest::addColumn<int>("wachtMs");
+        QTest::addColumn<QString>("getoond");
+
+        QTest::newRow("shown once the request has left") << "ring a" << true << 0 << "a";
+        QTest::newRow("shown when the wait runs out") << "ring a" << false << 100 << "a";
+        QTest::newRow("not still waiting") << "ring a" << false << 99 << "";
+        QTest::newRow("ended before, no card") << "ring a; end a" << true << 0 << "";
+        QTest::newRow("answered before: shown once") << "ring a; answer a" << true << 0 << "a";
+        QTest::newRow("a second ring takes its place") << "ring a; ring b" << true << 0 << "b";
+    }
+    void kaartWachtOpEersteVerzoek()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, verzonden);
+        QFETCH(int, wachtMs);
+        QFETCH(QString, getoond);
+
+        Opstelling o;
+        o.lookup.klok = &o.klok;
+        o.lookup.onderweg = nieuwToken();
+        LogVanger log;
+        o.speel(script);
+        if (verzonden)
+            o.lookup.onderweg->annuleer();
+        o.klok.vooruit(std::chrono::milliseconds(wachtMs));
+        QTRY_COMPARE(o.cc->getoond().value_or(QString()), getoond);
+        QCOMPARE(log.regels("[panel] toon").size(), getoond.isEmpty() ? 0 : 1);
+        QCOMPARE(o.lookup.runs.size(), script.count(QLatin1String("ring")));
+    }
+
     void logregelsVanEenGesprek()
     {
         LogVanger log;

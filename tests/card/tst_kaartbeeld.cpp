@@ -103,6 +103,12 @@ private Q_SLOTS:
             << "In gesprek|0:00|[arrow.clockwise]|[xmark]|[person]|+31 30 111 22 33|[phone.down.fill]|[phone.fill]|"
                "[exclamationmark.triangle]|Geen verbinding met Velmor|"
                 + dashboard;
+        QTest::newRow("the lookup failed with an echoed key, the CRM fields in")
+            << "Kaart-fout-met-crm"
+            << "In gesprek|0:00|[arrow.clockwise]|[xmark]|MV|Marieke de Vries|[phone.down.fill]|+31 6 12 34 56 78|"
+               "[doc.on.doc]|[phone.fill]|Gegevens|CRM en gesprek|Plaats|Utrecht|[exclamationmark.triangle]|"
+               "Sleutel geweigerd: Bearer …|"
+                + dashboard;
         QTest::newRow("a press without access and a copied number")
             << "Kaart-bediend"
             << "Gaat over|[person.3.fill]|Support|[phone.arrow.down.left]|Hoofdnummer|[arrow.clockwise]|[xmark]|"

@@ -199,6 +199,39 @@ private Q_SLOTS:
         QCOMPARE(m_dienst.verzoeken().size(), adres.isEmpty() ? 1 : 0);
     }
 
+    // A manifest is a few hundred bytes: past 64 KB it is refused as it
+    // comes in, whether or not it announces its length.
+    void manifestMetGrens_data()
+    {
+        QTest::addColumn<int>("grootte");
+        QTest::addColumn<bool>("metLengte");
+        QTest::addColumn<QString>("verwacht");
+        const QString nieuw = QStringLiteral("nieuw 1.4.2 ") + m_adres.resolved(QUrl("Velmor-Call.tar.gz")).toString();
+        const QString teGroot = QStringLiteral("mislukt: manifest groter dan 64 KB");
+        QTest::newRow("64 KB exactly") << 64 * 1024 << true << nieuw;
+        QTest::newRow("100 KB") << 100 * 1024 << true << teGroot;
+        QTest::newRow("100 KB without a length") << 100 * 1024 << false << teGroot;
+        QTest::newRow("20 MB without a length") << 20 * 1024 * 1024 << false << teGroot;
+    }
+    void manifestMetGrens()
+    {
+        QFETCH(int, grootte);
+        QFETCH(bool, metLengte);
+        QFETCH(QString, verwacht);
+        QByteArray body =
+            QJsonDocument(QJsonObject{{"linux", QJsonObject{{"versie", "1.4.2"}, {"download", "Velmor-Call.tar.gz"}}},
+                                      {"opvulling", ""}})
+                .toJson(QJsonDocument::Compact);
+        body.insert(body.lastIndexOf('"'), QByteArray(grootte - body.size(), 'x'));
+        QCOMPARE(body.size(), grootte);
+        // A stream's answer carries no length: it ends when the connection closes.
+        const QByteArray type = metLengte ? "application/json" : "text/event-stream";
+        m_dienst.zetRegel([type, body](const VelmorDienst::Verzoek&) {
+            return std::optional(VelmorDienst::Antwoord::ruw(200, type, body));
+        });
+        QCOMPARE(alsTekst(wacht(UpdateControle::haal(m_adres, QStringLiteral("1.0.0")))), verwacht);
+    }
+
     void haalWachtTienSeconden()
     {
         m_dienst.zetRegel([](const VelmorDienst::Verzoek&) { return std::optional(VelmorDienst::Antwoord::stil()); });

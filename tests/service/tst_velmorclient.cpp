@@ -1,3 +1,4 @@
+#include "ClientOpstelling.h"
 #include "LogVanger.h"
 #include "NepOAuth.h"
 #include "NepSecretStore.h"
@@ -54,15 +55,6 @@ QString tekst(const Uitkomst& u)
     const QJsonValue v = std::get<QJsonValue>(u);
     return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
                                          : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-}
-
-// Keeps a task's outcome once it has one, for tests that move time in between.
-template <typename T>
-QCoro::Task<> bewaar(QCoro::Task<T> taak, std::optional<T>* uit)
-{
-    QCoro::Task<T> t = std::move(taak);
-    T waarde = co_await t;
-    *uit = std::move(waarde);
 }
 
 quint16 geslotenPoort()
@@ -291,14 +283,16 @@ private Q_SLOTS:
 
     // A long answer that keeps arriving is not cut off: the time-out counts
     // from the last data, the first piece included. Silence after some data
-    // still ends it.
+    // still ends it, and so does the whole request's deadline of 60 s.
     void tijdslimietTeltVanafLaatsteData_data()
     {
         QTest::addColumn<int>("eersteMs");
         QTest::addColumn<int>("tussenpoosMs");
         QTest::addColumn<QString>("verwacht");
-        QTest::newRow("a piece every 19 s") << 19'000 << 19'000 << "[1]";
+        QTest::newRow("a piece every 19 s") << 0 << 19'000 << "[1]";
+        QTest::newRow("the first piece after 19 s") << 19'000 << 13'000 << "[1]";
         QTest::newRow("silent for 21 s after the first piece") << 0 << 21'000 << "Geen verbinding met Velmor";
+        QTest::newRow("a piece every 19 s, done after 76 s") << 19'000 << 19'000 << "Geen verbinding met Velmor";
     }
     void tijdslimietTeltVanafLaatsteData()
     {
@@ -324,6 +318,26 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(uit, 15000);
         QCOMPARE(tekst(*uit), verwacht);
+    }
+
+    // What a card may wait for at a ring: the body of every tool call under
+    // way handed over, while the answer is still out.
+    void verstuurdNaHetOverdragen()
+    {
+        Opstelling o;
+        bool klaar = false;
+        auto leeg = bewaar(o.client.verstuurd(1h), &klaar);
+        QVERIFY(klaar);
+
+        o.dienst.volgende("lijst_agents", Antwoord::stil());
+        std::optional<Uitkomst> uit;
+        auto t = bewaar(o.client.tool("lijst_agents", {}, {}, VelmorDienst::testSleutel), &uit);
+        klaar = false;
+        auto wacht = bewaar(o.client.verstuurd(1h), &klaar);
+        QVERIFY(!klaar);
+        QTRY_VERIFY(klaar);
+        QTRY_COMPARE(o.dienst.verzoeken().size(), 1);
+        QVERIFY(!uit);
     }
 
     void duurStaatInHetLog()

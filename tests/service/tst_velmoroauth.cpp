@@ -608,6 +608,11 @@ private Q_SLOTS:
         QTest::newRow("andere fout met uitleg")
             << Antwoord::json(400, QJsonObject{{"error", "invalid_request"}, {"error_description", "Kapot"}}) << "Kapot"
             << true << -1;
+        QTest::newRow("uitleg die een token herhaalt") << Antwoord::json(
+            400, QJsonObject{{"error", "invalid_request"}, {"error_description", "Token vlm_at_oud0123 geweigerd"}})
+                                                       << "Token … geweigerd" << true << -1;
+        QTest::newRow("een antwoord van 9 MB")
+            << met("opvulling", QString(9 * 1024 * 1024, QLatin1Char('x'))) << "Token ophalen mislukt" << true << -1;
         QTest::newRow("200 zonder token")
             << Antwoord::json(200, QJsonObject{{"expires_in", 60}}) << "Token ophalen mislukt" << true << -1;
         QTest::newRow("html") << Antwoord::ruw(502, "text/html", "<html></html>") << "Token ophalen mislukt" << true

@@ -1,6 +1,7 @@
 #include "KaartVoorbeelden.h"
 
 #include "LogVanger.h"
+#include "base/Geheimen.h"
 #include "calls/DemoData.h"
 #include "card/KaartRegels.h"
 
@@ -65,6 +66,15 @@ KaartVoorbeelden::KaartVoorbeelden()
     fout.status = CallerProfile::Fout{QStringLiteral("Geen verbinding met Velmor")};
     publiceer(fout);
     m_c.speel(QStringLiteral("answer 22"));
+    // A lookup the service refused with an error text that echoed the key:
+    // the key is gone from it, and the CRM fields that came in still show.
+    m_c.speel(QStringLiteral("ring 25 +31612345678"));
+    CallerProfile geweigerd;
+    geweigerd.status = CallerProfile::Fout{Geheimen::schoon(QStringLiteral("Sleutel geweigerd: Bearer vlm_live_x"))};
+    geweigerd.crm = {Veld{QStringLiteral("naam"), QStringLiteral("Marieke de Vries"), Veld::crm},
+                     Veld{QStringLiteral("plaats"), QStringLiteral("Utrecht"), Veld::crm}};
+    publiceer(geweigerd);
+    m_c.speel(QStringLiteral("answer 25"));
 
     // An outgoing call to a number Velmor does not know.
     m_c.speel(QStringLiteral("dial 23 +31301234568"));
@@ -137,6 +147,7 @@ KaartVoorbeelden::KaartVoorbeelden()
         {QStringLiteral("Kaart-niet-gekoppeld"), lijn(QStringLiteral("21")), {}},
         {QStringLiteral("Kaart-niet-gekoppeld-wachten"), lijn(QStringLiteral("21")), {}, {}, m_wachtend.get()},
         {QStringLiteral("Kaart-fout"), lijn(QStringLiteral("22")), {}},
+        {QStringLiteral("Kaart-fout-met-crm"), lijn(QStringLiteral("25")), {}},
         {QStringLiteral("Kaart-onbekend-uitgaand"), lijn(QStringLiteral("23")), {}},
         {QStringLiteral("Kaart-opmaak"), opmaakLijn, {}, {{QStringLiteral("toonTranscript"), true}}},
         {QStringLiteral("Kaart-opmaak-fout"), lijn(QStringLiteral("25")), {}},

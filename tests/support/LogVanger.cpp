@@ -5,25 +5,31 @@
 #include <cstdio>
 #include <unistd.h>
 
-LogVanger::LogVanger()
+LogVanger::LogVanger(int fd) : m_fd(fd)
 {
     m_bestand.open();
     std::fflush(stdout);
-    m_oud = ::dup(STDOUT_FILENO);
-    ::dup2(m_bestand.handle(), STDOUT_FILENO);
+    std::fflush(stderr);
+    m_oud = ::dup(m_fd);
+    ::dup2(m_bestand.handle(), m_fd);
 }
 
 LogVanger::~LogVanger()
 {
     std::fflush(stdout);
-    ::dup2(m_oud, STDOUT_FILENO);
+    std::fflush(stderr);
+    ::dup2(m_oud, m_fd);
     ::close(m_oud);
     // Pass on what was caught: a test failure written meanwhile would be lost.
     QFile f(m_bestand.fileName());
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray alles = f.readAll();
-        std::fwrite(alles.constData(), 1, size_t(alles.size()), stdout);
-        std::fflush(stdout);
+        for (qsizetype gedaan = 0; gedaan < alles.size();) {
+            const ssize_t n = ::write(m_fd, alles.constData() + gedaan, size_t(alles.size() - gedaan));
+            if (n <= 0)
+                break;
+            gedaan += n;
+        }
     }
 }
 

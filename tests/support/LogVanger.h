@@ -3,11 +3,11 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
-// Catches what the app logs (standard output) while it lives, so a test can
-// read the lines without their time stamps.
+// Catches what the app logs (standard output, or the file descriptor given)
+// while it lives, so a test can read the lines without their time stamps.
 class LogVanger {
 public:
-    LogVanger();
+    explicit LogVanger(int fd = 1);
     ~LogVanger();
     LogVanger(const LogVanger&) = delete;
     LogVanger& operator=(const LogVanger&) = delete;
@@ -19,5 +19,6 @@ public:
 
 private:
     QTemporaryFile m_bestand;
+    int m_fd;
     int m_oud = -1;
 };

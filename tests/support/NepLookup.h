@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <chrono>
+
 #include <functional>
 #include <optional>
 
@@ -23,5 +25,17 @@ public:
     {
         runs.append({nummer, naam, publiceer, token});
         co_return;
+    }
+
+    // While set, what the lookups sent is still on its way: verstuurd() waits
+    // on `klok` until the test cancels it (sent) or the wait runs out.
+    Token onderweg;
+    Klok* klok = nullptr;
+    QCoro::Task<> verstuurd(std::chrono::milliseconds hoogstens) override
+    {
+        if (!onderweg || !klok)
+            co_return;
+        auto wacht = klok->slaap(hoogstens, onderweg);
+        co_await wacht;
     }
 };

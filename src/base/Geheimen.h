@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Keeps the credentials of the service out of everything the app writes or
+// shows. A service may echo what it was sent (an Authorization header in an
+// error text), so every service text passes one of these before it reaches
+// the log, standard output or error, or a view.
+namespace Geheimen {
+
+// What stands in for a secret.
+inline const QString vervanging = QStringLiteral("…");
+// Shorter texts are never taken for a secret: they would blank out words.
+inline constexpr qsizetype minimaleLengte = 8;
+
+// `tekst` with every occurrence of one of `geheimen`, and every text shaped
+// like a Velmor credential ("vlm_live_…", "vlm_at_…"), replaced by "…".
+QString zonder(QStringView tekst, const QStringList& geheimen);
+// The same against every credential the app has held in this process.
+QString schoon(QStringView tekst);
+
+// A credential the app holds (an MCP key, an access or refresh token, a
+// caller-lookup token). Kept until the process ends: a text may still echo
+// a token that has since been replaced.
+void onthoud(const QString& geheim);
+
+} // namespace Geheimen
