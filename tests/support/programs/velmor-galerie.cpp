@@ -69,9 +69,14 @@ int main(int argc, char* argv[])
 
     // The two windows' views, on their own light scheme whatever the desktop.
     const QList<std::pair<QString, Afdrukker::Opdracht>> vensters = {
-        {QStringLiteral("Onboarding-welkom"), {.type = QStringLiteral("OnboardingView")}},
+        {QStringLiteral("Onboarding-welkom"),
+         {.type = QStringLiteral("OnboardingView"), .eigenschappen = {{QStringLiteral("voorbeeld"), true}}}},
         {QStringLiteral("Onboarding-telefonie"),
-         {.type = QStringLiteral("OnboardingView"), .eigenschappen = {{QStringLiteral("start"), 1}}}},
+         {.type = QStringLiteral("OnboardingView"),
+          .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), 1}}}},
+        {QStringLiteral("Onboarding-klaar"),
+         {.type = QStringLiteral("OnboardingView"),
+          .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), 6}}}},
         {QStringLiteral("Instellingen-telefonie"), {.type = QStringLiteral("SettingsView")}},
         {QStringLiteral("Instellingen-algemeen"),
          {.type = QStringLiteral("SettingsView"), .eigenschappen = {{QStringLiteral("deel"), 5}}}},
