@@ -35,6 +35,8 @@ class TestAppOnboarding : public QObject {
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.adres());
             proces.setProcessEnvironment(env);
             proces.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // A first start: the test desktop's home says it was done.
+            zet(QStringLiteral("onboardingKlaar"), false);
         }
         ~App()
         {
