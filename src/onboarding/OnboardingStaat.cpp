@@ -161,7 +161,7 @@ OnboardingStaat::OnboardingStaat(OnboardingDiensten& diensten, bool voorbeeld, O
 
 OnboardingStaat::~OnboardingStaat()
 {
-    if (m_tik && m_klok)
+    if (m_tik)
         m_klok->schrap(*m_tik);
 }
 
@@ -213,7 +213,7 @@ void OnboardingStaat::begin()
         return;
     m_begonnen = true;
     const auto& b = bron()->bronnen();
-    m_klok = b.klok;
+    m_klok = b.klok ? b.klok : &Klok::systeem();
     m_stap = m_start;
 
     KaartDiensten::Bronnen kaart;
@@ -248,8 +248,7 @@ void OnboardingStaat::begin()
         connect(b.client, &VelmorClient::koppelingGewijzigd, this, &OnboardingStaat::koppelingGewijzigd);
     if (b.oauth)
         connect(b.oauth, &VelmorOAuth::gekoppeldGewijzigd, this, &OnboardingStaat::gewijzigd);
-    if (m_klok)
-        m_tik = m_klok->plan(verversTijd, [this] { tik(); });
+    m_tik = m_klok->plan(verversTijd, [this] { tik(); });
     Q_EMIT gewijzigd();
     bijStap();
 }
@@ -359,7 +358,7 @@ QVariantList OnboardingStaat::telefonieBlokkenQml() const
 
 Lijn OnboardingStaat::voorbeeldLijn() const
 {
-    const QDateTime nu = m_klok ? m_klok->nu() : QDateTime::currentDateTimeUtc();
+    const QDateTime nu = m_klok ? m_klok->nu() : Klok::systeem().nu();
     Lijn lijn;
     lijn.id = QStringLiteral("onboarding");
     lijn.nummer = QStringLiteral("+31612345678");

@@ -197,6 +197,38 @@ private Q_SLOTS:
         QCOMPARE(inhoud(o.c.instellingen.pad()), eigenVoor);
     }
 
+    // The sample card fades into the page: at the window's bottom edge the
+    // page looks as it would without the card, while higher up the card
+    // shows.
+    void voorbeeldKaartVloeitUit()
+    {
+        OnboardingOpstelling o;
+        Afdrukker::Opdracht opdracht;
+        opdracht.type = QStringLiteral("OnboardingView");
+        opdracht.eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}};
+        const auto opstelling = m_afdrukker.stelOp(opdracht);
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        m_afdrukker.vooruit(1500);
+        const QImage met = opstelling->venster()->grabWindow();
+        QQuickItem* kaart = vanType(opstelling->item(), "CallerCard");
+        QVERIFY(kaart);
+        // The card with its shadow.
+        kaart->parentItem()->setVisible(false);
+        m_afdrukker.vooruit(0);
+        const QImage zonder = opstelling->venster()->grabWindow();
+        const auto verschil = [&](int y) {
+            int grootste = 0;
+            for (int x = 540 * 2; x < met.width(); ++x) {
+                const QColor a = met.pixelColor(x, y), b = zonder.pixelColor(x, y);
+                grootste = std::max(
+                    {grootste, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())});
+            }
+            return grootste;
+        };
+        QVERIFY2(verschil(met.height() - 1) <= 2, qPrintable(QString::number(verschil(met.height() - 1))));
+        QVERIFY(verschil(200 * 2) > 40);
+    }
+
     // Return presses the default button: the welcome page's start button,
     // then nothing while the telephony step searches.
     void returnIsDeStandaardknop()
