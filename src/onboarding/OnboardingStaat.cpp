@@ -191,33 +191,22 @@ void OnboardingStaat::setDiensten(OnboardingDiensten* diensten)
     }
 }
 
-const OnboardingDiensten* OnboardingStaat::bron() const
-{
-    if (m_diensten)
-        return m_diensten;
-    // A preview touches none of the app's services, only a clock.
-    if (m_voorbeeld) {
-        static auto* alleenKlok = new OnboardingDiensten([] {
-            OnboardingDiensten::Bronnen b;
-            b.klok = &Klok::systeem();
-            return b;
-        }());
-        return alleenKlok;
-    }
-    return &OnboardingDiensten::shared();
-}
-
 void OnboardingStaat::begin()
 {
     if (m_begonnen)
         return;
     m_begonnen = true;
-    const auto& b = bron()->bronnen();
+    // A preview touches none of the app's services, only a clock.
+    if (m_diensten)
+        m_b = m_diensten->bronnen();
+    else if (!m_voorbeeld)
+        m_b = OnboardingDiensten::shared().bronnen();
+    const auto& b = m_b;
     m_klok = b.klok ? b.klok : &Klok::systeem();
     m_stap = m_start;
 
     KaartDiensten::Bronnen kaart;
-    kaart.klok = b.klok;
+    kaart.klok = m_klok;
     kaart.klembord = [](const QString&) {};
     m_kaartDiensten = std::make_unique<KaartDiensten>(kaart);
 
@@ -285,7 +274,7 @@ void OnboardingStaat::koppelingGewijzigd()
 {
     if (m_voorbeeld)
         return;
-    const auto& b = bron()->bronnen();
+    const auto& b = m_b;
     m_heeftSleutel = b.instellingen && b.instellingen->velmorHeeftMcpSleutel();
     if (b.client)
         m_bronnen = b.client->lookupBronnen();
@@ -295,13 +284,13 @@ void OnboardingStaat::koppelingGewijzigd()
 bool OnboardingStaat::leesToegang() const
 {
     // What Elevate's hotkeys need; the watchers show their own access.
-    KeyEvents* toetsen = bron()->bronnen().toetsen;
+    KeyEvents* toetsen = m_b.toetsen;
     return toetsen && toetsen->toegang();
 }
 
 bool OnboardingStaat::leesSneltoetsen() const
 {
-    const auto& b = bron()->bronnen();
+    const auto& b = m_b;
     if (!b.elevateInstellingen)
         return false;
     const QStringList bestanden = b.elevateInstellingen();
@@ -311,7 +300,7 @@ bool OnboardingStaat::leesSneltoetsen() const
 
 TelefonieDetectie OnboardingStaat::detecteer() const
 {
-    const auto& b = bron()->bronnen();
+    const auto& b = m_b;
     if (!b.workspace)
         return TelefonieDetectie::Geen{};
     return TelefonieDetectie::nu(b.elevateStatus ? b.elevateStatus() : ElevateLogLezer::Status{}, *b.workspace);
@@ -319,7 +308,7 @@ TelefonieDetectie OnboardingStaat::detecteer() const
 
 QString OnboardingStaat::leesElevateNaam() const
 {
-    const auto& b = bron()->bronnen();
+    const auto& b = m_b;
     if (!b.workspace)
         return ElevateMerk::alle().front().naam;
     return TelefonieDetectie::elevateNaam(b.elevateStatus ? b.elevateStatus() : ElevateLogLezer::Status{},
@@ -328,7 +317,7 @@ QString OnboardingStaat::leesElevateNaam() const
 
 bool OnboardingStaat::leesXelionGeinstalleerd() const
 {
-    Workspace* workspace = bron()->bronnen().workspace;
+    Workspace* workspace = m_b.workspace;
     return workspace && XelionVenster::isGeinstalleerd(*workspace);
 }
 
@@ -340,7 +329,7 @@ OnboardingStaat::TelefonieStand OnboardingStaat::telefonieStand() const
     s.voorbeeld = m_voorbeeld;
     if (m_voorbeeld)
         return s;
-    const auto& b = bron()->bronnen();
+    const auto& b = m_b;
     s.xelion = b.xelion ? b.xelion->status() : Status::geenApp;
     s.driecx = b.driecx ? b.driecx->status() : Status::geenApp;
     s.teams = b.teams ? b.teams->status() : Status::geenApp;
@@ -466,7 +455,7 @@ bool OnboardingStaat::gekoppeld() const
 {
     if (m_voorbeeld)
         return m_stap != OnboardingStap::velmor;
-    const VelmorOAuth* oauth = bron()->bronnen().oauth;
+    const VelmorOAuth* oauth = m_b.oauth;
     return (oauth && oauth->gekoppeld()) || m_heeftSleutel;
 }
 
@@ -510,7 +499,7 @@ void OnboardingStaat::primair()
 void OnboardingStaat::doeSecundair()
 {
     if (m_stap == OnboardingStap::klaar) {
-        if (CallCenter* cc = bron()->bronnen().cc; cc && !m_voorbeeld)
+        if (CallCenter* cc = m_b.cc; cc && !m_voorbeeld)
             cc->demo(Lijn::Staat::inGesprek);
     } else if (!secundair().isEmpty()) {
         volgende();
@@ -533,7 +522,7 @@ void OnboardingStaat::doe(const QString& actie)
 {
     if (m_voorbeeld)
         return;
-    const auto& b = bron()->bronnen();
+    const auto& b = m_b;
     if (actie == QLatin1String("openElevate") && b.workspace)
         TelefonieDetectie::openElevate(*b.workspace);
     else if (actie == QLatin1String("openXelion") && b.workspace)

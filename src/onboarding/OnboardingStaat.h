@@ -155,7 +155,6 @@ Q_SIGNALS:
     void klaar();
 
 private:
-    const OnboardingDiensten* bron() const;
     void begin();
     void tik();
     void koppelingGewijzigd();
@@ -170,6 +169,8 @@ private:
     bool m_voorbeeld = false;
     int m_start = OnboardingStap::welkom;
     QPointer<OnboardingDiensten> m_diensten;
+    // What the services were when the state began.
+    OnboardingDiensten::Bronnen m_b;
     Klok* m_klok = nullptr;
     bool m_begonnen = false;
 
