@@ -107,9 +107,21 @@ VensterGrond {
 
             // One column per step; the old one fades out while the new one
             // fades in.
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Telefonie
+                staat: venster.staat
+
+                TelefonieStap {
+                    width: parent.width
+                    ruimte: parent.height
+                    staat: venster.staat
+                }
+            }
             Repeater {
-                model: [OnboardingStap.Telefonie, OnboardingStap.Velmor, OnboardingStap.Agent, OnboardingStap.Tonen,
-                    OnboardingStap.Bediening, OnboardingStap.Klaar]
+                model: [OnboardingStap.Velmor, OnboardingStap.Agent, OnboardingStap.Tonen, OnboardingStap.Bediening,
+                    OnboardingStap.Klaar]
 
                 StapKolom {
                     required property int modelData

@@ -11,6 +11,8 @@ Item {
 
     required property int stap
     required property OnboardingStaat staat
+    // The step's view; it gets the width and the height left to it.
+    default property alias inhoud: vak.data
     readonly property bool huidig: staat.stap === stap
 
     // What the chrome shows, held while the column fades out after its step.
@@ -70,23 +72,15 @@ Item {
         }
     }
 
-    Loader {
-        id: inhoud
+    // The step itself, from under the intro down to 12 above the bottom bar.
+    Item {
+        id: vak
         x: kop.x
         anchors.top: kop.bottom
         anchors.topMargin: 8
+        anchors.bottom: balk.top
+        anchors.bottomMargin: 12
         width: kop.width
-        // What the step may fill: down to 12 above the bottom bar.
-        readonly property real ruimte: balk.y - 12 - y
-        active: kolom.visible
-        sourceComponent: kolom.stap === OnboardingStap.Telefonie ? telefonie : null
-    }
-    Component {
-        id: telefonie
-        TelefonieStap {
-            staat: kolom.staat
-            ruimte: inhoud.ruimte
-        }
     }
 
     // The bottom bar.

@@ -48,6 +48,8 @@ class TestOnboardingBeeld : public QObject {
     Afdrukker m_afdrukker;
     QTemporaryDir m_tijdelijk;
     QDir m_map;
+    // The texts of the last picture.
+    QStringList m_teksten;
 
     // The view on the fakes of `o`, drawn once `voorbereid` has run on it
     // (the clock moved on, a watcher changed); the light picture is kept.
@@ -72,9 +74,10 @@ class TestOnboardingBeeld : public QObject {
             beelden[donker] = opstelling->venster()->grabWindow();
             const QString pad = m_map.filePath(naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
             beelden[donker].save(pad + QStringLiteral(".png"));
+            m_teksten = Afdrukker::zichtbareTeksten(opstelling->item());
             QFile teksten(pad + QStringLiteral(".txt"));
             if (teksten.open(QIODevice::WriteOnly))
-                teksten.write(Afdrukker::zichtbareTeksten(opstelling->item()).join(QLatin1Char('\n')).toUtf8());
+                teksten.write(m_teksten.join(QLatin1Char('\n')).toUtf8());
         }
         if (beelden[0] != beelden[1])
             qWarning("%s: light and dark differ", qPrintable(naam));
@@ -142,6 +145,10 @@ private Q_SLOTS:
         QVERIFY2(!beeld.isNull(), "light and dark differ");
         QCOMPARE(beeld.size(), QSize(820, 580) * Afdrukker::schaal);
         QVERIFY(o.nietsGedaan());
+        // The step itself shows under its heading: the telephony step ends
+        // in its footnote.
+        const QStringList voetnoot = m_teksten.filter(QStringLiteral("contactpersoon bij Velmor"));
+        QCOMPARE(voetnoot.size(), start == Stap::telefonie ? 1 : 0);
     }
 
     // The sample card takes no pointer: a hover and a click on each of its
