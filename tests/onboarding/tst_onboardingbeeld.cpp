@@ -51,6 +51,16 @@ class TestOnboardingBeeld : public QObject {
     // The texts of the last picture.
     QStringList m_teksten;
 
+    // The onboarding window's view on the fakes of `o`.
+    static Afdrukker::Opdracht opdracht(OnboardingOpstelling& o, bool voorbeeld, Stap start, bool donker)
+    {
+        return {.type = QStringLiteral("OnboardingView"),
+                .eigenschappen = {{QStringLiteral("voorbeeld"), voorbeeld},
+                                  {QStringLiteral("start"), int(start)},
+                                  {QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}},
+                .donker = donker};
+    }
+
     // The view on the fakes of `o`, drawn once `voorbereid` has run on it
     // (the clock moved on, a watcher changed); the light picture is kept.
     QImage teken(OnboardingOpstelling& o, const QString& naam, bool voorbeeld, Stap start,
@@ -58,13 +68,7 @@ class TestOnboardingBeeld : public QObject {
     {
         QImage beelden[2];
         for (const bool donker : {false, true}) {
-            Afdrukker::Opdracht opdracht;
-            opdracht.type = QStringLiteral("OnboardingView");
-            opdracht.eigenschappen = {{QStringLiteral("voorbeeld"), voorbeeld},
-                                      {QStringLiteral("start"), int(start)},
-                                      {QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}};
-            opdracht.donker = donker;
-            const auto opstelling = m_afdrukker.stelOp(opdracht);
+            const auto opstelling = m_afdrukker.stelOp(opdracht(o, voorbeeld, start, donker));
             if (!opstelling->fout.isEmpty())
                 qFatal("%s", qPrintable(opstelling->fout));
             if (voorbereid)
@@ -162,10 +166,7 @@ private Q_SLOTS:
         const QByteArray standaardVoor = inhoud(standaard);
         const QByteArray eigenVoor = inhoud(o.c.instellingen.pad());
 
-        Afdrukker::Opdracht opdracht;
-        opdracht.type = QStringLiteral("OnboardingView");
-        opdracht.eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}};
-        const auto opstelling = m_afdrukker.stelOp(opdracht);
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::welkom, false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickWindow* venster = opstelling->venster();
         QQuickItem* kaart = vanType(opstelling->item(), "CallerCard");
@@ -210,10 +211,7 @@ private Q_SLOTS:
     void voorbeeldKaartVloeitUit()
     {
         OnboardingOpstelling o;
-        Afdrukker::Opdracht opdracht;
-        opdracht.type = QStringLiteral("OnboardingView");
-        opdracht.eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}};
-        const auto opstelling = m_afdrukker.stelOp(opdracht);
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::welkom, false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         m_afdrukker.vooruit(1500);
         const QImage met = opstelling->venster()->grabWindow();
@@ -241,10 +239,7 @@ private Q_SLOTS:
     void returnIsDeStandaardknop()
     {
         OnboardingOpstelling o;
-        Afdrukker::Opdracht opdracht;
-        opdracht.type = QStringLiteral("OnboardingView");
-        opdracht.eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}};
-        const auto opstelling = m_afdrukker.stelOp(opdracht);
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::welkom, false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
