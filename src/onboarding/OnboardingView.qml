@@ -68,16 +68,19 @@ VensterGrond {
                 font: Geist.font(12, Gewicht.W550)
                 color: Merk.muted
             }
+            // The rows stay; what they show follows the state, so that
+            // the highlight moves with the step.
             Repeater {
-                model: venster.staat.zijbalk
+                model: OnboardingStap.zijbalk()
                 StapRegel {
-                    required property var modelData
+                    required property int index
+                    readonly property var rij: venster.staat.zijbalk[index]
                     width: zijbalk.width
-                    stap: modelData.stap
-                    naam: modelData.naam
-                    nummer: modelData.nummer
-                    huidig: modelData.huidig
-                    gedaan: modelData.gedaan
+                    stap: rij.stap
+                    naam: rij.naam
+                    nummer: rij.nummer
+                    huidig: rij.huidig
+                    gedaan: rij.gedaan
                     onGa: venster.staat.ga(stap)
                 }
             }

@@ -247,8 +247,14 @@ private Q_SLOTS:
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::telefonie));
         o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        QQuickItem* eersteRij = vanType(opstelling->item(), "StapRegel");
+        QVERIFY(eersteRij && eersteRij->property("huidig").toBool());
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::velmor));
+        // The same sidebar row, now done: the rows stay while the step
+        // changes, so their highlight can move.
+        QCOMPARE(vanType(opstelling->item(), "StapRegel"), eersteRij);
+        QVERIFY(eersteRij->property("gedaan").toBool());
         // "Later inloggen" is no default button.
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::velmor));
