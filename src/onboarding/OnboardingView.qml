@@ -4,9 +4,9 @@ import QtQuick
 import VelmorCall.Theme
 import VelmorCall.Onboarding
 
-// The onboarding window's root view. For now it shows where the steps will
-// go: the step list beside a pane with the first step, and "Klaar", which
-// finishes the onboarding.
+// The onboarding window's root view: the welcome page, then the sidebar
+// beside the step column with its heading, the step and the bottom bar.
+// Return presses the default button. All state is in `staat`.
 //
 //     OnboardingView { voorbeeld: false; start: OnboardingStap.Welkom; onKlaar: … }
 VensterGrond {
@@ -16,102 +16,129 @@ VensterGrond {
     property bool voorbeeld: false
     // The step shown first (an OnboardingStap).
     property int start: OnboardingStap.Welkom
+    // The services read and acted on; null: the app's own.
+    property OnboardingDiensten diensten: null
     // The user finished the onboarding.
     signal klaar
 
-    implicitWidth: 820
-    implicitHeight: 580
-
-    Column {
-        id: zijbalk
-        x: 16
-        y: 58
-        width: 232 - 32
-        spacing: 6
-
-        VelmorMerk {
-            width: 20 * 230 / 66
-            height: 20
-            kleur: Merk.carbon
-        }
-        Item {
-            width: 1
-            height: 26
-        }
-        Text {
-            text: "Instellen"
-            font: Geist.font(12, Gewicht.W550)
-            color: Merk.muted
-        }
-        Repeater {
-            model: OnboardingStap.zijbalk()
-            delegate: Rectangle {
-                required property int modelData
-                readonly property bool huidig: modelData === venster.start
-
-                width: zijbalk.width
-                height: 34
-                radius: 6
-                color: huidig ? Qt.rgba(Merk.cayenne.r, Merk.cayenne.g, Merk.cayenne.b, 0.1) : "transparent"
-
-                Text {
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: OnboardingStap.naam(parent.modelData)
-                    textFormat: Text.PlainText
-                    font: Geist.font(13.5, parent.huidig ? Gewicht.W550 : Gewicht.W450)
-                    color: parent.huidig ? Merk.oranjeTekst : Merk.carbon
-                }
-            }
-        }
+    readonly property OnboardingStaat staat: OnboardingStaat {
+        voorbeeld: venster.voorbeeld
+        start: venster.start
+        diensten: venster.diensten
+        onKlaar: venster.klaar()
     }
 
-    Rectangle {
-        id: vel
-        x: 232
-        y: 8
-        width: venster.width - x - 8
-        height: venster.height - 16
-        radius: 12
-        color: "#FFFFFF"
-        border.width: 1
-        border.color: Merk.hairline
+    implicitWidth: 820
+    implicitHeight: 580
+    focus: true
+    Keys.onReturnPressed: event => event.accepted = venster.staat.standaard()
+    Keys.onEnterPressed: event => event.accepted = venster.staat.standaard()
+
+    OnboardingWelkom {
+        anchors.fill: parent
+        visible: venster.staat.stap === OnboardingStap.Welkom
+        staat: venster.staat
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: venster.staat.stap !== OnboardingStap.Welkom
 
         Column {
-            x: 40
-            y: 44
-            width: vel.width - 80
-            spacing: 8
+            id: zijbalk
+            x: 16
+            y: 58
+            width: 232 - 32
+            spacing: 4
 
-            Text {
-                text: "Velmor Call instellen"
-                font: Geist.font(13, Gewicht.W550)
-                color: Merk.oranjeTekst
+            VelmorMerk {
+                width: 20 * 230 / 66
+                height: 20
+                kleur: Merk.carbon
+            }
+            Item {
+                width: 1
+                height: 26
             }
             Text {
-                width: parent.width
-                text: OnboardingStap.titel(venster.start) || OnboardingStap.naam(venster.start)
+                leftPadding: 10
+                bottomPadding: 4
+                text: "Instellen"
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: {
-                    const f = Geist.font(26, Gewicht.W600)
-                    f.letterSpacing = -0.65
-                    return f
+                font: Geist.font(12, Gewicht.W550)
+                color: Merk.muted
+            }
+            // The rows stay; what they show follows the state, so that
+            // the highlight moves with the step.
+            Repeater {
+                model: OnboardingStap.zijbalk()
+                StapRegel {
+                    required property int index
+                    readonly property var rij: venster.staat.zijbalk[index]
+                    width: zijbalk.width
+                    stap: rij.stap
+                    naam: rij.naam
+                    nummer: rij.nummer
+                    huidig: rij.huidig
+                    gedaan: rij.gedaan
+                    onGa: venster.staat.ga(stap)
                 }
-                color: Merk.carbon
             }
         }
-
-        PilKnop {
-            anchors.right: parent.right
+        Text {
+            x: 26
+            width: 232 - 42
             anchors.bottom: parent.bottom
-            anchors.margins: 24
-            tekst: "Klaar"
-            onClicked: venster.klaar()
+            anchors.bottomMargin: 36 + 24
+            text: "Alles wat je hier kiest, pas je later aan bij Instellingen in het systeemvak."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Geist.font(12, Gewicht.W400)
+            color: Merk.muted
+        }
+
+        Rectangle {
+            id: vel
+            x: 232
+            y: 8
+            width: venster.width - x - 8
+            height: venster.height - 16
+            radius: 12
+            color: "#FFFFFF"
+            border.width: 1
+            border.color: Merk.hairline
+
+            // One column per step; the old one fades out while the new one
+            // fades in.
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Telefonie
+                staat: venster.staat
+
+                TelefonieStap {
+                    width: parent.width
+                    ruimte: parent.height
+                    staat: venster.staat
+                }
+            }
+            Repeater {
+                model: [OnboardingStap.Velmor, OnboardingStap.Agent, OnboardingStap.Tonen, OnboardingStap.Bediening,
+                    OnboardingStap.Klaar]
+
+                StapKolom {
+                    required property int modelData
+                    anchors.fill: vel
+                    anchors.margins: 1
+                    stap: modelData
+                    staat: venster.staat
+                }
+            }
         }
     }
 
     Trapje {
+        visible: venster.staat.stap !== OnboardingStap.Welkom
         anchors.left: parent.left
         anchors.bottom: parent.bottom
     }

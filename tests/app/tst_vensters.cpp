@@ -41,8 +41,9 @@ private Q_SLOTS:
         QCOMPARE(eerste->view()->property("voorbeeld"), QVariant(false));
         QCOMPARE(eerste->view()->property("start").toInt(), 0);
         QCOMPARE(eerste->view()->size(), QSizeF(820, 580));
-        // The steps are listed beside it.
-        QVERIFY(Afdrukker::zichtbareTeksten(eerste->view()).contains(QStringLiteral("Bediening")));
+        // It opens on the welcome page, laid out once shown.
+        QVERIFY(QTest::qWaitForWindowExposed(eerste));
+        QVERIFY(Afdrukker::zichtbareTeksten(eerste->view()).contains(QStringLiteral("Aan de slag")));
 
         vensters.openOnboarding();
         QCOMPARE(vensters.onboarding(), eerste.data());

@@ -44,16 +44,17 @@ int main(int argc, char* argv[])
         QStringLiteral("Veld"),         QStringLiteral("Kaartstukken"), QStringLiteral("KaartRijen"),
     };
     Afdrukker afdrukker;
-    const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
-        const auto afdruk = afdrukker.maak(opdracht);
-        const QString pad =
-            map.filePath(naam + (opdracht.donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+    const auto schrijf = [&](const QString& naam, bool donker, const Afdrukker::Afdruk& afdruk) {
+        const QString pad = map.filePath(naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
         if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
             uit << naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout) << Qt::endl;
             ++fouten;
             return;
         }
         uit << pad << ".png" << Qt::endl;
+    };
+    const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
+        schrijf(naam, opdracht.donker, afdrukker.maak(opdracht));
     };
     for (const QString& blad : bladen) {
         for (const bool donker : {false, true}) {
@@ -72,14 +73,33 @@ int main(int argc, char* argv[])
 
     // The two windows' views, on their own light scheme whatever the desktop.
     const QList<std::pair<QString, Afdrukker::Opdracht>> vensters = {
-        {QStringLiteral("Onboarding-welkom"), {.type = QStringLiteral("OnboardingView")}},
+        {QStringLiteral("Onboarding-welkom"),
+         {.type = QStringLiteral("OnboardingView"), .eigenschappen = {{QStringLiteral("voorbeeld"), true}}}},
         {QStringLiteral("Onboarding-telefonie"),
-         {.type = QStringLiteral("OnboardingView"), .eigenschappen = {{QStringLiteral("start"), 1}}}},
+         {.type = QStringLiteral("OnboardingView"),
+          .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), 1}}}},
+        {QStringLiteral("Onboarding-klaar"),
+         {.type = QStringLiteral("OnboardingView"),
+          .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), 6}}}},
+    };
+    // What a view set up in its window shows now.
+    const auto bewaarOpgesteld = [&](const QString& naam, bool donker, const Afdrukker::Opstelling& opstelling) {
+        Afdrukker::Afdruk afdruk;
+        afdruk.fout = opstelling.fout;
+        if (afdruk.fout.isEmpty()) {
+            afdruk.beeld = opstelling.venster()->grabWindow();
+            afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling.item());
+        }
+        schrijf(naam, donker, afdruk);
     };
     for (auto [naam, opdracht] : vensters) {
         for (const bool donker : {false, true}) {
             opdracht.donker = donker;
-            bewaar(naam, opdracht);
+            // Laid out first, then past the sample card's sections coming in.
+            const auto opstelling = afdrukker.stelOp(opdracht);
+            if (opstelling->fout.isEmpty())
+                afdrukker.vooruit(1500);
+            bewaarOpgesteld(naam, donker, *opstelling);
         }
     }
 
@@ -192,11 +212,7 @@ int main(int argc, char* argv[])
             opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
             const auto opstelling = afdrukker.stelOp(opdracht);
             for (const auto& stap : wisselingen) {
-                const QString pad =
-                    map.filePath(stap.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
-                Afdrukker::Afdruk afdruk;
-                afdruk.fout = opstelling->fout;
-                if (afdruk.fout.isEmpty()) {
+                if (opstelling->fout.isEmpty()) {
                     opstelling->item()->setProperty("lijn", QVariant::fromValue(stap.lijn));
                     // Past the buttons and sections coming in; the window
                     // follows the card's height.
@@ -205,16 +221,8 @@ int main(int argc, char* argv[])
                                        int(std::ceil(opstelling->item()->height())));
                     opstelling->item()->parentItem()->setSize(punten);
                     opstelling->venster()->resize(punten);
-                    afdruk.beeld = opstelling->venster()->grabWindow();
-                    afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
                 }
-                if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
-                    uit << stap.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
-                        << Qt::endl;
-                    ++fouten;
-                    continue;
-                }
-                uit << pad << ".png" << Qt::endl;
+                bewaarOpgesteld(stap.naam, donker, *opstelling);
             }
         }
     }

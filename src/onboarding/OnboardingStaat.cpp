@@ -1,0 +1,558 @@
+#include "onboarding/OnboardingStaat.h"
+
+#include "base/Instellingen.h"
+#include "base/Klok.h"
+#include "base/Log.h"
+#include "calls/CallCenter.h"
+#include "calls/DemoData.h"
+#include "card/KaartDiensten.h"
+#include "onboarding/OnboardingDiensten.h"
+#include "platform/KeyEvents.h"
+#include "platform/LoginItem.h"
+#include "platform/Workspace.h"
+#include "service/VelmorOAuth.h"
+#include "sources/ElevateBediening.h"
+#include "sources/XelionVenster.h"
+
+#include <algorithm>
+
+namespace {
+
+using Status = VensterBron::Status;
+
+const QString telefoonIcoon = QStringLiteral("phone.connection");
+// Linux has no one prompt for either access: where to look, in the words of
+// the card's own hint.
+const QString toegangHint =
+    QStringLiteral("Zet de toegankelijkheid van je bureaublad aan bij Instellingen › Toegankelijkheid. Staat die al "
+                   "aan? Start je softphone opnieuw en klik opnieuw op Geef toegang.");
+
+SysteemBlok elevateBlok(const TelefonieDetectie& detectie, const QString& naam)
+{
+    SysteemBlok blok{QStringLiteral("elevate"), {telefoonIcoon, naam, {}, {}}, std::nullopt, {}};
+    const SysteemBlok::Notitie open{{}, QStringLiteral("Open ") + naam, QStringLiteral("openElevate")};
+    if (const auto* e = std::get_if<TelefonieDetectie::Elevate>(&detectie)) {
+        blok.regel.status = RegelStatus::ok(QStringLiteral("Verbonden"));
+        if (e->draait) {
+            blok.regel.sub = QStringLiteral("Gevonden. Velmor Call luistert mee.");
+        } else {
+            blok.regel.sub = QStringLiteral("Gevonden op deze computer.");
+            blok.notitie = open;
+            blok.notitie->tekst =
+                naam + QStringLiteral(" staat nu uit. Start het, dan ziet Velmor Call je gesprekken.");
+        }
+    } else if (std::holds_alternative<TelefonieDetectie::ElevateZonderLog>(detectie)) {
+        blok.regel.sub = QStringLiteral("Geïnstalleerd, maar nog niet gebruikt op deze computer.");
+        blok.regel.status = RegelStatus::bezig(QStringLiteral("Nog niet actief"));
+        blok.notitie = open;
+        blok.notitie->tekst =
+            QStringLiteral("Open ") + naam + QStringLiteral(" en log in. Velmor Call ziet het daarna vanzelf.");
+    } else {
+        blok.regel.titel = QStringLiteral("Geen telefoonsysteem gevonden");
+        blok.regel.sub = QStringLiteral("Velmor Call werkt met Elevate UC, Ascend, Xelion, de 3CX-webclient en "
+                                        "Microsoft Teams. Open er een, dan vindt Velmor Call hem vanzelf.");
+        blok.regel.status = RegelStatus::bezig(QStringLiteral("Niet gevonden"));
+    }
+    return blok;
+}
+
+SysteemBlok xelionBlok(Status status)
+{
+    SysteemBlok blok{QStringLiteral("xelion"), {telefoonIcoon, QStringLiteral("Xelion"), {}, {}}, std::nullopt, {}};
+    switch (status) {
+    case Status::geenApp:
+        blok.regel.sub =
+            QStringLiteral("Geïnstalleerd, maar de app staat uit. Open Xelion, dan ziet Velmor Call het vanzelf.");
+        blok.regel.status = RegelStatus::knop(QStringLiteral("Open Xelion"), QStringLiteral("openXelion"));
+        break;
+    case Status::geenToegang:
+        blok.regel.sub =
+            QStringLiteral("Gevonden. Geef Velmor Call toegang, dan ziet het je gesprekken in de Xelion-app.");
+        blok.regel.status = RegelStatus::knop(QStringLiteral("Geef toegang"), QStringLiteral("vraagToegang"));
+        blok.hint = toegangHint;
+        break;
+    case Status::luistert:
+        blok.regel.sub = QStringLiteral("Gevonden. Velmor Call kijkt mee met de Xelion-app.");
+        blok.regel.status = RegelStatus::ok(QStringLiteral("Verbonden"));
+        break;
+    }
+    return blok;
+}
+
+// A web client or Teams shows once it is open: connected, or without access
+// with the same button and hint as Xelion.
+SysteemBlok vensterBlok(const QString& soort, const QString& titel, const QString& open, const QString& luistert,
+                        Status status)
+{
+    SysteemBlok blok{soort, {telefoonIcoon, titel, {}, {}}, std::nullopt, {}};
+    if (status == Status::luistert) {
+        blok.regel.sub = open + QLatin1Char(' ') + luistert;
+        blok.regel.status = RegelStatus::ok(QStringLiteral("Verbonden"));
+    } else {
+        blok.regel.sub = open + QStringLiteral(" Geef Velmor Call toegang, dan ziet het je gesprekken daarin.");
+        blok.regel.status = RegelStatus::knop(QStringLiteral("Geef toegang"), QStringLiteral("vraagToegang"));
+        blok.hint = toegangHint;
+    }
+    return blok;
+}
+
+bool elevateVerborgen(const OnboardingStaat::TelefonieStand& s)
+{
+    return std::holds_alternative<TelefonieDetectie::Geen>(s.detectie) && !s.voorbeeld && s.xelionAanwezig;
+}
+
+} // namespace
+
+QList<SysteemBlok> OnboardingStaat::telefonieBlokken(const TelefonieStand& s)
+{
+    QList<SysteemBlok> blokken;
+    if (std::holds_alternative<TelefonieDetectie::Zoekt>(s.detectie))
+        return blokken;
+    if (!elevateVerborgen(s))
+        blokken.append(elevateBlok(s.detectie, s.elevateNaam));
+    if (s.voorbeeld)
+        return blokken;
+    if (s.xelionAanwezig)
+        blokken.append(xelionBlok(s.xelion));
+    if (s.driecx != Status::geenApp)
+        blokken.append(vensterBlok(QStringLiteral("driecx"), QStringLiteral("3CX"),
+                                   QStringLiteral("Gevonden: de 3CX-webclient is open."),
+                                   QStringLiteral("Velmor Call kijkt mee met je gesprekken daarin."), s.driecx));
+    if (s.teams != Status::geenApp)
+        blokken.append(vensterBlok(QStringLiteral("teams"), QStringLiteral("Microsoft Teams"),
+                                   QStringLiteral("Gevonden: Teams is open."),
+                                   QStringLiteral("Velmor Call kijkt mee met je gesprekken in Teams."), s.teams));
+    return blokken;
+}
+
+QString OnboardingStaat::voetnoot(const TelefonieStand& s)
+{
+    if (elevateVerborgen(s))
+        return QStringLiteral("Bel je met Elevate UC, Ascend, Xelion, 3CX of Microsoft Teams? Open de app, dan vindt "
+                              "Velmor Call hem vanzelf. Een ander systeem? Laat het je contactpersoon bij Velmor "
+                              "weten.");
+    return QStringLiteral("Gebruik je een ander telefoonsysteem? Laat het je contactpersoon bij Velmor weten.");
+}
+
+QList<VelmorClient::Agent> OnboardingStaat::voorbeeldAgents()
+{
+    const QStringList namen{QStringLiteral("Receptie"),   QStringLiteral("Support"),
+                            QStringLiteral("Verkoop"),    QStringLiteral("Planning"),
+                            QStringLiteral("Facturatie"), QStringLiteral("Buiten openingstijden")};
+    QList<VelmorClient::Agent> agents;
+    for (int i = 0; i < namen.size(); ++i)
+        agents.append({QString::number(i + 1), namen[i]});
+    return agents;
+}
+
+QList<VelmorClient::LookupBron> OnboardingStaat::voorbeeldBronnen()
+{
+    return {{QStringLiteral("voorbeeld"), QStringLiteral("1"), QStringLiteral("Receptie")}};
+}
+
+OnboardingStaat::OnboardingStaat(QObject* ouder) : QObject(ouder) {}
+
+OnboardingStaat::OnboardingStaat(OnboardingDiensten& diensten, bool voorbeeld, OnboardingStap::Waarde start,
+                                 QObject* ouder)
+    : QObject(ouder), m_voorbeeld(voorbeeld), m_start(start), m_diensten(&diensten)
+{
+    begin();
+}
+
+OnboardingStaat::~OnboardingStaat()
+{
+    if (m_tik)
+        m_klok->schrap(*m_tik);
+}
+
+void OnboardingStaat::componentComplete() { begin(); }
+
+void OnboardingStaat::setVoorbeeld(bool voorbeeld)
+{
+    if (!m_begonnen && voorbeeld != m_voorbeeld) {
+        m_voorbeeld = voorbeeld;
+        Q_EMIT gewijzigd();
+    }
+}
+
+void OnboardingStaat::setStart(int start)
+{
+    if (!m_begonnen && start != m_start && OnboardingStap::vanRuw(start)) {
+        m_start = start;
+        Q_EMIT gewijzigd();
+    }
+}
+
+void OnboardingStaat::setDiensten(OnboardingDiensten* diensten)
+{
+    if (!m_begonnen && diensten != m_diensten) {
+        m_diensten = diensten;
+        Q_EMIT gewijzigd();
+    }
+}
+
+void OnboardingStaat::begin()
+{
+    if (m_begonnen)
+        return;
+    m_begonnen = true;
+    // A preview touches none of the app's services, only a clock.
+    if (m_diensten)
+        m_b = m_diensten->bronnen();
+    else if (!m_voorbeeld)
+        m_b = OnboardingDiensten::shared().bronnen();
+    const auto& b = m_b;
+    m_klok = b.klok ? b.klok : &Klok::systeem();
+    m_stap = m_start;
+
+    KaartDiensten::Bronnen kaart;
+    kaart.klok = m_klok;
+    kaart.klembord = [](const QString&) {};
+    m_kaartDiensten = std::make_unique<KaartDiensten>(kaart);
+
+    if (m_voorbeeld) {
+        m_detectie = TelefonieDetectie::Elevate{true};
+        m_elevateNaam = QStringLiteral("Elevate UC");
+        m_agents = voorbeeldAgents();
+        m_bronnen = voorbeeldBronnen();
+        m_toegang = true;
+        m_sneltoetsen = true;
+        Q_EMIT gewijzigd();
+        return;
+    }
+
+    m_opstarten = b.loginItem && b.loginItem->aan();
+    m_heeftSleutel = b.instellingen && b.instellingen->velmorHeeftMcpSleutel();
+    if (b.client)
+        m_bronnen = b.client->lookupBronnen();
+    m_toegang = leesToegang();
+    m_sneltoetsen = leesSneltoetsen();
+    m_elevateNaam = leesElevateNaam();
+    m_xelionGeinstalleerd = leesXelionGeinstalleerd();
+
+    for (VensterBron* v : {b.xelion, b.driecx, b.teams})
+        if (v)
+            connect(v, &VensterBron::statusGewijzigd, this, &OnboardingStaat::gewijzigd);
+    if (b.client)
+        connect(b.client, &VelmorClient::koppelingGewijzigd, this, &OnboardingStaat::koppelingGewijzigd);
+    if (b.oauth)
+        connect(b.oauth, &VelmorOAuth::gekoppeldGewijzigd, this, &OnboardingStaat::gewijzigd);
+    m_tik = m_klok->plan(verversTijd, [this] { tik(); });
+    Q_EMIT gewijzigd();
+    bijStap();
+}
+
+void OnboardingStaat::tik()
+{
+    m_tik = m_klok->plan(verversTijd, [this] { tik(); });
+    ververs();
+}
+
+void OnboardingStaat::ververs()
+{
+    if (m_voorbeeld)
+        return;
+    bool anders = false;
+    const auto zet = [&anders](auto& veld, auto waarde) {
+        if (!(veld == waarde)) {
+            veld = std::move(waarde);
+            anders = true;
+        }
+    };
+    // While searching, the telephony step's own work detects.
+    if (!zoekt())
+        zet(m_detectie, detecteer());
+    zet(m_toegang, leesToegang());
+    zet(m_sneltoetsen, leesSneltoetsen());
+    zet(m_elevateNaam, leesElevateNaam());
+    zet(m_xelionGeinstalleerd, leesXelionGeinstalleerd());
+    if (anders)
+        Q_EMIT gewijzigd();
+}
+
+void OnboardingStaat::koppelingGewijzigd()
+{
+    if (m_voorbeeld)
+        return;
+    const auto& b = m_b;
+    m_heeftSleutel = b.instellingen && b.instellingen->velmorHeeftMcpSleutel();
+    if (b.client)
+        m_bronnen = b.client->lookupBronnen();
+    Q_EMIT gewijzigd();
+}
+
+bool OnboardingStaat::leesToegang() const
+{
+    // What Elevate's hotkeys need; the watchers show their own access.
+    KeyEvents* toetsen = m_b.toetsen;
+    return toetsen && toetsen->toegang();
+}
+
+bool OnboardingStaat::leesSneltoetsen() const
+{
+    const auto& b = m_b;
+    if (!b.elevateInstellingen)
+        return false;
+    const QStringList bestanden = b.elevateInstellingen();
+    return std::any_of(bestanden.cbegin(), bestanden.cend(),
+                       [](const QString& bestand) { return ElevateBediening::aan(bestand); });
+}
+
+TelefonieDetectie OnboardingStaat::detecteer() const
+{
+    const auto& b = m_b;
+    if (!b.workspace)
+        return TelefonieDetectie::Geen{};
+    return TelefonieDetectie::nu(b.elevateStatus ? b.elevateStatus() : ElevateLogLezer::Status{}, *b.workspace);
+}
+
+QString OnboardingStaat::leesElevateNaam() const
+{
+    const auto& b = m_b;
+    if (!b.workspace)
+        return ElevateMerk::alle().front().naam;
+    return TelefonieDetectie::elevateNaam(b.elevateStatus ? b.elevateStatus() : ElevateLogLezer::Status{},
+                                          *b.workspace);
+}
+
+bool OnboardingStaat::leesXelionGeinstalleerd() const
+{
+    Workspace* workspace = m_b.workspace;
+    return workspace && XelionVenster::isGeinstalleerd(*workspace);
+}
+
+OnboardingStaat::TelefonieStand OnboardingStaat::telefonieStand() const
+{
+    TelefonieStand s;
+    s.detectie = m_detectie;
+    s.elevateNaam = m_elevateNaam;
+    s.voorbeeld = m_voorbeeld;
+    if (m_voorbeeld)
+        return s;
+    const auto& b = m_b;
+    s.xelion = b.xelion ? b.xelion->status() : Status::geenApp;
+    s.driecx = b.driecx ? b.driecx->status() : Status::geenApp;
+    s.teams = b.teams ? b.teams->status() : Status::geenApp;
+    s.xelionAanwezig = m_xelionGeinstalleerd || s.xelion != Status::geenApp;
+    return s;
+}
+
+QVariantList OnboardingStaat::telefonieBlokkenQml() const
+{
+    QVariantList uit;
+    for (const SysteemBlok& blok : telefonieBlokken(telefonieStand()))
+        uit.append(blok.kaart());
+    return uit;
+}
+
+Lijn OnboardingStaat::voorbeeldLijn() const
+{
+    const QDateTime nu = m_klok ? m_klok->nu() : Klok::systeem().nu();
+    Lijn lijn;
+    lijn.id = QStringLiteral("onboarding");
+    lijn.nummer = QStringLiteral("+31612345678");
+    lijn.groep = QStringLiteral("Velmor");
+    lijn.gekozen = QStringLiteral("Hoofdnummer");
+    lijn.overgaanSinds = nu.addSecs(-20);
+    lijn.staat = Lijn::Staat::overgaan;
+    lijn.profiel = DemoData::profiel(true, nu);
+    return lijn;
+}
+
+QString OnboardingStaat::eyebrow() const
+{
+    const int n = int(OnboardingStap::genummerd().indexOf(stapWaarde()));
+    if (n < 0)
+        return QStringLiteral("Klaar");
+    return QStringLiteral("Stap %1 van %2").arg(n + 1).arg(OnboardingStap::genummerd().size());
+}
+
+QString OnboardingStaat::intro() const
+{
+    switch (stapWaarde()) {
+    case OnboardingStap::welkom:
+        return {};
+    case OnboardingStap::telefonie:
+        return QStringLiteral("Velmor Call kijkt mee met je telefoon. Zo weet de app wanneer die overgaat, wanneer je "
+                              "opneemt en wanneer je zelf belt.");
+    case OnboardingStap::velmor:
+        return QStringLiteral("Met je Velmor-account ziet de app wat je AI-agent met de beller besprak. Je logt in via "
+                              "je browser, je wachtwoord komt nooit in de app.");
+    case OnboardingStap::agent:
+        return QStringLiteral("Kies de agent die je bellers opzoekt in je CRM. Dan zie je naast het AI-gesprek ook "
+                              "klantnummer, pakket en de andere velden van die agent.");
+    case OnboardingStap::tonen:
+        return QStringLiteral("De kaart schuift rechtsboven in beeld. Kies bij welke gesprekken en hoe hij eruitziet.");
+    case OnboardingStap::bediening:
+        return QStringLiteral("Neem op, weiger of hang op zonder naar je telefoonapp te wisselen. Dit is optioneel: "
+                              "zonder werkt de rest van de kaart gewoon.");
+    case OnboardingStap::klaar:
+        return QStringLiteral(
+            "Velmor Call staat in je systeemvak en luistert mee. Gaat je telefoon, dan verschijnt de kaart vanzelf.");
+    }
+    return {};
+}
+
+QString OnboardingStaat::primairLabel() const
+{
+    if (m_stap == OnboardingStap::klaar)
+        return QStringLiteral("Klaar");
+    if (m_stap == OnboardingStap::agent && m_bronnen.isEmpty())
+        return QStringLiteral("Zonder CRM verder");
+    if (m_stap == OnboardingStap::telefonie && std::holds_alternative<TelefonieDetectie::Geen>(m_detectie)) {
+        const TelefonieStand s = telefonieStand();
+        // A preview counts no watcher.
+        const bool luistert = !m_voorbeeld
+            && (s.xelion == Status::luistert || s.driecx == Status::luistert || s.teams == Status::luistert);
+        if (!luistert)
+            return QStringLiteral("Toch doorgaan");
+    }
+    return QStringLiteral("Volgende");
+}
+
+bool OnboardingStaat::primairUit() const
+{
+    if (m_stap == OnboardingStap::bediening)
+        return !(m_toegang && m_sneltoetsen);
+    if (m_stap == OnboardingStap::telefonie)
+        return zoekt();
+    return false;
+}
+
+bool OnboardingStaat::primairRand() const { return m_stap == OnboardingStap::velmor && !gekoppeld(); }
+
+bool OnboardingStaat::terug() const
+{
+    return m_stap == OnboardingStap::velmor || m_stap == OnboardingStap::agent || m_stap == OnboardingStap::tonen
+        || m_stap == OnboardingStap::bediening;
+}
+
+QString OnboardingStaat::secundair() const
+{
+    if (m_stap == OnboardingStap::klaar)
+        return QStringLiteral("Bekijk een demo-gesprek");
+    if (m_stap == OnboardingStap::bediening && !(m_toegang && m_sneltoetsen))
+        return QStringLiteral("Sla over");
+    return {};
+}
+
+QVariantList OnboardingStaat::zijbalk() const
+{
+    QVariantList rijen;
+    const QList<OnboardingStap::Waarde> genummerd = OnboardingStap::genummerd();
+    for (const QVariant& v : OnboardingStap::zijbalk()) {
+        const int stap = v.toInt();
+        rijen.append(QVariantMap{{QStringLiteral("stap"), stap},
+                                 {QStringLiteral("naam"), OnboardingStap::naam(stap)},
+                                 {QStringLiteral("nummer"), int(genummerd.indexOf(OnboardingStap::Waarde(stap))) + 1},
+                                 {QStringLiteral("huidig"), stap == m_stap},
+                                 {QStringLiteral("gedaan"), stap < m_stap}});
+    }
+    return rijen;
+}
+
+bool OnboardingStaat::gekoppeld() const
+{
+    if (m_voorbeeld)
+        return m_stap != OnboardingStap::velmor;
+    const VelmorOAuth* oauth = m_b.oauth;
+    return (oauth && oauth->gekoppeld()) || m_heeftSleutel;
+}
+
+void OnboardingStaat::ga(int stap)
+{
+    if (!OnboardingStap::vanRuw(stap) || stap == m_stap)
+        return;
+    m_stap = stap;
+    if (!m_voorbeeld)
+        print(QStringLiteral("[onboarding] stap ") + OnboardingStap::naam(stap));
+    Q_EMIT gewijzigd();
+    bijStap();
+}
+
+void OnboardingStaat::volgende()
+{
+    if (m_stap < OnboardingStap::klaar)
+        ga(m_stap + 1);
+}
+
+void OnboardingStaat::vorige()
+{
+    if (m_stap > OnboardingStap::welkom)
+        ga(m_stap - 1);
+}
+
+void OnboardingStaat::primair()
+{
+    if (primairRand()) {
+        volgende();
+        return;
+    }
+    if (primairUit())
+        return;
+    if (m_stap == OnboardingStap::klaar)
+        Q_EMIT klaar();
+    else
+        volgende();
+}
+
+void OnboardingStaat::doeSecundair()
+{
+    if (m_stap == OnboardingStap::klaar) {
+        if (CallCenter* cc = m_b.cc; cc && !m_voorbeeld)
+            cc->demo(Lijn::Staat::inGesprek);
+    } else if (!secundair().isEmpty()) {
+        volgende();
+    }
+}
+
+bool OnboardingStaat::standaard()
+{
+    if (m_stap == OnboardingStap::welkom) {
+        ga(OnboardingStap::telefonie);
+        return true;
+    }
+    if (primairRand() || primairUit())
+        return false;
+    primair();
+    return true;
+}
+
+void OnboardingStaat::doe(const QString& actie)
+{
+    if (m_voorbeeld)
+        return;
+    const auto& b = m_b;
+    if (actie == QLatin1String("openElevate") && b.workspace)
+        TelefonieDetectie::openElevate(*b.workspace);
+    else if (actie == QLatin1String("openXelion") && b.workspace)
+        b.workspace->openApp(XelionVenster::bundleID);
+    else if (actie == QLatin1String("vraagToegang") && b.toetsen)
+        ElevateBediening::vraagToegang(*b.toetsen);
+}
+
+void OnboardingStaat::bijStap()
+{
+    m_stapTaak.annuleer();
+    if (m_voorbeeld)
+        return;
+    if (m_stap == OnboardingStap::agent && gekoppeld() && !m_agents) {
+        m_stapTaak.start([self = QPointer(this)](Token token) -> QCoro::Task<> { co_await self->laadAgents(token); });
+    } else if (m_stap == OnboardingStap::telefonie && zoekt()) {
+        m_stapTaak.start([self = QPointer(this), klok = m_klok](Token token) -> QCoro::Task<> {
+            // Cut short or not, the search ends in a detection.
+            co_await klok->slaap(zoekTijd, token);
+            if (!self || !self->zoekt())
+                co_return;
+            self->m_detectie = self->detecteer();
+            print(QStringLiteral("[onboarding] gevonden: ") + beschrijving(self->m_detectie));
+            Q_EMIT self->gewijzigd();
+        });
+    }
+}
+
+QCoro::Task<> OnboardingStaat::laadAgents(Token)
+{
+    // The caller-source step loads the service's agents here.
+    co_return;
+}

@@ -1,0 +1,265 @@
+#include "OnboardingOpstelling.h"
+#include "ZonderScherm.h"
+#include "base/Instellingen.h"
+#include "diagnostics/Afdrukker.h"
+#include "onboarding/OnboardingStaat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+using Stap = OnboardingStap::Waarde;
+using Status = VensterBron::Status;
+
+namespace {
+
+QList<QQuickItem*> alle(QQuickItem* wortel)
+{
+    QList<QQuickItem*> uit{wortel};
+    for (QQuickItem* kind : wortel->childItems())
+        uit << alle(kind);
+    return uit;
+}
+
+QQuickItem* vanType(QQuickItem* wortel, const char* type)
+{
+    for (QQuickItem* item : alle(wortel))
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(type)))
+            return item;
+    return nullptr;
+}
+
+QByteArray inhoud(const QString& pad)
+{
+    QFile f(pad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The onboarding window drawn headless at 820 × 580: the welcome page with
+// its inert sample card, the telephony step in each of its states and the
+// chrome of every step in preview, each the same on a light and a dark
+// desktop. The pictures go to $VELMOR_BEELDEN when set.
+class TestOnboardingBeeld : public QObject {
+    Q_OBJECT
+
+    Afdrukker m_afdrukker;
+    QTemporaryDir m_tijdelijk;
+    QDir m_map;
+    // The texts of the last picture.
+    QStringList m_teksten;
+
+    // The onboarding window's view on the fakes of `o`.
+    static Afdrukker::Opdracht opdracht(OnboardingOpstelling& o, bool voorbeeld, Stap start, bool donker)
+    {
+        return {.type = QStringLiteral("OnboardingView"),
+                .eigenschappen = {{QStringLiteral("voorbeeld"), voorbeeld},
+                                  {QStringLiteral("start"), int(start)},
+                                  {QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}},
+                .donker = donker};
+    }
+
+    // The view on the fakes of `o`, drawn once `voorbereid` has run on it
+    // (the clock moved on, a watcher changed); the light picture is kept.
+    QImage teken(OnboardingOpstelling& o, const QString& naam, bool voorbeeld, Stap start,
+                 const std::function<void()>& voorbereid = {})
+    {
+        QImage beelden[2];
+        for (const bool donker : {false, true}) {
+            const auto opstelling = m_afdrukker.stelOp(opdracht(o, voorbeeld, start, donker));
+            if (!opstelling->fout.isEmpty())
+                qFatal("%s", qPrintable(opstelling->fout));
+            if (voorbereid)
+                voorbereid();
+            // Past the card's sections coming in.
+            m_afdrukker.vooruit(1500);
+            beelden[donker] = opstelling->venster()->grabWindow();
+            const QString pad = m_map.filePath(naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+            beelden[donker].save(pad + QStringLiteral(".png"));
+            m_teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+            QFile teksten(pad + QStringLiteral(".txt"));
+            if (teksten.open(QIODevice::WriteOnly))
+                teksten.write(m_teksten.join(QLatin1Char('\n')).toUtf8());
+        }
+        if (beelden[0] != beelden[1])
+            qWarning("%s: light and dark differ", qPrintable(naam));
+        return beelden[0] == beelden[1] ? beelden[0] : QImage();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString map = qEnvironmentVariable("VELMOR_BEELDEN");
+        m_map = QDir(map.isEmpty() ? m_tijdelijk.path() : map);
+        m_map.mkpath(QStringLiteral("."));
+    }
+
+    // Each picture is 820 × 580 at scale 2 and the same whatever the
+    // desktop prefers.
+    void beelden_data()
+    {
+        QTest::addColumn<QString>("naam");
+        QTest::addColumn<bool>("voorbeeld");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("stand");
+        QTest::newRow("welkom") << "welkom" << false << int(Stap::welkom) << "";
+        QTest::newRow("zoekt") << "telefonie-zoekt" << false << int(Stap::telefonie) << "";
+        QTest::newRow("elevate") << "telefonie-elevate" << false << int(Stap::telefonie) << "elevate";
+        QTest::newRow("zonder log") << "telefonie-zonder-log" << false << int(Stap::telefonie) << "zonderLog";
+        QTest::newRow("niets") << "telefonie-niets" << false << int(Stap::telefonie) << "gezocht";
+        QTest::newRow("xelion dicht") << "telefonie-xelion-dicht" << false << int(Stap::telefonie) << "xelion";
+        QTest::newRow("xelion zonder toegang")
+            << "telefonie-xelion-zonder-toegang" << false << int(Stap::telefonie) << "xelionZonder";
+        QTest::newRow("3cx") << "telefonie-3cx" << false << int(Stap::telefonie) << "3cx";
+        QTest::newRow("3cx en teams zonder toegang")
+            << "telefonie-zonder-toegang" << false << int(Stap::telefonie) << "zonderToegang";
+        for (const Stap stap : OnboardingStap::alle())
+            QTest::newRow(qPrintable(QStringLiteral("voorbeeld ") + OnboardingStap::naam(stap)))
+                << QStringLiteral("voorbeeld-%1").arg(int(stap)) << true << int(stap) << "";
+    }
+    void beelden()
+    {
+        QFETCH(QString, naam);
+        QFETCH(bool, voorbeeld);
+        QFETCH(int, start);
+        QFETCH(QString, stand);
+        OnboardingOpstelling o;
+        if (stand == QLatin1String("elevate"))
+            o.elevateUC(true, true, true);
+        if (stand == QLatin1String("zonderLog"))
+            o.elevateUC(true, false, false);
+        if (stand.startsWith(QLatin1String("xelion")))
+            o.xelionGeinstalleerd();
+        const auto opzet = [&] {
+            // A softphone window seen while the view shows.
+            if (stand == QLatin1String("xelionZonder"))
+                o.xelion.zet(Status::geenToegang);
+            if (stand == QLatin1String("3cx"))
+                o.driecx.zet(Status::luistert);
+            if (stand == QLatin1String("zonderToegang")) {
+                o.driecx.zet(Status::geenToegang);
+                o.teams.zet(Status::geenToegang);
+            }
+            if (!stand.isEmpty())
+                o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        };
+        const QImage beeld = teken(o, naam, voorbeeld, Stap(start), opzet);
+        QVERIFY2(!beeld.isNull(), "light and dark differ");
+        QCOMPARE(beeld.size(), QSize(820, 580) * Afdrukker::schaal);
+        QVERIFY(o.nietsGedaan());
+        // The step itself shows under its heading: the telephony step ends
+        // in its footnote.
+        const QStringList voetnoot = m_teksten.filter(QStringLiteral("contactpersoon bij Velmor"));
+        QCOMPARE(voetnoot.size(), start == Stap::telefonie ? 1 : 0);
+    }
+
+    // The sample card takes no pointer: a hover and a click on each of its
+    // buttons change nothing on the card, reach none of the fakes and write
+    // no setting.
+    void voorbeeldKaartIsInert()
+    {
+        OnboardingOpstelling o;
+        o.c.instellingen.setToonInkomend(true);
+        const QString standaard = Instellingen::shared().pad();
+        const QByteArray standaardVoor = inhoud(standaard);
+        const QByteArray eigenVoor = inhoud(o.c.instellingen.pad());
+
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::welkom, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickWindow* venster = opstelling->venster();
+        QQuickItem* kaart = vanType(opstelling->item(), "CallerCard");
+        QVERIFY(kaart);
+        // Inside the window, not cut by its edge on the left or the top.
+        const QRectF vak = kaart->mapRectToScene(QRectF(0, 0, kaart->width(), kaart->height()));
+        QVERIFY(vak.left() >= 540 && vak.top() >= 90 && vak.right() < 820);
+
+        QList<QQuickItem*> knoppen;
+        for (QQuickItem* item : alle(kaart))
+            if (item->metaObject()->indexOfSignal("clicked()") >= 0 && item->isVisible())
+                knoppen << item;
+        QVERIFY2(knoppen.size() >= 3, qPrintable(QString::number(knoppen.size())));
+
+        m_afdrukker.vooruit(1500);
+        const QImage voor = venster->grabWindow();
+        const QStringList tekstenVoor = Afdrukker::zichtbareTeksten(opstelling->item());
+        for (QQuickItem* knop : std::as_const(knoppen)) {
+            const QPoint plek = knop->mapToScene(QPointF(knop->width() / 2, knop->height() / 2)).toPoint();
+            if (!QRect(QPoint(), venster->size()).contains(plek))
+                continue;
+            QTest::mouseMove(venster, plek);
+            QVERIFY2(!knop->property("hover").toBool(),
+                     qPrintable(QString::fromLatin1(knop->metaObject()->className()) + QLatin1Char(' ')
+                                + knop->property("tekst").toString() + knop->property("help").toString()));
+            QTest::mouseClick(venster, Qt::LeftButton, {}, plek);
+        }
+        QTest::mouseMove(venster, QPoint(10, 10));
+        // The animations stand still: a changed picture is a changed card.
+        m_afdrukker.vooruit(0);
+        QVERIFY(venster->grabWindow() == voor);
+        QCOMPARE(Afdrukker::zichtbareTeksten(opstelling->item()), tekstenVoor);
+        QCOMPARE(opstelling->item()->property("staat").value<OnboardingStaat*>()->stap(), int(Stap::welkom));
+        QVERIFY(o.nietsGedaan());
+        QCOMPARE(inhoud(standaard), standaardVoor);
+        QCOMPARE(inhoud(o.c.instellingen.pad()), eigenVoor);
+    }
+
+    // The sample card fades into the page: at the window's bottom edge the
+    // page looks as it would without the card, while higher up the card
+    // shows.
+    void voorbeeldKaartVloeitUit()
+    {
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::welkom, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        m_afdrukker.vooruit(1500);
+        const QImage met = opstelling->venster()->grabWindow();
+        QQuickItem* kaart = vanType(opstelling->item(), "CallerCard");
+        QVERIFY(kaart);
+        // The card with its shadow.
+        kaart->parentItem()->setVisible(false);
+        m_afdrukker.vooruit(0);
+        const QImage zonder = opstelling->venster()->grabWindow();
+        const auto verschil = [&](int y) {
+            int grootste = 0;
+            for (int x = 540 * 2; x < met.width(); ++x) {
+                const QColor a = met.pixelColor(x, y), b = zonder.pixelColor(x, y);
+                grootste = std::max(
+                    {grootste, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())});
+            }
+            return grootste;
+        };
+        QVERIFY2(verschil(met.height() - 1) <= 2, qPrintable(QString::number(verschil(met.height() - 1))));
+        QVERIFY(verschil(200 * 2) > 40);
+    }
+
+    // Return presses the default button: the welcome page's start button,
+    // then nothing while the telephony step searches.
+    void returnIsDeStandaardknop()
+    {
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::welkom, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        QTest::keyClick(opstelling->venster(), Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::telefonie));
+        QTest::keyClick(opstelling->venster(), Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::telefonie));
+        o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        QQuickItem* eersteRij = vanType(opstelling->item(), "StapRegel");
+        QVERIFY(eersteRij && eersteRij->property("huidig").toBool());
+        QTest::keyClick(opstelling->venster(), Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::velmor));
+        // The same sidebar row, now done: the rows stay while the step
+        // changes, so their highlight can move.
+        QCOMPARE(vanType(opstelling->item(), "StapRegel"), eersteRij);
+        QVERIFY(eersteRij->property("gedaan").toBool());
+        // "Later inloggen" is no default button.
+        QTest::keyClick(opstelling->venster(), Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::velmor));
+    }
+};
+
+VELMOR_ZONDER_SCHERM_MAIN(TestOnboardingBeeld)
+#include "tst_onboardingbeeld.moc"
