@@ -101,11 +101,11 @@ KaartVoorbeelden::KaartVoorbeelden()
     publiceer(opmaak);
     m_c.speel(QStringLiteral("answer 24"));
     // The service's own error text, as the notice shows it.
-    m_c.speel(QStringLiteral("ring 25 +31612340001"));
+    m_c.speel(QStringLiteral("ring 26 +31612340001"));
     CallerProfile opmaakFout;
     opmaakFout.status = CallerProfile::Fout{QStringLiteral("<b>Sleutel</b> geweigerd: a < b")};
     publiceer(opmaakFout);
-    m_c.speel(QStringLiteral("answer 25"));
+    m_c.speel(QStringLiteral("answer 26"));
     Lijn opmaakLijn = lijn(QStringLiteral("24"));
     opmaakLijn.groep = QStringLiteral("<b>Support</b>");
     opmaakLijn.tips = {Tip{.id = QStringLiteral("t"),
@@ -150,7 +150,7 @@ KaartVoorbeelden::KaartVoorbeelden()
         {QStringLiteral("Kaart-fout-met-crm"), lijn(QStringLiteral("25")), {}},
         {QStringLiteral("Kaart-onbekend-uitgaand"), lijn(QStringLiteral("23")), {}},
         {QStringLiteral("Kaart-opmaak"), opmaakLijn, {}, {{QStringLiteral("toonTranscript"), true}}},
-        {QStringLiteral("Kaart-opmaak-fout"), lijn(QStringLiteral("25")), {}},
+        {QStringLiteral("Kaart-opmaak-fout"), lijn(QStringLiteral("26")), {}},
     };
 
     // The outgoing call, answered a second ago, and then with a long name
