@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -181,6 +182,9 @@ int main(int argc, char** argv)
     QProcess chromium;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
+    // Its own temporary files (its singleton's folder among them) go with ours.
+    QDir().mkpath(map.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), map.filePath(QStringLiteral("tmp")));
     chromium.setProcessEnvironment(env);
     chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     chromium.setStandardOutputFile(QProcess::nullDevice());
@@ -201,15 +205,37 @@ int main(int argc, char** argv)
     qt.setProcessEnvironment(qtEnv);
     qt.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     qt.start(QCoreApplication::applicationDirPath() + QStringLiteral("/axqtvenster"), {QString::number(qtPanelen)});
+    // Before the folder goes, on every way out: asked to quit, chromium ends
+    // its helpers and removes what it made.
+    const auto stop = qScopeGuard([&] {
+        chromium.terminate();
+        if (!chromium.waitForFinished(20000)) {
+            chromium.kill();
+            chromium.waitForFinished();
+        }
+        qt.kill();
+        qt.waitForFinished();
+    });
 
+    // The page is exposed bit by bit: its last buttons first, then until a
+    // count of all its elements holds still, so every run measures the
+    // same page.
+    AXElement document;
+    int paginaElementen = 0;
     const bool paginaKlaar = wachtTot(
-        [] {
+        [&] {
             const AXElement c = app(browser, geduldig);
-            return c.isGeldig()
-                && opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXButton")).size(); }, geduldig)
-                >= paginaKnoppen;
+            if (!c.isGeldig()
+                || opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXButton")).size(); }, geduldig)
+                    < paginaKnoppen + 2)
+                return false;
+            document = opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXWebArea"), 1).value(0); }, geduldig);
+            const int nu = document.isGeldig() ? tel(document) : 0;
+            const bool stil = nu > 0 && nu == paginaElementen;
+            paginaElementen = nu;
+            return stil;
         },
-        120);
+        180);
     const bool qtKlaar = wachtTot([] { return app(qtVenster, geduldig).isGeldig(); }, 60);
     if (!paginaKlaar || !qtKlaar) {
         std::fprintf(stderr, "bench_ax: %s did not show up on the accessibility bus\n",
@@ -222,11 +248,8 @@ int main(int argc, char** argv)
             std::printf("%s\n%s\n", qPrintable(b),
                         qPrintable(opDraad([&] { return AXLezer::dump(*ax, b, std::nullopt, 40); })));
     }
-    const AXElement browserApp = app(browser, geduldig);
-    const AXElement document =
-        opDraad([&] { return geduldig->zoekRol(browserApp, QStringLiteral("AXWebArea"), 1).value(0); }, geduldig);
-    const int paginaElementen = tel(document);
     const int qtElementen = tel(app(qtVenster, geduldig));
+    std::printf("bench_ax: pagina %d elementen, Qt-venster %d elementen\n", paginaElementen, qtElementen);
     // The elements of one backend are its own.
     const AXElement browserVoorBench = app(browser);
     paginaDocument = opDraad([&] { return ax->zoekRol(browserVoorBench, QStringLiteral("AXWebArea"), 1).value(0); });
@@ -251,9 +274,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     delete ax;
     delete geduldig;
-    chromium.kill();
-    qt.kill();
-    chromium.waitForFinished();
-    qt.waitForFinished();
     return 0;
 }
