@@ -102,6 +102,8 @@ private:
     QList<TeamsApp> teamsApps(bool& vastgelopen);
     bool draaitZonderToegang();
     Pagina& pagina(const AXElement& venster, qint64 nu);
+    void werkBij(Gevonden& g, const QList<AXElement>& nu, qint64 moment,
+                 const std::function<QString(const AXElement&)>& tekst);
     QList<AXLezer::Knop> knoppenVan(Pagina& p, qint64 nu);
     std::optional<AXElement> belBediening(Pagina& p, qint64 nu);
     std::optional<AXElement> ophangIn(const AXElement& bediening);
@@ -251,20 +253,28 @@ TeamsVenster::Lezer::Pagina& TeamsVenster::Lezer::pagina(const AXElement& venste
     return p;
 }
 
+void TeamsVenster::Lezer::werkBij(Gevonden& g, const QList<AXElement>& nu, qint64 moment,
+                                  const std::function<QString(const AXElement&)>& tekst)
+{
+    // A page's buttons and groups rarely change between looks: their texts
+    // are not read on every one.
+    if (!g.isVerouderd(nu, moment))
+        return;
+    g.elementen = nu;
+    g.gelezen = moment;
+    g.teksten.clear();
+    for (const AXElement& e : nu)
+        g.teksten << tekst(e);
+}
+
 QList<AXLezer::Knop> TeamsVenster::Lezer::knoppenVan(Pagina& p, qint64 nu)
 {
     const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, QStringLiteral("AXButton"));
     if (!gevonden)
         return lees(p.wortel, maxMelding).knoppen;
-    // A page's buttons rarely change between looks: their labels are not
-    // read on every one.
-    if (p.knoppen.isVerouderd(*gevonden, nu)) {
-        p.knoppen.elementen = *gevonden;
-        p.knoppen.gelezen = nu;
-        p.knoppen.teksten.clear();
-        for (const AXElement& k : *gevonden)
-            p.knoppen.teksten << AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
-    }
+    werkBij(p.knoppen, *gevonden, nu, [this](const AXElement& k) {
+        return AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
+    });
     QList<AXLezer::Knop> uit;
     for (qsizetype i = 0; i < p.knoppen.elementen.size(); ++i)
         uit.append({p.knoppen.teksten.at(i), p.knoppen.elementen.at(i)});
@@ -276,13 +286,9 @@ std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu)
     const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, QStringLiteral("AXGroup"));
     if (!gevonden)
         return zoek(p.wortel, maxBelBediening, [this](const AXElement& e) { return isBelBediening(e); });
-    if (p.groepen.isVerouderd(*gevonden, nu)) {
-        p.groepen.elementen = *gevonden;
-        p.groepen.gelezen = nu;
-        p.groepen.teksten.clear();
-        for (const AXElement& g : *gevonden)
-            p.groepen.teksten << AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
-    }
+    werkBij(p.groepen, *gevonden, nu, [this](const AXElement& g) {
+        return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
+    });
     for (qsizetype i = 0; i < p.groepen.elementen.size(); ++i)
         if (heeftWoord(p.groepen.teksten.at(i), belBedieningWoorden))
             return p.groepen.elementen.at(i);
