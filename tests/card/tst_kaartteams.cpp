@@ -39,10 +39,12 @@ class TestKaartTeams : public QObject {
         std::unique_ptr<KaartDiensten> diensten;
         QStringList events;
 
-        explicit Opstelling(Accessibility& ax)
+        Accessibility& ax;
+
+        explicit Opstelling(Accessibility& a) : ax(a)
         {
             maak(&panel);
-            venster = std::make_unique<TeamsVenster>(ax, workspace, Klok::systeem());
+            venster = std::make_unique<TeamsVenster>(a, workspace, Klok::systeem());
             venster->onEvent = [this](const ElevateEvent& e) {
                 events << beschrijving(e);
                 cc->verwerk(e);
@@ -52,8 +54,18 @@ class TestKaartTeams : public QObject {
             b.panel = &panel;
             b.klok = &klok;
             b.teams = venster.get();
-            b.toegang = [&ax] { return ax.laatstVertrouwd(); };
+            b.toegang = [this] { return ax.laatstVertrouwd(); };
             diensten = std::make_unique<KaartDiensten>(std::move(b));
+        }
+        // A read the watcher left on the accessibility thread uses the
+        // workspace: it ends before the workspace goes.
+        ~Opstelling()
+        {
+            diensten.reset();
+            venster.reset();
+            QSemaphore klaar;
+            ax.opDraad([&klaar] { klaar.release(); });
+            klaar.acquire();
         }
     };
 
