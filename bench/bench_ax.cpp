@@ -34,6 +34,8 @@ const QString browser = QStringLiteral("bench.chromium");
 const QString qtVenster = QStringLiteral("bench.qtvenster");
 constexpr int paginaRijen = 660; // twelve elements a row
 constexpr int paginaKnoppen = 68;
+// What the whole page exposes at least: most of a row's twelve elements.
+constexpr int paginaMinimum = paginaRijen * 10;
 constexpr int qtPanelen = 80; // of 100 widgets each
 
 AtspiAccessibility* ax = nullptr;
@@ -217,9 +219,10 @@ int main(int argc, char** argv)
         qt.waitForFinished();
     });
 
-    // The page is exposed bit by bit: its last buttons first, then until a
-    // count of all its elements holds still, so every run measures the
-    // same page.
+    // The page is exposed bit by bit, and a count can hold still for a while
+    // halfway (3,299 of about 8,000 once): its last buttons first, then until
+    // a count of all its elements reaches what the page holds at least and
+    // holds still, so every run measures the same page.
     AXElement document;
     int paginaElementen = 0;
     const bool paginaKlaar = wachtTot(
@@ -231,7 +234,7 @@ int main(int argc, char** argv)
                 return false;
             document = opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXWebArea"), 1).value(0); }, geduldig);
             const int nu = document.isGeldig() ? tel(document) : 0;
-            const bool stil = nu > 0 && nu == paginaElementen;
+            const bool stil = nu >= paginaMinimum && nu == paginaElementen;
             paginaElementen = nu;
             return stil;
         },
