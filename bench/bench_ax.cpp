@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,6 +34,8 @@ const QString browser = QStringLiteral("bench.chromium");
 const QString qtVenster = QStringLiteral("bench.qtvenster");
 constexpr int paginaRijen = 660; // twelve elements a row
 constexpr int paginaKnoppen = 68;
+// What the whole page exposes at least: most of a row's twelve elements.
+constexpr int paginaMinimum = paginaRijen * 10;
 constexpr int qtPanelen = 80; // of 100 widgets each
 
 AtspiAccessibility* ax = nullptr;
@@ -181,6 +184,9 @@ int main(int argc, char** argv)
     QProcess chromium;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
+    // Its own temporary files (its singleton's folder among them) go with ours.
+    QDir().mkpath(map.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), map.filePath(QStringLiteral("tmp")));
     chromium.setProcessEnvironment(env);
     chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     chromium.setStandardOutputFile(QProcess::nullDevice());
@@ -201,15 +207,38 @@ int main(int argc, char** argv)
     qt.setProcessEnvironment(qtEnv);
     qt.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     qt.start(QCoreApplication::applicationDirPath() + QStringLiteral("/axqtvenster"), {QString::number(qtPanelen)});
+    // Before the folder goes, on every way out: asked to quit, chromium ends
+    // its helpers and removes what it made.
+    const auto stop = qScopeGuard([&] {
+        chromium.terminate();
+        if (!chromium.waitForFinished(20000)) {
+            chromium.kill();
+            chromium.waitForFinished();
+        }
+        qt.kill();
+        qt.waitForFinished();
+    });
 
+    // The page is exposed bit by bit, and a count can hold still for a while
+    // halfway (3,299 of about 8,000 once): its last buttons first, then until
+    // a count of all its elements reaches what the page holds at least and
+    // holds still, so every run measures the same page.
+    AXElement document;
+    int paginaElementen = 0;
     const bool paginaKlaar = wachtTot(
-        [] {
+        [&] {
             const AXElement c = app(browser, geduldig);
-            return c.isGeldig()
-                && opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXButton")).size(); }, geduldig)
-                >= paginaKnoppen;
+            if (!c.isGeldig()
+                || opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXButton")).size(); }, geduldig)
+                    < paginaKnoppen + 2)
+                return false;
+            document = opDraad([&] { return geduldig->zoekRol(c, QStringLiteral("AXWebArea"), 1).value(0); }, geduldig);
+            const int nu = document.isGeldig() ? tel(document) : 0;
+            const bool stil = nu >= paginaMinimum && nu == paginaElementen;
+            paginaElementen = nu;
+            return stil;
         },
-        120);
+        180);
     const bool qtKlaar = wachtTot([] { return app(qtVenster, geduldig).isGeldig(); }, 60);
     if (!paginaKlaar || !qtKlaar) {
         std::fprintf(stderr, "bench_ax: %s did not show up on the accessibility bus\n",
@@ -222,11 +251,8 @@ int main(int argc, char** argv)
             std::printf("%s\n%s\n", qPrintable(b),
                         qPrintable(opDraad([&] { return AXLezer::dump(*ax, b, std::nullopt, 40); })));
     }
-    const AXElement browserApp = app(browser, geduldig);
-    const AXElement document =
-        opDraad([&] { return geduldig->zoekRol(browserApp, QStringLiteral("AXWebArea"), 1).value(0); }, geduldig);
-    const int paginaElementen = tel(document);
     const int qtElementen = tel(app(qtVenster, geduldig));
+    std::printf("bench_ax: pagina %d elementen, Qt-venster %d elementen\n", paginaElementen, qtElementen);
     // The elements of one backend are its own.
     const AXElement browserVoorBench = app(browser);
     paginaDocument = opDraad([&] { return ax->zoekRol(browserVoorBench, QStringLiteral("AXWebArea"), 1).value(0); });
@@ -251,9 +277,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     delete ax;
     delete geduldig;
-    chromium.kill();
-    qt.kill();
-    chromium.waitForFinished();
-    qt.waitForFinished();
     return 0;
 }

@@ -104,6 +104,34 @@ void KaartBediening::volgTijd(bool andereKlok)
     });
 }
 
+void KaartBediening::volgElevate()
+{
+    // Nothing tells when Elevate quits: while its hotkeys are offered, the
+    // card asks once a second whether it still runs.
+    const auto draait = d().bronnen().elevateDraait;
+    if (m_knoppen.isEmpty() || !draait || GesprekId::bestemming(m_lijn.id) != GesprekId::Bestemming::elevate) {
+        m_elevateTaak.annuleer();
+        return;
+    }
+    if (m_elevateTaak.loopt())
+        return;
+    QPointer<KaartBediening> zelf(this);
+    Klok* klok = &this->klok();
+    m_elevateTaak.start([zelf, klok, draait](Token token) -> QCoro::Task<> {
+        for (;;) {
+            auto wacht = klok->slaap(tikTijd, token);
+            const bool uitgeslapen = co_await wacht;
+            if (!uitgeslapen || !zelf)
+                co_return;
+            if (!draait()) {
+                // Not from inside this task, which werkBij() ends.
+                QMetaObject::invokeMethod(zelf, &KaartBediening::werkBij, Qt::QueuedConnection);
+                co_return;
+            }
+        }
+    });
+}
+
 void KaartBediening::setOpPanel(bool opPanel)
 {
     if (opPanel == m_opPanel)
@@ -208,9 +236,11 @@ KaartBediening::Route KaartBediening::route() const
                     return true;
                 }};
     case GesprekId::Bestemming::elevate:
-        // Elevate offers what it registered as hotkeys; a hotkey that could
-        // not be posted always means missing access.
-        return {[cc = b.cc](ElevateActie actie) { return cc && cc->elevateSneltoetsen().contains(sneltoets(actie)); },
+        // Elevate offers what it registered as hotkeys, while it runs; a
+        // hotkey that could not be posted always means missing access.
+        return {[cc = b.cc, draait = b.elevateDraait](ElevateActie actie) {
+                    return cc && cc->elevateSneltoetsen().contains(sneltoets(actie)) && (!draait || draait());
+                },
                 [elevate = b.elevate](ElevateActie actie) { return elevate && elevate(actie); }, true};
     case GesprekId::Bestemming::xelion:
     case GesprekId::Bestemming::driecx:
@@ -249,6 +279,7 @@ void KaartBediening::werkBij()
         m_knoppen = knoppen;
         Q_EMIT knoppenGewijzigd();
     }
+    volgElevate();
 
     const GesprekOpname* opname = d().bronnen().opname;
     const bool opgenomen = opname && !m_lijn.id.isEmpty() && opname->neemtOp(m_lijn.id);

@@ -144,6 +144,7 @@ private:
     void volg(KaartDiensten& diensten);
     void werkBij();
     void volgTijd(bool andereKlok);
+    void volgElevate();
     void zetToegangNodig(bool nodig);
     void zetGekopieerd(const QString& label);
 
@@ -162,6 +163,7 @@ private:
     bool m_koppelBezig = false;
     bool m_eigenPlek = false;
     Taak m_tikTaak;
+    Taak m_elevateTaak;
     Taak m_bezigTaak;
     Taak m_toastTaak;
 };

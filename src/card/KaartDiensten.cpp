@@ -9,6 +9,7 @@
 #include "service/VelmorOAuth.h"
 #include "sources/DriecxVenster.h"
 #include "sources/ElevateBediening.h"
+#include "sources/ElevateMerk.h"
 #include "sources/TeamsVenster.h"
 #include "sources/VensterBron.h"
 #include "sources/XelionVenster.h"
@@ -38,6 +39,11 @@ KaartDiensten& KaartDiensten::shared()
         b.klok = &Klok::systeem();
         b.elevate = [](ElevateActie actie) {
             return ElevateBediening::doe(actie, CallCenter::shared().elevateSneltoetsen());
+        };
+        b.elevateDraait = [] {
+            const auto merken = ElevateMerk::alle();
+            return std::any_of(merken.cbegin(), merken.cend(),
+                               [](const ElevateMerk& m) { return Workspace::systeem().draait(m.bundleID); });
         };
         b.xelion = &XelionVenster::shared();
         b.driecx = &DriecxVenster::shared();

@@ -38,6 +38,9 @@ public:
         // Posts Elevate's call hotkeys; true when done. Unset: no hotkey
         // control, so every Elevate action fails.
         std::function<bool(ElevateActie)> elevate;
+        // Elevate or Ascend runs now: hotkeys it registered and never
+        // unregistered before it quit reach nothing. Unset: it runs.
+        std::function<bool()> elevateDraait;
         // The app may press buttons in other apps' windows or post key
         // events. Unset: it may not.
         std::function<bool()> toegang;

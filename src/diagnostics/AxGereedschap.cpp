@@ -5,6 +5,7 @@
 #include "platform/Accessibility.h"
 #include "platform/KeyEvents.h"
 #include "sources/AXLezer.h"
+#include "sources/VensterBron.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -140,7 +141,13 @@ void axTitels(Accessibility& ax, const AxTitels& tool)
             const QString label = (app.id.isEmpty() ? QStringLiteral("-") : app.id) + QLatin1Char(' ')
                 + (app.naam.isEmpty() ? QStringLiteral("-") : app.naam);
             const QString klein = label.toLower();
-            if (!klein.contains(QLatin1String("chrome")) && !klein.contains(QLatin1String("edge"))
+            // Every browser the watchers read, whatever it calls itself
+            // (Debian's is "Chromium"), and its installed web apps.
+            const bool browser =
+                std::any_of(VensterBron::browsers().cbegin(), VensterBron::browsers().cend(), [&](const QString& b) {
+                    return app.id == b || app.id.startsWith(b + QStringLiteral(".app."));
+                });
+            if (!browser && !klein.contains(QLatin1String("chrome")) && !klein.contains(QLatin1String("edge"))
                 && !klein.contains(QLatin1String("3cx")))
                 continue;
             ax.zetBoomAan(app.element);

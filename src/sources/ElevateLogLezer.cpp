@@ -138,6 +138,10 @@ struct ElevateLogLezer::Volger {
     std::deque<std::unique_ptr<Bron>> uitlopers;
     // The name of the last file opened; set once any file has been followed.
     std::optional<QString> laatsteNaam;
+    // When its file went away with none to take its place: for one choice
+    // interval it still counts as followed and the folder is looked at on
+    // every tick, so a file written again at once keeps it so.
+    std::optional<qint64> kwijtSinds;
 
     void laatGaan()
     {
@@ -176,10 +180,14 @@ std::optional<QString> ElevateLogLezer::nieuwsteLog(const QString& map)
 ElevateLogLezer::Oogst ElevateLogLezer::tik(qint64 monotoonMs)
 {
     Oogst oogst;
+    m_tikMoment = monotoonMs;
     if (!m_laatsteKeuze || monotoonMs - *m_laatsteKeuze > keuzeInterval.count()) {
         m_laatsteKeuze = monotoonMs;
-        for (auto& v : m_volgers)
+        for (auto& v : m_volgers) {
             kies(*v, oogst.events);
+            if (v->kwijtSinds && monotoonMs - *v->kwijtSinds >= keuzeInterval.count())
+                v->kwijtSinds.reset();
+        }
     }
     for (auto& v : m_volgers)
         lees(*v, oogst.events);
@@ -209,7 +217,7 @@ ElevateLogLezer::Status ElevateLogLezer::status() const
     // is not followed.
     QStringList merken;
     for (const auto& v : m_volgers) {
-        if (v->bron)
+        if (v->bron || v->kwijtSinds)
             merken.append(v->naam);
     }
     if (merken.isEmpty())
@@ -221,6 +229,8 @@ void ElevateLogLezer::kies(Volger& v, QList<ElevateEvent>& uit)
 {
     const auto nieuwste = nieuwsteLog(v.map);
     if (nieuwste != v.pad) {
+        if (v.bron && !nieuwste && !v.kwijtSinds)
+            v.kwijtSinds = m_tikMoment;
         v.laatGaan();
         v.pad = nieuwste;
     } else if (v.bron) {
@@ -228,6 +238,8 @@ void ElevateLogLezer::kies(Volger& v, QList<ElevateEvent>& uit)
     }
     if (v.pad)
         open(v, uit);
+    if (v.bron)
+        v.kwijtSinds.reset();
 }
 
 void ElevateLogLezer::open(Volger& v, QList<ElevateEvent>& uit)
@@ -299,9 +311,13 @@ void ElevateLogLezer::lees(Volger& v, QList<ElevateEvent>& uit)
             ? identiteitVan(st) != v.bron->identiteit
             : errno == ENOENT || errno == ENOTDIR;
         if (anders) {
+            if (!v.kwijtSinds)
+                v.kwijtSinds = m_tikMoment;
             v.laatGaan();
             kies(v, uit);
         }
+    } else if (v.kwijtSinds) {
+        kies(v, uit);
     }
 
     qint64 budget = maxPerTik;

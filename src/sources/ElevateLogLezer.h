@@ -137,6 +137,7 @@ private:
 
     std::vector<std::unique_ptr<Volger>> m_volgers;
     std::optional<qint64> m_laatsteKeuze;
+    qint64 m_tikMoment = 0;
     std::optional<Status> m_laatsteStatus;
 };
 

@@ -4,6 +4,8 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include <algorithm>
+
 // Lives on the watcher's thread and does the reading there.
 class ElevateLogWatcher::Werker : public QObject {
 public:
@@ -26,11 +28,11 @@ public:
             m_lezer.kiesOpnieuw();
             wek();
         });
-        auto* timer = new QTimer(this);
-        timer->setInterval(m_interval);
-        connect(timer, &QTimer::timeout, this, &Werker::tik);
+        m_timer = new QTimer(this);
+        m_timer->setInterval(m_interval);
+        connect(m_timer, &QTimer::timeout, this, &Werker::tik);
         tik();
-        timer->start();
+        m_timer->start();
     }
 
 private:
@@ -52,6 +54,14 @@ private:
         // read once more right after.
         if (bewaak(nu))
             wek();
+        // While every followed file is watched, the timer only stands in for
+        // a notification that got lost: a wake-up a second is too much for
+        // that. A file that cannot be watched is followed by the fast one.
+        const bool bewaakt = std::all_of(m_bewaakt.cbegin(), m_bewaakt.cend(),
+                                         [this](const auto& g) { return m_wachter->files().contains(g.pad); });
+        const auto interval = bewaakt ? std::max(m_interval, veiligheidsInterval) : m_interval;
+        if (m_timer && m_timer->intervalAsDuration() != interval)
+            m_timer->setInterval(interval);
         if (!oogst.status && oogst.events.isEmpty())
             return;
         // The watcher outlives this thread (its destructor waits for it), and
@@ -99,6 +109,7 @@ private:
     ElevateLogWatcher* m_watcher;
     QStringList m_mappen;
     QFileSystemWatcher* m_wachter = nullptr;
+    QTimer* m_timer = nullptr;
     QList<ElevateLogLezer::Gevolgd> m_bewaakt;
     std::optional<qint64> m_mappenBekeken;
     bool m_gewekt = false;

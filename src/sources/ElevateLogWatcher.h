@@ -22,7 +22,10 @@ public:
     using NietGevonden = ElevateLogLezer::NietGevonden;
     using Volgt = ElevateLogLezer::Volgt;
 
+    // The timer's interval where a followed file sends no notifications,
+    // and where all of them do.
     static constexpr std::chrono::milliseconds tikInterval{250};
+    static constexpr std::chrono::milliseconds veiligheidsInterval{5000};
 
     // `klok` is read on the worker thread, so it must be one that allows that
     // (the system clock does).
@@ -32,7 +35,8 @@ public:
     ~ElevateLogWatcher() override;
 
     // Starts the worker: a first tick at once, then one on every change
-    // notification and every `interval`.
+    // notification, and every `interval` while a followed file cannot be
+    // watched (else every veiligheidsInterval).
     void start() override;
 
     std::function<void(const Status&)> onStatus;

@@ -38,28 +38,30 @@ std::optional<AXElement> eersteKnop(const QList<AXLezer::Knop>& knoppen,
 
 } // namespace
 
-// Everything of the watcher that lives on the accessibility thread: the
-// call windows found by their calling controls, when they were last searched
-// for, and the last summary of the notification read.
+// Everything of the watcher that lives on the accessibility thread: per
+// Teams window its page and what the last searches found there, the buttons
+// of the last look (what a press uses), and the last summary of the
+// notification read.
 class TeamsVenster::Lezer {
 public:
     Lezer(Accessibility& ax, Workspace& workspace) : m_ax(ax), m_workspace(workspace) {}
 
     Waarneming kijk(qint64 nu);
-    // Reads the notification or the call window afresh and presses the
-    // action's button there; false when there is none or the press failed.
-    bool druk(ElevateActie actie, qint64 nu);
+    // Presses the action's button as the last look found it; false when
+    // there was none, it is gone, or the press failed.
+    bool druk(ElevateActie actie);
 
 private:
-    // A notification or call window as read.
+    // A notification or call view as read.
     struct Inhoud {
+        AXElement venster;
         std::optional<QString> nummer;
         bool verbonden = false;
         QHash<ElevateActie, AXElement> knoppen;
 
         Gezien gezien() const
         {
-            Gezien g{nummer, verbonden, {}};
+            Gezien g{venster, nummer, verbonden, {}};
             for (auto it = knoppen.cbegin(); it != knoppen.cend(); ++it)
                 g.acties.insert(it.key());
             return g;
@@ -71,21 +73,58 @@ private:
         AXElement app;
         QList<AXElement> vensters;
     };
+    // Elements of one role a search found in a page, with the attribute the
+    // watcher reads of them; read again only when the search finds others.
+    struct Gevonden {
+        QList<AXElement> elementen;
+        QStringList teksten;
+        std::optional<qint64> gelezen;
+
+        // Read again when the search finds others, and now and then for
+        // an element that kept its place and changed its text.
+        bool isVerouderd(const QList<AXElement>& nu, qint64 moment) const
+        {
+            return nu != elementen || !gelezen || moment - *gelezen > zoekPauze.count();
+        }
+    };
+    // What is kept of one Teams window between looks.
+    struct Pagina {
+        AXElement venster;
+        // The page's document in a browser; the window itself where no page
+        // was found (a client's own window).
+        AXElement wortel;
+        bool isPagina = false;
+        std::optional<qint64> wortelGezocht;
+        Gevonden knoppen;
+        Gevonden groepen;
+    };
 
     QList<TeamsApp> teamsApps(bool& vastgelopen);
     bool draaitZonderToegang();
-    std::optional<Inhoud> leesMelding(const QList<TeamsApp>& apps);
-    std::optional<Inhoud> leesGesprek(const QList<AXElement>& ramen, qint64 nu);
+    Pagina& pagina(const AXElement& venster, qint64 nu);
+    void werkBij(Gevonden& g, const QList<AXElement>& nu, qint64 moment,
+                 const std::function<QString(const AXElement&)>& tekst);
+    QList<AXLezer::Knop> knoppenVan(Pagina& p, qint64 nu);
+    std::optional<AXElement> belBediening(Pagina& p, qint64 nu);
+    std::optional<AXElement> ophangIn(const AXElement& bediening);
+    std::optional<Inhoud> leesMelding(const QList<TeamsApp>& apps, qint64 nu);
+    std::optional<Inhoud> leesGesprek(const QList<TeamsApp>& apps, qint64 nu);
+    // Walks up from `vanaf` (a parent of what a search found) within the
+    // window, never into a browser's page as a whole, until a walk finds a
+    // number; the last walk when none does.
+    AXLezer::Vondst gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen);
     AXLezer::Vondst lees(const AXElement& venster, int maxElementen);
     std::optional<AXElement> zoek(const AXElement& in, int maxElementen,
                                   const std::function<bool(const AXElement&)>& test);
-    bool heeftBelBediening(const AXElement& venster);
     std::optional<AXElement> ophangKnop(const AXElement& venster);
+    bool isBelBediening(const AXElement& e);
 
     Accessibility& m_ax;
     Workspace& m_workspace;
-    QList<AXElement> m_gespreksVensters;
-    std::optional<qint64> m_laatsteZoek;
+    QList<Pagina> m_paginas;
+    // The buttons of the last look, replaced only once a look is complete:
+    // a press made halfway through a look uses those of the one before.
+    QHash<ElevateActie, AXElement> m_knoppen;
     QString m_vorigeMeldingStand;
 };
 
@@ -155,15 +194,11 @@ std::optional<AXElement> TeamsVenster::Lezer::zoek(const AXElement& in, int maxE
     return std::nullopt;
 }
 
-bool TeamsVenster::Lezer::heeftBelBediening(const AXElement& venster)
+bool TeamsVenster::Lezer::isBelBediening(const AXElement& e)
 {
-    return zoek(venster, maxBelBediening,
-                [this](const AXElement& e) {
-                    return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXGroup")
-                        && heeftWoord(AXLezer::attr(m_ax, e, QStringLiteral("AXTitle")).value_or(QString()).toLower(),
-                                      belBedieningWoorden);
-                })
-        .has_value();
+    return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXGroup")
+        && heeftWoord(AXLezer::attr(m_ax, e, QStringLiteral("AXTitle")).value_or(QString()).toLower(),
+                      belBedieningWoorden);
 }
 
 std::optional<AXElement> TeamsVenster::Lezer::ophangKnop(const AXElement& venster)
@@ -176,35 +211,138 @@ std::optional<AXElement> TeamsVenster::Lezer::ophangKnop(const AXElement& venste
     });
     if (!bediening)
         return std::nullopt;
-    return zoek(*bediening, maxOphangKnop, [this](const AXElement& e) {
-        return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXButton");
-    });
+    return ophangIn(*bediening);
 }
 
-std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(const QList<TeamsApp>& apps)
+std::optional<AXElement> TeamsVenster::Lezer::ophangIn(const AXElement& bediening)
+{
+    // The controls hold camera and microphone too: the button that says it
+    // hangs up, else the first.
+    const QList<AXLezer::Knop> knoppen = lees(bediening, maxOphangKnop).knoppen;
+    if (const auto ophangen = eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); }))
+        return ophangen;
+    if (!knoppen.isEmpty())
+        return knoppen.constFirst().el;
+    return std::nullopt;
+}
+
+TeamsVenster::Lezer::Pagina& TeamsVenster::Lezer::pagina(const AXElement& venster, qint64 nu)
+{
+    auto it = std::find_if(m_paginas.begin(), m_paginas.end(), [&](const Pagina& p) { return p.venster == venster; });
+    if (it == m_paginas.end()) {
+        m_paginas.append(Pagina{venster, venster});
+        it = std::prev(m_paginas.end());
+    }
+    Pagina& p = *it;
+    // A page stays while its document does; a navigation brings a new one.
+    if (p.isPagina && AXLezer::attr(m_ax, p.wortel, QStringLiteral("AXRole")) == QLatin1String("AXWebArea"))
+        return p;
+    if (!p.isPagina && p.wortelGezocht && nu - *p.wortelGezocht <= zoekPauze.count())
+        return p;
+    p.wortelGezocht = nu;
+    // Before a browser's page come its own frame, toolbar and tabs.
+    std::optional<AXElement> document;
+    if (const auto gevonden = m_ax.zoekRolDoorApp(venster, QStringLiteral("AXWebArea"), 1))
+        document = gevonden->isEmpty() ? std::nullopt : std::optional(gevonden->constFirst());
+    else
+        document = zoek(venster, maxPaginaZoek, [this](const AXElement& e) {
+            return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXWebArea");
+        });
+    p.isPagina = document.has_value();
+    p.wortel = document.value_or(venster);
+    return p;
+}
+
+void TeamsVenster::Lezer::werkBij(Gevonden& g, const QList<AXElement>& nu, qint64 moment,
+                                  const std::function<QString(const AXElement&)>& tekst)
+{
+    // A page's buttons and groups rarely change between looks: their texts
+    // are not read on every one.
+    if (!g.isVerouderd(nu, moment))
+        return;
+    g.elementen = nu;
+    g.gelezen = moment;
+    g.teksten.clear();
+    for (const AXElement& e : nu)
+        g.teksten << tekst(e);
+}
+
+QList<AXLezer::Knop> TeamsVenster::Lezer::knoppenVan(Pagina& p, qint64 nu)
+{
+    const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, QStringLiteral("AXButton"));
+    if (!gevonden)
+        return lees(p.wortel, maxMelding).knoppen;
+    werkBij(p.knoppen, *gevonden, nu, [this](const AXElement& k) {
+        return AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
+    });
+    QList<AXLezer::Knop> uit;
+    for (qsizetype i = 0; i < p.knoppen.elementen.size(); ++i)
+        uit.append({p.knoppen.teksten.at(i), p.knoppen.elementen.at(i)});
+    return uit;
+}
+
+std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu)
+{
+    const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, QStringLiteral("AXGroup"));
+    if (!gevonden)
+        return zoek(p.wortel, maxBelBediening, [this](const AXElement& e) { return isBelBediening(e); });
+    werkBij(p.groepen, *gevonden, nu, [this](const AXElement& g) {
+        return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
+    });
+    for (qsizetype i = 0; i < p.groepen.elementen.size(); ++i)
+        if (heeftWoord(p.groepen.teksten.at(i), belBedieningWoorden))
+            return p.groepen.elementen.at(i);
+    return std::nullopt;
+}
+
+AXLezer::Vondst TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen)
+{
+    // A page as a whole holds more than the call: a history of numbers and
+    // times.
+    AXLezer::Vondst v;
+    std::optional<AXElement> gebied = vanaf;
+    for (int niveau = 0; gebied && niveau < maxNiveaus; ++niveau) {
+        if (p.isPagina && *gebied == p.wortel)
+            break;
+        v = lees(*gebied, maxElementen);
+        if (XelionVenster::nummer(v.teksten) || *gebied == p.wortel || *gebied == p.venster)
+            break;
+        gebied = AXLezer::element(m_ax, *gebied, QStringLiteral("AXParent"));
+    }
+    return v;
+}
+
+std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(const QList<TeamsApp>& apps, qint64 nu)
 {
     QString stand = QStringLiteral("processen %1").arg(apps.size());
     std::optional<Inhoud> uit;
     for (const TeamsApp& app : apps) {
         stand += QStringLiteral(", vensters %1").arg(app.vensters.size());
         for (const AXElement& venster : app.vensters) {
-            const AXLezer::Vondst v = lees(venster, maxMelding);
+            Pagina& p = pagina(venster, nu);
+            const QList<AXLezer::Knop> knoppen = knoppenVan(p, nu);
+            // Sound first: "accept with video" is never the answer.
+            auto opnemen = eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, eersteOpnemen); });
+            if (!opnemen)
+                opnemen = eersteKnop(knoppen, [](const QString& l) {
+                    return heeftWoord(l, tweedeOpnemen) && !l.contains(QLatin1String("video"));
+                });
+            // The notification is what lies around its answer button.
+            AXLezer::Vondst v;
+            if (opnemen)
+                if (const auto ouder = AXLezer::element(m_ax, *opnemen, QStringLiteral("AXParent")))
+                    v = gebiedRond(*ouder, p, maxMelding);
             const auto nummer = XelionVenster::nummer(v.teksten);
             QStringList labels;
-            for (const AXLezer::Knop& k : v.knoppen)
+            for (const AXLezer::Knop& k : std::as_const(v.knoppen))
                 labels << geciteerd(k.label);
             stand += QStringLiteral(", teksten %1, knoppen [%2], nummer %3")
                          .arg(v.teksten.size())
                          .arg(labels.join(QStringLiteral(", ")), nummer ? QStringLiteral("ja") : QStringLiteral("nee"));
-            // Sound first: "accept with video" is never the answer.
-            auto opnemen = eersteKnop(v.knoppen, [](const QString& l) { return heeftWoord(l, eersteOpnemen); });
-            if (!opnemen)
-                opnemen = eersteKnop(v.knoppen, [](const QString& l) {
-                    return heeftWoord(l, tweedeOpnemen) && !l.contains(QLatin1String("video"));
-                });
             if (!opnemen)
                 continue;
             Inhoud inhoud;
+            inhoud.venster = venster;
             inhoud.nummer = nummer;
             inhoud.knoppen.insert(ElevateActie::opnemen, *opnemen);
             if (const auto weigeren =
@@ -223,42 +361,40 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
     return uit;
 }
 
-std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(const QList<AXElement>& ramen, qint64 nu)
+std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(const QList<TeamsApp>& apps, qint64 nu)
 {
-    m_gespreksVensters.removeIf([&](const AXElement& v) { return !ramen.contains(v); });
-    auto titelNummer = [this](const AXElement& venster) {
-        return XelionVenster::nummer({AXLezer::attr(m_ax, venster, QStringLiteral("AXTitle")).value_or(QString())});
-    };
-    QList<AXElement> kandidaten;
-    for (const AXElement& venster : ramen)
-        if (titelNummer(venster) || m_gespreksVensters.contains(venster))
-            kandidaten.append(venster);
-    if (kandidaten.isEmpty() && (!m_laatsteZoek || nu - *m_laatsteZoek > zoekPauze.count())) {
-        m_laatsteZoek = nu;
-        for (const AXElement& venster : ramen) {
-            if (!heeftBelBediening(venster))
+    for (const TeamsApp& app : apps) {
+        for (const AXElement& venster : app.vensters) {
+            const auto titelNummer =
+                XelionVenster::nummer({AXLezer::attr(m_ax, venster, QStringLiteral("AXTitle")).value_or(QString())});
+            Inhoud inhoud;
+            inhoud.venster = venster;
+            AXLezer::Vondst v;
+            std::optional<AXElement> ophangen;
+            if (titelNummer) {
+                // A client's call window carries the number as its title.
+                v = lees(venster, maxGesprek);
+                ophangen = ophangKnop(venster);
+            } else {
+                // Elsewhere a call is there while its calling controls are.
+                Pagina& p = pagina(venster, nu);
+                const auto bediening = belBediening(p, nu);
+                if (!bediening)
+                    continue;
+                if (const auto ouder = AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent")))
+                    v = gebiedRond(*ouder, p, maxGesprek);
+                ophangen = ophangIn(*bediening);
+            }
+            inhoud.nummer = titelNummer ? titelNummer : XelionVenster::nummer(v.teksten);
+            if (!inhoud.nummer)
                 continue;
-            if (!m_gespreksVensters.contains(venster))
-                m_gespreksVensters.append(venster);
-            kandidaten.append(venster);
+            inhoud.verbonden = std::any_of(v.teksten.cbegin(), v.teksten.cend(), AXLezer::isTimer);
+            if (!ophangen)
+                ophangen = eersteKnop(v.knoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); });
+            if (ophangen)
+                inhoud.knoppen.insert(ElevateActie::ophangen, *ophangen);
+            return inhoud;
         }
-    }
-    for (const AXElement& venster : std::as_const(kandidaten)) {
-        const AXLezer::Vondst v = lees(venster, maxGesprek);
-        auto nummer = titelNummer(venster);
-        if (!nummer)
-            nummer = XelionVenster::nummer(v.teksten);
-        if (!nummer)
-            continue;
-        Inhoud inhoud;
-        inhoud.nummer = nummer;
-        inhoud.verbonden = std::any_of(v.teksten.cbegin(), v.teksten.cend(), AXLezer::isTimer);
-        auto ophangen = ophangKnop(venster);
-        if (!ophangen)
-            ophangen = eersteKnop(v.knoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); });
-        if (ophangen)
-            inhoud.knoppen.insert(ElevateActie::ophangen, *ophangen);
-        return inhoud;
     }
     return std::nullopt;
 }
@@ -274,10 +410,17 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu)
     bool vastgelopen = false;
     const QList<TeamsApp> apps = teamsApps(vastgelopen);
     w.draait = vastgelopen || !apps.isEmpty();
-    if (!w.draait)
+    if (!w.draait) {
+        m_paginas.clear();
+        m_knoppen.clear();
         return w;
-    const auto melding = vastgelopen ? std::nullopt : leesMelding(apps);
-    const auto gesprek = vastgelopen ? std::nullopt : leesGesprek(apps.constFirst().vensters, nu);
+    }
+    for (const TeamsApp& app : apps)
+        w.vensters << app.vensters;
+    // Windows that closed or lost their Teams title are forgotten.
+    m_paginas.removeIf([&](const Pagina& p) { return !w.vensters.contains(p.venster); });
+    const auto melding = vastgelopen ? std::nullopt : leesMelding(apps, nu);
+    const auto gesprek = vastgelopen ? std::nullopt : leesGesprek(apps, nu);
     for (const TeamsApp& app : apps)
         vastgelopen = vastgelopen || m_ax.reageertNiet(app.app);
     // Teams busy is not Teams without a call.
@@ -285,27 +428,27 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu)
         w.vastgelopen = true;
         return w;
     }
-    if (melding)
+    QHash<ElevateActie, AXElement> knoppen;
+    if (melding) {
         w.melding = melding->gezien();
-    if (gesprek)
+        knoppen = melding->knoppen;
+    }
+    if (gesprek) {
         w.gesprek = gesprek->gezien();
+        if (gesprek->knoppen.contains(ElevateActie::ophangen))
+            knoppen.insert(ElevateActie::ophangen, gesprek->knoppen.value(ElevateActie::ophangen));
+    }
+    m_knoppen = knoppen;
     return w;
 }
 
-bool TeamsVenster::Lezer::druk(ElevateActie actie, qint64 nu)
+bool TeamsVenster::Lezer::druk(ElevateActie actie)
 {
-    bool vastgelopen = false;
-    const QList<TeamsApp> apps = teamsApps(vastgelopen);
-    std::optional<AXElement> knop;
-    if (actie == ElevateActie::ophangen) {
-        if (!apps.isEmpty())
-            if (const auto gesprek = leesGesprek(apps.constFirst().vensters, nu))
-                knop = gesprek->knoppen.value(actie);
-    } else if (const auto melding = leesMelding(apps)) {
-        if (melding->knoppen.contains(actie))
-            knop = melding->knoppen.value(actie);
-    }
-    return knop && knop->isGeldig() && m_ax.druk(*knop);
+    // The button the last look found, as 3CX's are: a new read of the page
+    // would keep the user waiting. One that is gone by now is not pressed.
+    const AXElement knop = m_knoppen.value(actie);
+    return knop.isGeldig() && AXLezer::attr(m_ax, knop, QStringLiteral("AXRole")) == QLatin1String("AXButton")
+        && m_ax.druk(knop);
 }
 
 TeamsVenster::TeamsVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder)
@@ -362,19 +505,39 @@ void TeamsVenster::pasToe(const Waarneming& w)
     if (!nummer && w.melding)
         nummer = w.melding->nummer;
     if (!nummer) {
+        // Between an answered notification and the call view that takes its
+        // place in the same tab the page shows neither for a moment; a tab
+        // that closed, went elsewhere or lost its Teams title ends the call.
+        if (m_huidig && m_huidig->uitMelding && !m_huidig->opgenomen && w.vensters.contains(m_huidig->venster)) {
+            const qint64 nu = m_klok.monotoon();
+            if (!m_huidig->weg)
+                m_huidig->weg = nu;
+            if (nu - *m_huidig->weg < overgang.count()) {
+                zetBeschikbaar({});
+                return;
+            }
+        }
         sluit();
         return;
     }
-    // Another number is another call. It ends before the new call's buttons
-    // are published, so that they stay.
-    if (m_huidig && m_huidig->nummer != *nummer)
-        sluit();
+    // Another number is another call, except in the call view that follows
+    // a notification in the same window: that is the same call, whichever
+    // way the view writes the number. The old call ends before the new
+    // call's buttons are published, so that they stay.
+    if (m_huidig && m_huidig->nummer != *nummer) {
+        if (w.gesprek && m_huidig->uitMelding && !m_huidig->opgenomen && w.gesprek->venster == m_huidig->venster)
+            m_huidig->nummer = *nummer;
+        else
+            sluit();
+    }
     zetBeschikbaar(acties);
     const bool nieuw = !m_huidig;
     if (nieuw) {
-        m_huidig = Gesprek{nieuweGesprekId(GesprekId::teams), *nummer, false};
+        const Gezien& bron = w.gesprek ? *w.gesprek : *w.melding;
+        m_huidig = Gesprek{nieuweGesprekId(GesprekId::teams), *nummer, bron.venster, !w.gesprek, false, std::nullopt};
         print(QStringLiteral("[teams] gesprek in beeld"));
     }
+    m_huidig->weg.reset();
     const QString id = m_huidig->id;
     if (nieuw) {
         if (!w.melding && w.gesprek && !w.gesprek->verbonden)
@@ -401,5 +564,5 @@ void TeamsVenster::sluit()
 bool TeamsVenster::doe(ElevateActie actie)
 {
     return drukMetVoorrang(m_ax, actie, QStringLiteral("teams"), QStringLiteral("Teams"),
-                           [lezer = m_lezer, actie, nu = m_klok.monotoon()] { return lezer->druk(actie, nu); });
+                           [lezer = m_lezer, actie] { return lezer->druk(actie); });
 }

@@ -15,10 +15,13 @@
 // Follows phone calls in Microsoft Teams: its web app or web page in a
 // Chromium-family browser (the browser's windows whose title holds
 // "Microsoft Teams") or an Electron client (all its windows). An incoming
-// call shows as a window with answer and decline buttons (the notification);
-// an answered or placed call as a window with a call timer and a hang-up
-// button among its calling controls. Each look reads both on the
-// accessibility thread and applies what it found here, one read at a time.
+// call shows as answer and decline buttons (the notification); an answered
+// or placed call as a call view with a call timer and a hang-up button among
+// its calling controls. A call exists only while one of them stands: a
+// browser tab never closes, and what else its page shows (a history of
+// numbers and times) is no call. Each look reads the page, not the
+// browser around it, on the accessibility thread: the app's own searches
+// find the buttons and groups, and only what they found is walked.
 class TeamsVenster final : public VensterBron {
     Q_OBJECT
 
@@ -35,6 +38,13 @@ public:
     static constexpr int maxBelBediening = 500;
     static constexpr int maxOphangBediening = 600;
     static constexpr int maxOphangKnop = 30;
+    // Where a browser cannot search itself: how far its frame, toolbar and
+    // tabs are walked for the page.
+    static constexpr int maxPaginaZoek = 400;
+    // How many levels above what a search found are read for the number.
+    static constexpr int maxNiveaus = 4;
+    // How long a notification's call waits, in its window, for its call view.
+    static constexpr std::chrono::milliseconds overgang{4000};
 
     TeamsVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder = nullptr);
     ~TeamsVenster() override;
@@ -44,9 +54,9 @@ public:
     // accessibility is off); a second call does nothing.
     void start() override;
     // False at once without accessibility trust or without a button for the
-    // action in the last look; otherwise reads the notification (answer,
-    // reject) or the call window (hang up) afresh, ahead of any read that
-    // runs, presses its button, logs how it went, and returns true.
+    // action in the last look; otherwise presses that button, as the last
+    // look found it (the page is not read again), ahead of any read that
+    // runs, logs how it went, and returns true.
     bool doe(ElevateActie actie) override;
 
     // Teams' client is installed, or its web app in one of the browsers.
@@ -57,10 +67,15 @@ private:
     struct Gesprek {
         QString id;
         QString nummer;
+        AXElement venster; // where it was first seen
+        bool uitMelding = false;
         bool opgenomen = false;
+        // When its notification went and no call view came yet.
+        std::optional<qint64> weg;
     };
-    // What a notification or call window showed, without its elements.
+    // What a notification or call view showed, without its buttons.
     struct Gezien {
+        AXElement venster;
         std::optional<QString> nummer;
         bool verbonden = false;
         QSet<ElevateActie> acties;
@@ -70,6 +85,7 @@ private:
         bool vertrouwd = false;
         // Teams did not answer in time: this look saw nothing for certain.
         bool vastgelopen = false;
+        QList<AXElement> vensters; // Teams' windows now
         std::optional<Gezien> melding;
         std::optional<Gezien> gesprek;
     };

@@ -63,12 +63,18 @@ std::optional<QString> XelionVenster::nummer(const QStringList& uit)
         rest.remove(QRegularExpression(QStringLiteral("[ \\-().]")));
         if (rest.size() < 3)
             continue;
-        if (!std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isNumber() || c == QLatin1Char('+'); }))
-            continue;
+        // Only decimal digits count, read as ASCII whatever their script;
+        // fractions, numerals and a lone run of "+" are no number.
         QString cijfers;
-        for (const QChar c : std::as_const(rest))
-            if (c.isNumber())
-                cijfers += c;
+        bool anders = false;
+        for (const QChar c : std::as_const(rest)) {
+            if (c.category() == QChar::Number_DecimalDigit)
+                cijfers += QLatin1Char(char('0' + c.digitValue()));
+            else if (c != QLatin1Char('+'))
+                anders = true;
+        }
+        if (anders || cijfers.isEmpty())
+            continue;
         if (rest.startsWith(QLatin1Char('+')) || naPlus)
             return QLatin1Char('+') + cijfers;
         if (cijfers.startsWith(QLatin1String("00")))

@@ -54,8 +54,9 @@ public:
 
     static bool isGeinstalleerd(Workspace& workspace = Workspace::systeem());
     // The phone number in a list of screen texts: the first text that, without
-    // blanks, "-", "(", ")" and ".", has at least 3 characters, all digits or
-    // "+". A leading "+" is kept (also a "+" text of its own before it), "00"
+    // blanks, "-", "(", ")" and ".", has at least 3 characters, all decimal
+    // digits (of any script, read as ASCII) or "+", at least one a digit.
+    // A leading "+" is kept (also a "+" text of its own before it), "00"
     // becomes "+", ten digits starting with "0" get "+31"; other numbers stay
     // as digits.
     static std::optional<QString> nummer(const QStringList& uit);

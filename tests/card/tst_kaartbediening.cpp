@@ -21,6 +21,7 @@ struct Opstelling : NepCentrum {
     NepVensterBron xelion, driecx, teams;
     QList<ElevateActie> sneltoetsen; // posted through the hotkey control
     bool toegang = false;
+    bool elevateDraait = true;
     QStringList klembord;
     NepWorkspace workspace;
     // The sign-in: how often it was started, and whether one runs.
@@ -45,6 +46,7 @@ struct Opstelling : NepCentrum {
                 sneltoetsen.append(a);
                 return true;
             };
+        b.elevateDraait = [this] { return elevateDraait; };
         b.toegang = [this] { return toegang; };
         b.klembord = [this](const QString& t) { klembord.append(t); };
         b.workspace = &workspace;
@@ -261,6 +263,25 @@ private Q_SLOTS:
         });
         auto k = o.kaart(id);
         QCOMPARE(k->knoppen(), knoppen);
+    }
+
+    // Hotkeys Elevate never unregistered reach nothing once it quit: the
+    // card offers none while it does not run, and drops them when it quits.
+    void elevateGestopt()
+    {
+        Opstelling o;
+        o.elevateDraait = false;
+        o.speel(QStringLiteral("toets A; toets D; toets H; ring 17; dial 19 0612345678"));
+        QCOMPARE(o.kaart(QStringLiteral("17"))->knoppen(), QStringList{});
+        QCOMPARE(o.kaart(QStringLiteral("19"))->knoppen(), QStringList{});
+
+        o.elevateDraait = true;
+        o.speel(QStringLiteral("answer 17"));
+        auto k = o.kaart(QStringLiteral("17"));
+        QCOMPARE(k->knoppen(), QStringList{QStringLiteral("ophangen")});
+        o.elevateDraait = false;
+        o.klok.vooruit(std::chrono::seconds(1));
+        QTRY_COMPARE(k->knoppen(), QStringList{});
     }
 
     void knoppenVolgenDeBron()

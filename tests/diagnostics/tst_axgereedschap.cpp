@@ -124,13 +124,18 @@ private Q_SLOTS:
             {"bundleID": "com.google.Chrome", "AXTitle": "Google Chrome", "pid": 41,
              "AXWindows": [{"AXTitle": "3CX - Webclient"}, {"AXTitle": 7}, {"AXRole": "AXWindow"}]},
             {"AXTitle": "Microsoft EDGE", "pid": 42, "AXWindows": []},
-            {"bundleID": "nl.xelion.xelion8", "AXTitle": "Xelion", "pid": 43, "AXWindows": [{"AXTitle": "Chrome"}]}
+            {"bundleID": "nl.xelion.xelion8", "AXTitle": "Xelion", "pid": 43, "AXWindows": [{"AXTitle": "Chrome"}]},
+            {"bundleID": "org.chromium.Chromium", "AXTitle": "Chromium", "pid": 44,
+             "AXWindows": [{"AXTitle": "Chat | Microsoft Teams - Chromium"}]},
+            {"bundleID": "com.brave.Browser", "AXTitle": "Brave", "pid": 45, "AXWindows": []}
         ]})")
                         .object());
         Debug::axTitels(ax, {pad(QStringLiteral("nep.txt"))});
         QCOMPARE(lees(pad(QStringLiteral("nep.txt"))),
                  QStringLiteral("41 com.google.Chrome Google Chrome: [\"3CX - Webclient\", \"7\", \"?\"]\n"
-                                "42 - Microsoft EDGE: []\n"));
+                                "42 - Microsoft EDGE: []\n"
+                                "44 org.chromium.Chromium Chromium: [\"Chat | Microsoft Teams - Chromium\"]\n"
+                                "45 com.brave.Browser Brave: []\n"));
     }
 
     // An app the identity table does not know is named by the desktop file

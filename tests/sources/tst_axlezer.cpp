@@ -58,6 +58,14 @@ private Q_SLOTS:
         QTest::newRow("13 digits with one leading zero") << QStringList{"0123456789012"} << "0123456789012";
         QTest::newRow("the first number wins") << QStringList{"Privé", "201", "0612345678"} << "201";
         QTest::newRow("dots as separators") << QStringList{"06.12.34.56.78"} << "+31612345678";
+        // A number holds ASCII digits; other decimal digits are read as theirs.
+        QTest::newRow("plus signs alone") << QStringList{"+ + +", "+"} << QString();
+        QTest::newRow("fractions") << QStringList{"½½½"} << QString();
+        QTest::newRow("roman numerals") << QStringList{"ⅫⅫⅫ", "Ⅲ Ⅳ Ⅴ"} << QString();
+        QTest::newRow("superscript digits") << QStringList{"²³⁴⁵"} << QString();
+        QTest::newRow("arabic-indic digits read as ASCII") << QStringList{"٠٦١٢٣٤٥٦٧٨"} << "+31612345678";
+        QTest::newRow("a plus after others passes over them")
+            << QStringList{"+++", "½½½", "0201234567"} << "+31201234567";
     }
     void nummer()
     {

@@ -307,8 +307,17 @@ private Q_SLOTS:
 
     // Removed at roll-over before the new file is there: the folder is empty
     // for a moment, and the file that comes next is new from its first byte.
+    // Within the same choice of files the log still counts as followed; a
+    // folder that stays empty until the next choice is followed no more.
+    void mapEvenLeeg_data()
+    {
+        QTest::addColumn<QString>("volgende");
+        QTest::newRow("the next file") << "log-2.csv";
+        QTest::newRow("the same name written again") << "log-1.csv";
+    }
     void mapEvenLeeg()
     {
+        QFETCH(QString, volgende);
         Opstelling o;
         voegToe(o.log("log-1.csv"), ruis + "\n");
         o.begin();
@@ -317,14 +326,19 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(o.log("log-1.csv")));
         const auto weg = o.tik();
         QCOMPARE(weg.events, (QList<Event>{belt("c1"), klaar("c1")}));
-        QCOMPARE(weg.status, std::optional<Status>(NietGevonden{}));
+        QCOMPARE(weg.status, std::nullopt);
 
-        voegToe(o.log("log-2.csv"), ringing("c2") + "\n");
-        QCOMPARE(o.tik().events, QList<Event>{});
-        o.lezer->kiesOpnieuw();
+        voegToe(o.map + QLatin1Char('/') + volgende, ringing("c2") + "\n");
         const auto terug = o.tik();
         QCOMPARE(terug.events, QList<Event>{belt("c2")});
-        QCOMPARE(terug.status, std::optional<Status>(Volgt{{"Elevate UC"}}));
+        QCOMPARE(terug.status, std::nullopt);
+        QVERIFY(QFile::remove(o.map + QLatin1Char('/') + volgende));
+        const qint64 verwijderd = o.nu;
+        std::optional<Status> status;
+        while (!status && o.nu < 10000)
+            status = o.tik().status;
+        QCOMPARE(status, std::optional<Status>(NietGevonden{}));
+        QVERIFY(o.nu - verwijderd > ElevateLogLezer::keuzeInterval.count());
     }
 
     // A file let go with a large unread backlog is read to its end over
@@ -407,7 +421,10 @@ private Q_SLOTS:
         QCOMPARE(geopend.status, std::optional<Status>(Volgt{{"Elevate UC", "Ascend"}}));
         QCOMPARE(geopend.events, QList<Event>{});
 
+        // A log that went is followed no more once a whole choice interval
+        // passed without it.
         QVERIFY(QFile::remove(ascend + "/log-1.csv"));
+        QCOMPARE(kies().status, std::nullopt);
         QCOMPARE(kies().status, std::optional<Status>(Volgt{{"Elevate UC"}}));
     }
 
@@ -569,6 +586,14 @@ private Q_SLOTS:
         voegToe(o.log("log-2.csv"), endCall("c2") + "\n");
         QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, 10000);
         QCOMPARE(events.last(), klaar("c2"));
+
+        // Deleted and written again at once: still followed, all along.
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(QFile::remove(o.log("log-2.csv")));
+            voegToe(o.log("log-2.csv"), ringing(("r" + QByteArray::number(i)).constData()) + "\n");
+            QTRY_COMPARE_WITH_TIMEOUT(events.size(), 5 + i, 10000);
+        }
+        QCOMPARE(statussen, QList<Status>{Volgt{{"Elevate UC"}}});
     }
 };
 

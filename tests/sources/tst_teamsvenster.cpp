@@ -13,20 +13,6 @@ namespace {
 
 const QString teams = QStringLiteral("com.microsoft.teams2");
 
-struct Opstelling : VensterOpstelling<TeamsVenster> {
-    Opstelling() : VensterOpstelling(teams, QStringLiteral("teams-[0-9A-F]{8}")) {}
-
-    void begin(const QString& fixture)
-    {
-        speel(QStringLiteral("laad ") + fixture);
-        venster.start();
-        verwerk();
-    }
-};
-
-const auto acties = Opstelling::acties;
-const auto naam = Opstelling::statusNaam;
-
 QString ringing(int x, const QString& nummer = QStringLiteral("+31612345678"))
 {
     return QStringLiteral(R"(ringing(callID: "X%1", number: "%2", displayName: nil, huntGroup: nil))")
@@ -77,6 +63,106 @@ QJsonObject teamsMet(const QString& titel, const QJsonArray& inhoud)
              QJsonArray{
                  knoop(QStringLiteral("AXApplication"), {{"bundleID", teams}, {"AXWindows", QJsonArray{venster}}})}}};
 }
+
+// A Teams tab in Chromium: about 130 elements of the browser's own frame,
+// toolbar, tabs and bookmarks (with a number and an "Accepteren" of their
+// own) before the page's document.
+QJsonObject chromium(const QString& titel, const QJsonArray& pagina)
+{
+    QJsonArray balk = gegroepeerd(124);
+    balk << knop(QStringLiteral("Terug")) << knop(QStringLiteral("Opnieuw laden"))
+         << tekst(QStringLiteral("020 7654321")) << knop(QStringLiteral("Accepteren"))
+         << knop(QStringLiteral("Tabblad sluiten")) << tekst(QStringLiteral("Nieuw tabblad"));
+    const QJsonObject venster =
+        knoop(QStringLiteral("AXWindow"),
+              {{"AXTitle", titel},
+               {"AXChildren", QJsonArray{groep(balk), knoop(QStringLiteral("AXWebArea"), {{"AXChildren", pagina}})}}});
+    return {{"apps",
+             QJsonArray{knoop(QStringLiteral("AXApplication"),
+                              {{"bundleID", "org.chromium.Chromium"}, {"AXWindows", QJsonArray{venster}}})}}};
+}
+// `aantal` elements of a call history: rows of a group, a number, with
+// `tijd` a call's length, and a call-back button.
+QJsonArray historie(int aantal, bool tijd)
+{
+    QJsonArray uit;
+    for (int rij = 0; aantal > 0; ++rij) {
+        QJsonArray inhoud{tekst(QStringLiteral("+31 6 2345 67%1").arg(rij % 100, 2, 10, QLatin1Char('0')))};
+        if (tijd)
+            inhoud << tekst(QStringLiteral("0:45"));
+        inhoud << knop(QStringLiteral("Terugbellen"));
+        aantal -= int(inhoud.size()) + 1;
+        uit << groep(inhoud);
+    }
+    return uit;
+}
+QJsonObject melding()
+{
+    return groep({groep({tekst(QStringLiteral("Inkomende oproep")), tekst(QStringLiteral("06-12345678"))}),
+                  groep({knop(QStringLiteral("Accepteren met video")), knop(QStringLiteral("Accepteren met geluid")),
+                         knop(QStringLiteral("Weigeren"))})},
+                 QStringLiteral("Melding"));
+}
+QJsonObject gespreksweergave(const QString& nummer, const QString& stand)
+{
+    return groep({groep({tekst(nummer), tekst(stand)}),
+                  groep({knop(QStringLiteral("Camera")), knop(QStringLiteral("Ophangen"))},
+                        QStringLiteral("Besturingselementen voor bellen"))});
+}
+
+struct Opstelling : VensterOpstelling<TeamsVenster> {
+    Opstelling() : VensterOpstelling(teams, QStringLiteral("teams-[0-9A-F]{8}")) {}
+
+    void begin(const QString& fixture)
+    {
+        speel(QStringLiteral("laad ") + fixture);
+        venster.start();
+        verwerk();
+    }
+
+    // A Teams tab in Chromium (see chromium()): "tab <title>", then
+    // "historie <n>" (a history of about n elements), "historie-tijd <n>"
+    // (with call lengths), "melding <n>" (a history of n, then a
+    // notification), "gesprek <n> <number> <timer or text>" (a call view, then
+    // a history of n) or "pagina <n>" (other content); "doe <action>"
+    // presses from the card.
+    QString titel = QStringLiteral("Chat | Microsoft Teams - Chromium");
+    QStringList gedaan;
+
+    bool eigenStap(const QString& woord, const QString& rest) override
+    {
+        const QStringList delen = rest.split(QLatin1Char(' '));
+        const int n = delen.value(0).toInt();
+        QJsonArray pagina;
+        if (woord == QLatin1String("tab")) {
+            titel = rest;
+            return true;
+        } else if (woord == QLatin1String("doe")) {
+            gedaan << (venster.doe(*actieVan(rest)) ? QStringLiteral("ja") : QStringLiteral("nee"));
+            return true;
+        } else if (woord == QLatin1String("historie") || woord == QLatin1String("historie-tijd")) {
+            pagina = historie(n, woord.endsWith(QLatin1String("tijd")));
+        } else if (woord == QLatin1String("melding")) {
+            pagina = historie(n, true);
+            pagina << melding();
+        } else if (woord == QLatin1String("gesprek")) {
+            // The call's stage above the history.
+            pagina = historie(n, true);
+            pagina.prepend(gespreksweergave(delen.value(1), delen.value(2)));
+        } else if (woord == QLatin1String("pagina")) {
+            pagina = gegroepeerd(n);
+            pagina << tekst(QStringLiteral("Bel ons: 020 1234567")) << tekst(QStringLiteral("020 1234567"))
+                   << knop(QStringLiteral("Accept"));
+        } else {
+            return false;
+        }
+        ax.laadJson(chromium(titel, pagina));
+        return true;
+    }
+};
+
+const auto acties = Opstelling::acties;
+const auto naam = Opstelling::statusNaam;
 
 } // namespace
 
@@ -143,27 +229,121 @@ private Q_SLOTS:
         QCOMPARE(o.statussen, statussen);
     }
 
-    // Windows are searched for calling controls only while none qualifies,
-    // at most once per 3 s; a window found that way stays a call window
-    // while it is open.
-    void belBedieningZoeken()
+    // A Teams tab in Chromium, its page behind about 130 elements of the
+    // browser's own, played look after look (every 0.7 s); the same with the
+    // browser's own searches and with walks alone.
+    void browserTabblad_data()
+    {
+        QTest::addColumn<QStringList>("stappen");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("gedrukt");
+
+        const QString bellen = QStringLiteral(R"(dialling(callID: "X1", number: "+31612345678"))");
+        for (const int voor : {20, 60, 150})
+            QTest::addRow("a notification after %d page elements rings", voor)
+                << QStringList{QStringLiteral("melding %1").arg(voor)} << QStringList{ringing(1)} << QStringList{};
+        QTest::newRow("a call history alone is no call")
+            << QStringList{"historie 120", "wacht 700", "historie-tijd 120", "wacht 2100"} << QStringList{}
+            << QStringList{};
+        QTest::newRow("after a call a history number gives nothing")
+            << QStringList{"melding 40", "wacht 700", "gesprek 40 +31612345678 0:07", "wacht 700", "historie 40",
+                           "wacht 700",  "wacht 4200"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
+        QTest::newRow("after a call a history number with a time gives nothing")
+            << QStringList{"gesprek 40 06-12345678 Bellen…",
+                           "wacht 700",
+                           "gesprek 40 06-12345678 0:01",
+                           "wacht 700",
+                           "historie-tijd 40",
+                           "wacht 700",
+                           "wacht 4200"}
+            << QStringList{bellen, answered(1), ended(1)} << QStringList{};
+        // The card's answer; the page shows neither for a moment, then the
+        // call view writes the number its own way.
+        QTest::newRow("notification, answer and call view are one call")
+            << QStringList{"melding 60",
+                           "wacht 700",
+                           "doe opnemen",
+                           "historie 60",
+                           "wacht 700",
+                           "wacht 700",
+                           "gesprek 60 612345678 0:01",
+                           "wacht 700",
+                           "doe ophangen",
+                           "historie 60",
+                           "wacht 700"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{"Accepteren met geluid", "Ophangen"};
+        QTest::newRow("a notification that goes unanswered ends once the wait is over")
+            << QStringList{"melding 20", "wacht 700", "historie 20", "wacht 2800", "wacht 2100"}
+            << QStringList{ringing(1), ended(1)} << QStringList{};
+        QTest::newRow("a retitled tab drops its ringing call at once")
+            << QStringList{"melding 20", "wacht 700", "tab Nieuws - Chromium", "melding 20", "wacht 700"}
+            << QStringList{ringing(1), ended(1)} << QStringList{};
+        QTest::newRow("a tab navigated away drops its call")
+            << QStringList{"gesprek 20 0612345678 0:07", "wacht 700", "tab Nieuws - Chromium", "pagina 30", "wacht 700"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
+    }
+    void browserTabblad()
+    {
+        QFETCH(QStringList, stappen);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, gedrukt);
+
+        for (const bool zoektZelf : {true, false}) {
+            Opstelling o;
+            o.ax.zoektZelf = zoektZelf;
+            o.speel(stappen.constFirst());
+            o.venster.start();
+            o.verwerk();
+            for (const QString& stap : stappen.mid(1))
+                o.speel(stap);
+            if (o.gelezen() != events)
+                qWarning() << zoektZelf << o.gelezen();
+            QCOMPARE(o.gelezen(), events);
+            QCOMPARE(o.ax.gedrukt, gedrukt);
+            QCOMPARE(o.gedaan, QStringList(gedrukt.size(), QStringLiteral("ja")));
+        }
+    }
+
+    // While the call view stands the call goes on; a window whose calling
+    // controls are gone holds no call, whatever numbers and times it shows.
+    void belBediening()
     {
         Opstelling o;
         o.begin(QStringLiteral("teams-zonder-bediening"));
-        o.speel(QStringLiteral("laad teams-zonder-titel"));
-        o.speel(QStringLiteral("wacht 2800"));
+        o.speel(QStringLiteral("wacht 2100"));
         QCOMPARE(o.gelezen(), QStringList{});
-        o.speel(QStringLiteral("wacht 700"));
+        // A group that gains its title in place is seen within 3 s.
+        o.speel(QStringLiteral("laad teams-zonder-titel"));
+        o.speel(QStringLiteral("wacht 3500"));
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
         o.speel(QStringLiteral("laad teams-zonder-bediening"));
-        o.speel(QStringLiteral("wacht 7000"));
-        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
+        o.speel(QStringLiteral("wacht 3500"));
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1), ended(1)}));
     }
 
-    // How many elements each read may visit.
+    // A hang-up from the card presses the button of the last look: the page
+    // is not read again, only the button asked whether it is still there.
+    void ophangenZonderLezen()
+    {
+        Opstelling o;
+        o.speel(QStringLiteral("gesprek 150 0612345678 0:07"));
+        o.venster.start();
+        o.verwerk();
+        const int voor = o.ax.gelezen;
+        QVERIFY(o.venster.doe(ElevateActie::ophangen));
+        o.verwerk();
+        QCOMPARE(o.ax.gelezen - voor, 1);
+        QCOMPARE(o.ax.gedrukt, QStringList{"Ophangen"});
+    }
+
+    // How many elements each read may visit where the app cannot search
+    // its own tree, counted from the window of a client and from the page
+    // in a browser.
     void budgetten_data()
     {
         QTest::addColumn<QJsonObject>("boom");
+        QTest::addColumn<bool>("zoektZelf");
         QTest::addColumn<QStringList>("events");
 
         // Window, filler, number, then the answer button: the 200th element.
@@ -172,17 +352,31 @@ private Q_SLOTS:
             inhoud << tekst(QStringLiteral("0612345678")) << knop(QStringLiteral("Accept"));
             return teamsMet(QStringLiteral("Melding"), inhoud);
         };
-        QTest::newRow("notification, answer button the 200th element") << melding(197) << QStringList{ringing(1)};
-        QTest::newRow("notification, answer button the 201st element") << melding(198) << QStringList{};
+        QTest::newRow("notification, answer button the 200th element")
+            << melding(197) << false << QStringList{ringing(1)};
+        QTest::newRow("notification, answer button the 201st element") << melding(198) << false << QStringList{};
+        QTest::newRow("notification found by the app's search wherever it is")
+            << melding(198) << true << QStringList{ringing(1)};
+        // A page: its document, filler, number, answer button, after the
+        // browser's own elements.
+        auto pagina = [](int voor) {
+            QJsonArray inhoud = gegroepeerd(voor);
+            inhoud << groep({tekst(QStringLiteral("0612345678")), knop(QStringLiteral("Accept"))});
+            return chromium(QStringLiteral("Microsoft Teams"), inhoud);
+        };
+        QTest::newRow("page, answer button the 200th element of the page")
+            << pagina(196) << false << QStringList{ringing(1)};
+        QTest::newRow("page, answer button the 201st element of the page") << pagina(197) << false << QStringList{};
         // A call window by its title: the timer as the 600th element.
         auto gesprek = [](int voor) {
             QJsonArray inhoud = gegroepeerd(voor);
             inhoud << tekst(QStringLiteral("0:07"));
             return teamsMet(QStringLiteral("0612345678"), inhoud);
         };
-        QTest::newRow("call window, timer the 600th element") << gesprek(598) << QStringList{ringing(1), answered(1)};
+        QTest::newRow("call window, timer the 600th element")
+            << gesprek(598) << true << QStringList{ringing(1), answered(1)};
         QTest::newRow("call window, timer the 601st element")
-            << gesprek(599) << QStringList{R"(dialling(callID: "X1", number: "+31612345678"))"};
+            << gesprek(599) << true << QStringList{R"(dialling(callID: "X1", number: "+31612345678"))"};
         // The calling controls, breadth first: the window, the number, five
         // groups and the group holding the controls; a hundred children of
         // each of the first four groups, then `laatste` of the fifth's.
@@ -194,16 +388,20 @@ private Q_SLOTS:
                    << groep({groep({knop(QStringLiteral("Ophangen"))}, QStringLiteral("Calling controls"))});
             return teamsMet(QStringLiteral("Gesprek"), inhoud);
         };
-        QTest::newRow("calling controls the 500th element")
-            << bediening(91) << QStringList{R"(dialling(callID: "X1", number: "+31612345678"))"};
-        QTest::newRow("calling controls the 501st element") << bediening(92) << QStringList{};
+        const QStringList bellen{R"(dialling(callID: "X1", number: "+31612345678"))"};
+        QTest::newRow("calling controls the 500th element") << bediening(91) << false << bellen;
+        QTest::newRow("calling controls the 501st element") << bediening(92) << false << QStringList{};
+        QTest::newRow("calling controls found by the app's search wherever they are")
+            << bediening(92) << true << bellen;
     }
     void budgetten()
     {
         QFETCH(QJsonObject, boom);
+        QFETCH(bool, zoektZelf);
         QFETCH(QStringList, events);
 
         Opstelling o;
+        o.ax.zoektZelf = zoektZelf;
         o.workspace.lopend = {teams};
         o.ax.laadJson(boom);
         o.venster.start();
@@ -288,7 +486,7 @@ private Q_SLOTS:
                  gedrukt.isEmpty() ? QStringList{} : QStringList{"[teams] ophangen in Teams: ingedrukt"});
     }
 
-    // The notification is read afresh for a press: one gone by then is not pressed.
+    // A press uses the button of the last look: one gone by then is not pressed.
     void doeLeestOpnieuw()
     {
         Opstelling o;
@@ -322,9 +520,9 @@ private Q_SLOTS:
         o.speel(QStringLiteral("wacht 700"));
         QCOMPARE(log.regels(QStringLiteral("[teams] melding")),
                  (QStringList{
-                     R"([teams] melding: processen 1, vensters 2, teksten 1, knoppen ["nieuwe chat"], nummer nee, )"
+                     R"([teams] melding: processen 1, vensters 2, teksten 0, knoppen [], nummer nee, )"
                      R"(teksten 2, knoppen ["accepteren met video", "accepteren met geluid", "weigeren"], nummer ja)",
-                     R"([teams] melding: processen 1, vensters 1, teksten 1, knoppen ["nieuwe chat"], nummer nee)"}));
+                     R"([teams] melding: processen 1, vensters 1, teksten 0, knoppen [], nummer nee)"}));
         QCOMPARE(log.regels(QStringLiteral("[teams] gesprek in beeld")).size(), 1);
     }
 

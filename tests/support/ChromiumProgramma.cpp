@@ -20,9 +20,13 @@ ChromiumProgramma::ChromiumProgramma(QUrl adres, QString als) : m_adres(std::mov
 
 ChromiumProgramma::~ChromiumProgramma()
 {
+    // Asked to quit, it ends its helpers and removes what it made.
     if (m_proces.state() != QProcess::NotRunning) {
-        m_proces.kill();
-        m_proces.waitForFinished();
+        m_proces.terminate();
+        if (!m_proces.waitForFinished(10000)) {
+            m_proces.kill();
+            m_proces.waitForFinished();
+        }
     }
 }
 
@@ -62,6 +66,9 @@ bool ChromiumProgramma::start()
     }
     auto omgeving = QProcessEnvironment::systemEnvironment();
     omgeving.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
+    // Its own temporary files go with the profile's folder.
+    QDir(m_profiel.path()).mkdir(QStringLiteral("tmp"));
+    omgeving.insert(QStringLiteral("TMPDIR"), m_profiel.filePath(QStringLiteral("tmp")));
     m_proces.setProcessEnvironment(omgeving);
     QStringList argumenten{QStringLiteral("--force-renderer-accessibility"),
                            QStringLiteral("--password-store=basic"),

@@ -9,8 +9,8 @@
 // and its pages on the accessibility bus (it shows them there only when
 // started with --force-renderer-accessibility; ACCESSIBILITY_ENABLED=1 is
 // set as well, which some versions need to join the bus at all). As root it
-// runs without its sandbox. Stopped, with its profile removed, when this
-// object goes.
+// runs without its sandbox. Stopped, with its profile and its temporary
+// files removed, when this object goes.
 class ChromiumProgramma {
 public:
     // `als`: the executable's file name to run it under. Apps are told apart
