@@ -81,11 +81,12 @@ class TestKaart3cx : public QObject {
         std::unique_ptr<DriecxVenster> venster;
         std::unique_ptr<KaartDiensten> diensten;
         QStringList events;
+        Accessibility& ax;
 
-        explicit Opstelling(Accessibility& ax)
+        explicit Opstelling(Accessibility& a) : ax(a)
         {
             maak(&panel);
-            venster = std::make_unique<DriecxVenster>(ax, workspace, Klok::systeem());
+            venster = std::make_unique<DriecxVenster>(a, workspace, Klok::systeem());
             venster->onEvent = [this](const ElevateEvent& e) {
                 events << beschrijving(e);
                 cc->verwerk(e);
@@ -95,8 +96,18 @@ class TestKaart3cx : public QObject {
             b.panel = &panel;
             b.klok = &klok;
             b.driecx = venster.get();
-            b.toegang = [&ax] { return ax.laatstVertrouwd(); };
+            b.toegang = [this] { return ax.laatstVertrouwd(); };
             diensten = std::make_unique<KaartDiensten>(std::move(b));
+        }
+        // A read the watcher left on the accessibility thread uses the
+        // workspace: it ends before the workspace goes.
+        ~Opstelling()
+        {
+            diensten.reset();
+            venster.reset();
+            QSemaphore klaar;
+            ax.opDraad([&klaar] { klaar.release(); });
+            klaar.acquire();
         }
     };
 
