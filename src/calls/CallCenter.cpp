@@ -188,7 +188,7 @@ void CallCenter::opgenomen(const QString& id)
         return;
     if (!uitgaand) {
         if (m_d.instellingen->geluid() && m_d.geluid)
-            m_d.geluid->speel(QStringLiteral("Tink"));
+            tinkVoor(id);
         toon(id);
     } else if (m_getoond == id || !isInGesprek()) {
         toon(id);
@@ -244,6 +244,26 @@ void CallCenter::gekozen(const ElevateEvent::Dialled& e)
     }
     if (m_gekozenVooraf.size() >= maxGekozenVooraf)
         m_gekozenVooraf.clear();
+}
+
+void CallCenter::tinkVoor(const QString& id)
+{
+    // Heard once the events read together are all handled: a backlog of
+    // answered calls gives one sound, and a call that was over before the
+    // app read it gives none.
+    const bool gepland = m_tinkVoor.has_value();
+    m_tinkVoor = id;
+    if (gepland)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QString voor = *std::exchange(m_tinkVoor, std::nullopt);
+            auto it = m_lijnen.constFind(voor);
+            if (it != m_lijnen.constEnd() && it->staat == Lijn::Staat::inGesprek)
+                m_d.geluid->speel(QStringLiteral("Tink"));
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<Lijn> CallCenter::huidige() const

@@ -90,6 +90,7 @@ private:
     void opgenomen(const QString& id);
     void beeindigd(const QString& id);
     void gekozen(const ElevateEvent::Dialled& e);
+    void tinkVoor(const QString& id);
     QCoro::Task<> pollTips(QString id, Token token);
     QCoro::Task<> sluitNaWachten(int seconden, Token token);
     QCoro::Task<> voerDemoTips(QString id, QList<Tip> tips);
@@ -105,6 +106,8 @@ private:
     std::map<QString, Taak> m_tipTaken;
     QHash<QString, QString> m_gekozenVooraf;
     Taak m_sluitTaak;
+    // The answered call whose sound waits for the end of the events in hand.
+    std::optional<QString> m_tinkVoor;
     int m_weggehaald = 0;
     Taak m_geheugenTaak;
 };
