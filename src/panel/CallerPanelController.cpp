@@ -115,9 +115,11 @@ void CallerPanelController::zetOpScherm()
         zetZichtbaar(false);
         return;
     }
+    // Up from here on: the window may handle events while it makes its
+    // card, and a hide that comes in then must take it down again.
+    m_opScherm = true;
     m_panel->zetFrame(*frame);
     m_panel->naarVoren();
-    m_opScherm = true;
     // The window is on screen with the card still out before it slides in.
     QMetaObject::invokeMethod(
         this,
