@@ -4,6 +4,9 @@
 // reads:
 //   op <t>          the window was mapped
 //   beeld <t> WxH   the X server got drawing for it (the size of the damage)
+//   kaart <t>       the first drawing after the map that shows some of the
+//                   card: at least 100 pixels inside the window's shape that
+//                   are not wholly transparent
 //   weg <t>         the window was unmapped
 //
 // usage: beeldmelder <pid> <window title>
@@ -11,7 +14,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +54,33 @@ bool isDoel(Display* dpy, Window w, long pid, const std::string& titel)
     return gevonden == pid;
 }
 
+// Pixels of the window that show anything: inside its shape (where a window
+// without a compositor is cut to the card) and, for a window with alpha,
+// not wholly transparent (where a compositor blends it).
+long getekend(Display* dpy, Window w)
+{
+    XWindowAttributes attr{};
+    if (!XGetWindowAttributes(dpy, w, &attr) || attr.width <= 0 || attr.height <= 0)
+        return 0;
+    int aantal = 0, volgorde = 0;
+    XRectangle* vorm = XShapeGetRectangles(dpy, w, ShapeBounding, &aantal, &volgorde);
+    XImage* beeld = XGetImage(dpy, w, 0, 0, unsigned(attr.width), unsigned(attr.height), AllPlanes, ZPixmap);
+    long som = 0;
+    if (beeld) {
+        for (int r = 0; r < aantal; ++r) {
+            const XRectangle& v = vorm[r];
+            for (int y = std::max(0, int(v.y)); y < std::min(attr.height, v.y + v.height); ++y)
+                for (int x = std::max(0, int(v.x)); x < std::min(attr.width, v.x + v.width); ++x)
+                    if (attr.depth != 32 || (XGetPixel(beeld, x, y) >> 24) != 0)
+                        ++som;
+        }
+        XDestroyImage(beeld);
+    }
+    if (vorm)
+        XFree(vorm);
+    return som;
+}
+
 // A window that goes away between the event and our question is no error.
 int negeer(Display*, XErrorEvent*) { return 0; }
 
@@ -82,6 +114,7 @@ int main(int argc, char* argv[])
     Window doel = None;
     Damage schade = None;
     bool zichtbaar = false;
+    bool kaartGezien = false;
 
     for (;;) {
         XEvent e;
@@ -101,6 +134,7 @@ int main(int argc, char* argv[])
             XWindowAttributes attr{};
             if (XGetWindowAttributes(dpy, doel, &attr) && attr.map_state == IsViewable) {
                 zichtbaar = true;
+                kaartGezien = false;
                 std::printf("op %.6f\n", t);
             }
             continue;
@@ -113,9 +147,14 @@ int main(int argc, char* argv[])
                 XDamageSubtract(dpy, schade, None, None);
                 if (zichtbaar)
                     std::printf("beeld %.6f %dx%d\n", t, d.area.width, d.area.height);
+                if (zichtbaar && !kaartGezien && getekend(dpy, doel) >= 100) {
+                    kaartGezien = true;
+                    std::printf("kaart %.6f\n", t);
+                }
             }
         } else if (e.type == MapNotify && e.xmap.event == doel) {
             zichtbaar = true;
+            kaartGezien = false;
             std::printf("op %.6f\n", t);
         } else if (e.type == UnmapNotify && e.xunmap.event == doel) {
             zichtbaar = false;

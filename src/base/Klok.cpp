@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <optional>
+
 void Annulering::annuleer()
 {
     if (m_af.exchange(true))
@@ -91,19 +94,32 @@ qint64 SysteemKlok::monotoon() const
     return begin.elapsed();
 }
 
+SysteemKlok::SysteemKlok(qint64 langsteStap, QObject* ouder)
+    : Klok(ouder), m_langsteStap(std::clamp<qint64>(langsteStap, 1, timerGrens))
+{}
+
 quint64 SysteemKlok::plan(Duur duur, std::function<void()> wat)
 {
     const quint64 id = m_volgende++;
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, id, timer, wat = std::move(wat)] {
+    const qint64 ms = std::max<qint64>(0, duur.count());
+    // Only a wait longer than one step needs to know when it really ends.
+    const std::optional<qint64> eind = ms > m_langsteStap ? std::optional(monotoon() + ms) : std::nullopt;
+    connect(timer, &QTimer::timeout, this, [this, id, timer, eind, wat = std::move(wat)] {
+        if (eind) {
+            if (const qint64 rest = *eind - monotoon(); rest > 0) {
+                timer->start(int(std::min(rest, m_langsteStap)));
+                return;
+            }
+        }
         m_timers.erase(id);
         timer->deleteLater();
         wat();
     });
     m_timers[id] = timer;
-    timer->start(std::max<qint64>(0, duur.count()));
+    timer->start(int(std::min(ms, m_langsteStap)));
     return id;
 }
 

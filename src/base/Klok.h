@@ -11,6 +11,7 @@
 #include <chrono>
 #include <coroutine>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -58,13 +59,17 @@ public:
 class SysteemKlok final : public Klok {
     Q_OBJECT
 public:
-    using Klok::Klok;
+    // Qt's timer takes an int of milliseconds (under 25 days): a longer wait
+    // is waited in steps of at most `langsteStap`.
+    static constexpr qint64 timerGrens = std::numeric_limits<int>::max();
+    explicit SysteemKlok(qint64 langsteStap = timerGrens, QObject* ouder = nullptr);
     QDateTime nu() const override;
     qint64 monotoon() const override;
     quint64 plan(Duur duur, std::function<void()> wat) override;
     void schrap(quint64 id) override;
 
 private:
+    qint64 m_langsteStap;
     quint64 m_volgende = 1;
     std::map<quint64, QPointer<QObject>> m_timers;
 };

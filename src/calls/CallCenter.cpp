@@ -144,9 +144,12 @@ void CallCenter::overgaan(const ElevateEvent::Ringing& e)
     lijn.staat = Lijn::Staat::overgaan;
     lijn.profiel = plaatshouder(lijn.nummer, lijn.elevateNaam);
     zetLijn(lijn);
-    zoek(lijn.id);
-    if (m_d.instellingen->toonInkomend() && m_d.instellingen->toonBijOvergaan() && !isInGesprek())
-        toonNaVerzoek(lijn.id);
+    zoekNaLeesbeurt(lijn.id);
+    if (m_d.instellingen->toonInkomend() && m_d.instellingen->toonBijOvergaan() && !isInGesprek()) {
+        // After the read, and after its lookup has started.
+        m_toonStraks = lijn.id;
+        naLeesbeurt();
+    }
 }
 
 void CallCenter::toonNaVerzoek(const QString& id)
@@ -185,7 +188,7 @@ void CallCenter::kiezen(const ElevateEvent::Dialling& e)
     lijn.profiel = plaatshouder(lijn.nummer, std::nullopt);
     lijn.uitgaand = true;
     zetLijn(lijn);
-    zoek(lijn.id);
+    zoekNaLeesbeurt(lijn.id);
     if (m_d.instellingen->toonUitgaand() && !isInGesprek())
         toon(lijn.id);
     print(QStringLiteral("[panel] uitgaand naar ") + ontsnapt(lijn.id));
@@ -210,7 +213,7 @@ void CallCenter::opgenomen(const QString& id)
         return;
     if (!uitgaand) {
         if (m_d.instellingen->geluid() && m_d.geluid)
-            m_d.geluid->speel(QStringLiteral("Tink"));
+            tinkVoor(id);
         toon(id);
     } else if (m_getoond == id || !isInGesprek()) {
         toon(id);
@@ -266,6 +269,48 @@ void CallCenter::gekozen(const ElevateEvent::Dialled& e)
     }
     if (m_gekozenVooraf.size() >= maxGekozenVooraf)
         m_gekozenVooraf.clear();
+}
+
+void CallCenter::tinkVoor(const QString& id)
+{
+    // One sound for the answered call still in progress once the events in
+    // hand are handled: a backlog of answered calls gives one, and a call
+    // that was over before the app read it gives none.
+    m_tinkVoor = id;
+    naLeesbeurt();
+}
+
+void CallCenter::zoekNaLeesbeurt(const QString& id)
+{
+    // A line that is gone again before the read is done (a backlog of calls
+    // read at once) costs no lookup.
+    m_zoekStraks.append(id);
+    naLeesbeurt();
+}
+
+void CallCenter::naLeesbeurt()
+{
+    if (m_naLeesbeurtGepland)
+        return;
+    m_naLeesbeurtGepland = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_naLeesbeurtGepland = false;
+            for (const QString& id : std::exchange(m_zoekStraks, {}))
+                if (m_lijnen.contains(id))
+                    zoek(id);
+            if (const auto id = std::exchange(m_toonStraks, std::nullopt))
+                toonNaVerzoek(*id);
+            if (const auto seconden = std::exchange(m_sluitStraks, std::nullopt))
+                m_sluitTaak.start([this, s = *seconden](Token token) { return sluitNaWachten(s, token); });
+            if (const auto voor = std::exchange(m_tinkVoor, std::nullopt)) {
+                auto it = m_lijnen.constFind(*voor);
+                if (it != m_lijnen.constEnd() && it->staat == Lijn::Staat::inGesprek)
+                    m_d.geluid->speel(QStringLiteral("Tink"));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<Lijn> CallCenter::huidige() const
@@ -461,6 +506,7 @@ void CallCenter::voegToe(const QList<Tip>& tips, const QString& aan)
 
 void CallCenter::annuleerSluiten()
 {
+    m_sluitStraks.reset();
     if (auto t = m_sluitTaak.token())
         t->annuleer();
 }
@@ -471,7 +517,10 @@ void CallCenter::planSluiten()
     const int seconden = m_d.instellingen->sluitNaSeconden();
     if (seconden < 1)
         return;
-    m_sluitTaak.start([this, seconden](Token token) { return sluitNaWachten(seconden, token); });
+    // The wait starts once the events in hand are handled: in a backlog read
+    // at once, the next line shown cancels it before it costs anything.
+    m_sluitStraks = seconden;
+    naLeesbeurt();
 }
 
 QCoro::Task<> CallCenter::sluitNaWachten(int seconden, Token token)

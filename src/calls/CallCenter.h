@@ -72,7 +72,7 @@ public:
     const ElevateLogWatcher::Status& elevateStatus() const { return m_elevateStatus; }
     std::optional<QDateTime> laatsteEvent() const { return m_laatsteEvent; }
     const QSet<QString>& elevateSneltoetsen() const { return m_sneltoetsen; }
-    bool sluitenGepland() const { return m_sluitTaak.loopt(); }
+    bool sluitenGepland() const { return m_sluitStraks || m_sluitTaak.loopt(); }
 
 Q_SIGNALS:
     void lijnenGewijzigd();
@@ -94,6 +94,10 @@ private:
     void opgenomen(const QString& id);
     void beeindigd(const QString& id);
     void gekozen(const ElevateEvent::Dialled& e);
+    void tinkVoor(const QString& id);
+    void zoekNaLeesbeurt(const QString& id);
+    // Runs, once the events in hand are handled, what waited for that.
+    void naLeesbeurt();
     QCoro::Task<> pollTips(QString id, Token token);
     QCoro::Task<> sluitNaWachten(int seconden, Token token);
     QCoro::Task<> voerDemoTips(QString id, QList<Tip> tips);
@@ -111,6 +115,13 @@ private:
     Taak m_sluitTaak;
     // A ringing line's card, waiting for its lookup's first request.
     Taak m_kaartTaak;
+    // What waits for the end of the events in hand: the answered call whose
+    // sound it is, the new lines' lookups, the auto-hide's delay.
+    std::optional<QString> m_tinkVoor;
+    std::optional<QString> m_toonStraks;
+    QStringList m_zoekStraks;
+    std::optional<int> m_sluitStraks;
+    bool m_naLeesbeurtGepland = false;
     int m_weggehaald = 0;
     Taak m_geheugenTaak;
 };

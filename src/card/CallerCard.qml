@@ -14,6 +14,9 @@ Item {
 
     required property lijn lijn
     property bool opPanel: false
+    // Draws its own ground and outline; a container that scrolls the card
+    // draws them itself, fixed, so that they keep their rounded corners.
+    property bool eigenGrond: true
     // The services the card reads and acts on; null: the app's own.
     property KaartDiensten diensten: null
 
@@ -48,6 +51,7 @@ Item {
 
     KaartGrond {
         anchors.fill: parent
+        visible: kaart.eigenGrond
         radius: KaartMaat.hoek
     }
 
@@ -139,6 +143,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        visible: kaart.eigenGrond
         radius: KaartMaat.hoek
         color: "transparent"
         border.width: 1

@@ -41,6 +41,7 @@ Item {
             }
         }
         RotationAnimation on rotation {
+            running: Beweging.opScherm(draaier)
             from: 0
             to: 360
             duration: 900

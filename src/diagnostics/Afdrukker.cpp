@@ -137,6 +137,12 @@ Afdrukker::Afdrukker(QObject* ouder)
     : QObject(ouder), m_engine(std::make_unique<QQmlEngine>()), m_animaties(new StilstaandeAnimaties(this))
 {
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Pictures show endless animations at the time asked for, though the
+    // window shows only once the picture is due.
+    QQmlComponent zet(m_engine.get());
+    zet.setData("import QtQml\nimport VelmorCall.Theme\nQtObject { Component.onCompleted: Beweging.altijd = true }\n",
+                QUrl(QStringLiteral("qrc:/afdrukker/Bewegingen.qml")));
+    delete zet.create();
 }
 
 Afdrukker::~Afdrukker() = default;

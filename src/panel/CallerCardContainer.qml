@@ -39,9 +39,10 @@ Item {
 
         // Slid out: wholly past the window's right edge.
         x: houder.rand + (houder.ingeschoven ? 0 : houder.kaartBreedte + houder.rand)
-        y: houder.rand
+        y: houder.panelState.boven
         width: houder.kaartBreedte
-        height: Math.max(0, Math.min(inhoud.implicitHeight, houder.height - 2 * houder.rand))
+        height: Math.max(0, Math.min(inhoud.implicitHeight,
+                                     houder.height - houder.panelState.boven - houder.panelState.onder))
         opacity: houder.ingeschoven ? 1 : 0
 
         // In with a soft spring, out with a quick ease-in.
@@ -74,6 +75,16 @@ Item {
             }
         }
 
+        // The card's ground and outline stand still while the card scrolls:
+        // its rounded top corners and top edge stay (the rectangular clip
+        // below cuts only the card's inner part, which keeps clear of the
+        // corners by its padding).
+        KaartGrond {
+            anchors.fill: parent
+            visible: plaats.item !== null
+            radius: KaartMaat.hoek
+        }
+
         Flickable {
             id: rol
             anchors.fill: parent
@@ -96,11 +107,21 @@ Item {
                     kaart: Component {
                         CallerCard {
                             opPanel: true
+                            eigenGrond: false
                         }
                     }
                 }
                 onImplicitHeightChanged: houder.panel.kaartHoogte(implicitHeight)
             }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: plaats.item !== null
+            radius: KaartMaat.hoek
+            color: "transparent"
+            border.width: 1
+            border.color: Rol.rand
         }
 
         WheelHandler {

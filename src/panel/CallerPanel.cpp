@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "card/KaartMaat.h"
 #include "panel/CallerPanelController.h"
+#include "panel/KaartPlaats.h"
 #include "panel/PanelState.h"
 #include "platform/Bureaublad.h"
 #include "theme/Rol.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr int afdrukNa = 1200; // ms: the card has slid in
+constexpr int afdrukNa = 700;      // ms after the slide-in began: it has ended
+constexpr int afdrukOpnieuw = 200; // ms: not there yet, look again
 
 // Behind the card where the window is opaque.
 QColor grond(bool donker) { return Rol::bgDefault.voor(donker); }
@@ -26,7 +28,8 @@ QColor grond(bool donker) { return Rol::bgDefault.voor(donker); }
 } // namespace
 
 CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen meldingen)
-    : PanelVenster(std::move(meldingen)), m_bureaublad(bureaublad), m_engine(std::make_unique<QQmlEngine>())
+    : PanelVenster(std::move(meldingen)), m_state(state), m_bureaublad(bureaublad),
+      m_engine(std::make_unique<QQmlEngine>())
 {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setTitle(QStringLiteral("Velmor Call"));
@@ -76,8 +79,13 @@ void CallerPanel::naarVoren()
     create();
     kiesVorm();
     werkMaskerBij();
-    if (!isVisible())
+    if (!isVisible()) {
+        // The card of the line to show is made before the window maps: the
+        // slide then starts from a card, not from an empty first frame.
+        if (auto* plaats = m_inhoud ? m_inhoud->findChild<KaartPlaats*>() : nullptr)
+            plaats->bijwerken();
         show();
+    }
     raise();
     m_bureaublad.opElkBureaublad(*this);
     maakSchermafdruk();
@@ -156,18 +164,44 @@ void CallerPanel::werkMaskerBij()
 
 void CallerPanel::maakSchermafdruk()
 {
-    // For a look at the card on a machine without a desktop (make run).
+    // For a look at the card on a machine without a desktop (make run). Taken
+    // once the card has slid in and been drawn, however slow the machine: a
+    // first start there takes a while to make its first card.
     const QString pad = qEnvironmentVariable("VELMOR_CALL_SCHERMAFDRUK");
     if (pad.isEmpty() || m_afdrukGedaan)
         return;
     m_afdrukGedaan = true;
-    QTimer::singleShot(afdrukNa, this, [this, pad] {
-        QScreen* scherm = screen();
-        if (!scherm)
-            return;
-        if (scherm->grabWindow(0).save(pad, "PNG"))
-            print(QStringLiteral("[panel] schermafdruk bewaard: ") + pad);
-        else
-            print(QStringLiteral("[panel] schermafdruk niet bewaard: ") + pad);
+    auto kijk = [this, pad] {
+        if (m_state.ingeschoven())
+            QTimer::singleShot(afdrukNa, this, [this, pad] { afdrukAlsKaartStaat(pad); });
+    };
+    connect(&m_state, &PanelState::ingeschovenGewijzigd, this, kijk);
+    kijk();
+}
+
+void CallerPanel::afdrukAlsKaartStaat(const QString& pad)
+{
+    if (m_afdrukGenomen)
+        return;
+    const bool opZijnPlek = isVisible() && m_state.ingeschoven() && !m_kaart.isEmpty()
+        && QRectF(QPointF(0, 0), QSizeF(size())).contains(m_kaart);
+    if (!opZijnPlek) {
+        QTimer::singleShot(afdrukOpnieuw, this, [this, pad] { afdrukAlsKaartStaat(pad); });
+        return;
+    }
+    m_afdrukGenomen = true;
+    disconnect(&m_state, &PanelState::ingeschovenGewijzigd, this, nullptr);
+    // The picture follows a frame drawn with the card where it is now.
+    auto* na = new QObject(this);
+    connect(this, &QQuickWindow::frameSwapped, na, [this, pad, na] {
+        na->deleteLater();
+        QTimer::singleShot(0, this, [this, pad] {
+            QScreen* scherm = screen();
+            if (scherm && scherm->grabWindow(0).save(pad, "PNG"))
+                print(QStringLiteral("[panel] schermafdruk bewaard: ") + pad);
+            else
+                print(QStringLiteral("[panel] schermafdruk niet bewaard: ") + pad);
+        });
     });
+    update();
 }

@@ -48,7 +48,9 @@ private:
     void kiesVorm();
     void werkMaskerBij();
     void maakSchermafdruk();
+    void afdrukAlsKaartStaat(const QString& pad);
 
+    PanelState& m_state;
     Bureaublad& m_bureaublad;
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickItem* m_inhoud = nullptr;
@@ -61,4 +63,5 @@ private:
     // at first nothing it could have been given.
     QRegion m_invoer{QRect(-1, -1, 1, 1)};
     bool m_afdrukGedaan = false;
+    bool m_afdrukGenomen = false;
 };

@@ -13,6 +13,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -85,22 +86,45 @@ void CallerPanelController::toon()
     m_verbergTaak.annuleer();
     PanelVenster& panel = maakPanel();
     if (m_zichtbaar) {
-        panel.naarVoren();
+        if (!m_toonGepland)
+            panel.naarVoren();
         return;
     }
-    const auto frame = doelFrame();
-    if (!frame) {
+    if (!m_d.schermen->onderMuis() && !m_eigenPlek) {
         print(QStringLiteral("[panel] geen scherm om de kaart op te tonen"));
         return;
     }
     zetZichtbaar(true);
-    panel.zetFrame(*frame);
-    panel.naarVoren();
+    if (m_toonGepland)
+        return;
+    // The window goes up once the events in hand are handled: a backlog of
+    // calls read at once shows only the line still wanted then, and a line
+    // that was over by then never shows the window at all.
+    m_toonGepland = true;
+    QMetaObject::invokeMethod(this, &CallerPanelController::zetOpScherm, Qt::QueuedConnection);
+}
+
+void CallerPanelController::zetOpScherm()
+{
+    m_toonGepland = false;
+    if (!m_zichtbaar || !m_panel)
+        return;
+    const auto frame = doelFrame();
+    if (!frame) {
+        print(QStringLiteral("[panel] geen scherm om de kaart op te tonen"));
+        zetZichtbaar(false);
+        return;
+    }
+    // Up from here on: the window may handle events while it makes its
+    // card, and a hide that comes in then must take it down again.
+    m_opScherm = true;
+    m_panel->zetFrame(*frame);
+    m_panel->naarVoren();
     // The window is on screen with the card still out before it slides in.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_zichtbaar)
+            if (m_zichtbaar && !m_toonGepland)
                 m_state.zetIngeschoven(true);
         },
         Qt::QueuedConnection);
@@ -113,6 +137,9 @@ void CallerPanelController::verberg()
     zetZichtbaar(false);
     zetMuisErboven(false);
     m_state.zetIngeschoven(false);
+    // Never put on screen: nothing to slide out or take down.
+    if (!m_opScherm)
+        return;
     QPointer<CallerPanelController> zelf(this);
     Klok* klok = m_d.klok;
     m_verbergTaak.start([zelf, klok](Token token) -> QCoro::Task<> {
@@ -120,6 +147,7 @@ void CallerPanelController::verberg()
         const bool uitgeslapen = co_await wacht;
         if (!uitgeslapen || !zelf || zelf->m_zichtbaar || !zelf->m_panel)
             co_return;
+        zelf->m_opScherm = false;
         zelf->m_panel->verberg();
     });
 }
@@ -127,17 +155,22 @@ void CallerPanelController::verberg()
 std::optional<Scherm> CallerPanelController::eigenScherm(QPoint plek) const
 {
     // The middle of the card's top edge: where the user holds it to drag.
-    return m_d.schermen->met(plek + QPoint(rand + KaartMaat::breedte / 2, rand));
+    return m_d.schermen->met(plek + QPoint(rand + KaartMaat::breedte / 2, m_state.boven()));
 }
 
-int CallerPanelController::hoogteOp(const Scherm& scherm, int top) const
+QRect CallerPanelController::frameOp(const Scherm& scherm, QPoint plek, int boven)
 {
     // The card keeps the screen margin from the bottom of the visible area;
-    // a taller card scrolls inside the panel.
+    // a taller card scrolls inside the panel. The margin below the card
+    // stops at the visible area's edge, as the one above does at the top:
+    // a window manager moves a window that reaches beyond the screen.
     const QRect& vf = scherm.beschikbaar;
-    const int ruimte = vf.y() + vf.height() - schermMarge + rand - top;
-    const int gewenst = int(m_inhoudHoogte) + 2 * rand;
-    return std::max(std::min(gewenst, ruimte), leegHoogte + 2 * rand);
+    const int kaartTop = plek.y() + boven;
+    const int kaartHoogte =
+        std::max(std::min(int(m_inhoudHoogte), vf.y() + vf.height() - schermMarge - kaartTop), leegHoogte);
+    const int onder = std::clamp(vf.y() + vf.height() - kaartTop - kaartHoogte, 0, rand);
+    m_state.zetMarges(boven, onder);
+    return QRect(plek, QSize(panelBreedte, boven + kaartHoogte + onder));
 }
 
 std::optional<QRect> CallerPanelController::doelFrame()
@@ -148,14 +181,17 @@ std::optional<QRect> CallerPanelController::doelFrame()
         if (!scherm) // its screen is gone
             zetEigenPlek(std::nullopt);
     }
-    if (!scherm)
-        scherm = m_d.schermen->onderMuis();
+    if (m_eigenPlek)
+        return frameOp(*scherm, *m_eigenPlek, m_state.boven());
+    scherm = m_d.schermen->onderMuis();
     if (!scherm)
         return std::nullopt;
+    // The card 12 inside the top right; the window's margin above it stops
+    // at the top of the visible area.
     const QRect& vf = scherm->beschikbaar;
-    const QPoint plek = m_eigenPlek.value_or(
-        QPoint(vf.x() + vf.width() - schermMarge - KaartMaat::breedte - rand, vf.y() + schermMarge - rand));
-    return QRect(plek, QSize(panelBreedte, hoogteOp(*scherm, plek.y())));
+    const QPoint kaart(vf.x() + vf.width() - schermMarge - KaartMaat::breedte, vf.y() + schermMarge);
+    const int boven = std::min(rand, kaart.y() - vf.y());
+    return frameOp(*scherm, QPoint(kaart.x() - rand, kaart.y() - boven), boven);
 }
 
 void CallerPanelController::hoogteGewijzigd(qreal hoogte)
@@ -173,7 +209,7 @@ void CallerPanelController::hoogteGewijzigd(qreal hoogte)
         scherm = m_d.schermen->onderMuis();
     if (!scherm)
         return;
-    m_panel->zetFrame(QRect(nu.left(), nu.top(), nu.width(), hoogteOp(*scherm, nu.top())));
+    m_panel->zetFrame(frameOp(*scherm, nu.topLeft(), m_state.boven()));
 }
 
 void CallerPanelController::hover(bool erin)

@@ -87,10 +87,12 @@ Q_SIGNALS:
 
 private:
     PanelVenster& maakPanel();
+    void zetOpScherm();
     // Light or dark for the window, from "weergave" and the desktop.
     void pasWeergaveToe();
     std::optional<QRect> doelFrame();
-    int hoogteOp(const Scherm& scherm, int top) const;
+    // The window at `plek` with the card `boven` below its top edge, on `scherm`.
+    QRect frameOp(const Scherm& scherm, QPoint plek, int boven);
     std::optional<Scherm> eigenScherm(QPoint plek) const;
     void hoogteGewijzigd(qreal hoogte);
     void hover(bool erin);
@@ -104,6 +106,10 @@ private:
     bool m_muisErboven = false;
     std::unique_ptr<PanelVenster> m_panel;
     bool m_zichtbaar = false;
+    // Shown, waiting for the events in hand to be handled.
+    bool m_toonGepland = false;
+    // The window is up (shown or sliding out).
+    bool m_opScherm = false;
     qreal m_inhoudHoogte = beginHoogte;
     Taak m_verbergTaak;
     std::optional<QPoint> m_eigenPlek;

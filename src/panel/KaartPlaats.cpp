@@ -38,7 +38,9 @@ void KaartPlaats::setKaart(QQmlComponent* kaart)
     polish();
 }
 
-void KaartPlaats::updatePolish()
+void KaartPlaats::updatePolish() { bijwerken(); }
+
+void KaartPlaats::bijwerken()
 {
     const QString id = m_bron && m_bron->heeftLijn() ? m_bron->id() : QString();
     if (id != m_gemaakt || m_nieuweKaart || (!m_item && !id.isEmpty())) {

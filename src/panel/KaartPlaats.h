@@ -30,6 +30,9 @@ public:
     QQmlComponent* kaart() const { return m_kaart; }
     void setKaart(QQmlComponent* kaart);
     QQuickItem* item() const { return m_item; }
+    // Brings the card up to date now rather than at the next frame: for a
+    // window about to be mapped, so that its first frame shows the card.
+    void bijwerken();
 
 Q_SIGNALS:
     void bronGewijzigd();

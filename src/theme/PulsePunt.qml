@@ -7,13 +7,14 @@ Item {
 
     property color kleur: Toon.vlak(Toon.Groen, Rol.donker)
     property bool pulseert: false
-    // Runs from 0 to 1 over and over while the dot is shown.
+    // Runs from 0 to 1 over and over while the halo is on screen.
     property real aan
 
     implicitWidth: 14
     implicitHeight: 14
 
     NumberAnimation on aan {
+        running: punt.pulseert && Beweging.opScherm(punt)
         from: 0
         to: 1
         duration: 1400

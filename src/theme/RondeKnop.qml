@@ -10,7 +10,7 @@ Knop {
     property color kleur: Stijl.opnemen
     property bool pulseert: false
     property bool uit: false
-    // Runs from 0 to 1 over and over while the button is shown.
+    // Runs from 0 to 1 over and over while the ring is on screen.
     property real golf
     // How far the button has come in (0: nothing, 1: all): it grows from
     // its centre and fades in, while its place in a row stays the same.
@@ -21,6 +21,7 @@ Knop {
     implicitHeight: 44
 
     NumberAnimation on golf {
+        running: knop.pulseert && !knop.uit && Beweging.opScherm(knop)
         from: 0
         to: 1
         duration: 1400

@@ -17,6 +17,7 @@ Item {
     implicitHeight: hoogte
 
     NumberAnimation on fase {
+        running: Beweging.opScherm(skelet)
         from: -1
         to: 1.5
         duration: 1300

@@ -56,8 +56,10 @@ class TestAppPanel : public QObject {
     }
 
     // Where the panel of a first call goes: the card 12 inside the top right
-    // corner, in a panel the margin larger on every side.
-    static QPoint rechtsBoven() { return {schermBreedte() - 12 - 440 - panelRand, 12 - panelRand}; }
+    // corner, in a panel the margin larger to the sides and below, and up to
+    // the screen's top edge, no further (a window manager moves a window
+    // that reaches above the screen).
+    static QPoint rechtsBoven() { return {schermBreedte() - 12 - 440 - panelRand, 0}; }
 
     static QByteArray ring(const QByteArray& id)
     {
@@ -200,7 +202,7 @@ private Q_SLOTS:
 
         // Held on the card's title row, then moved until the drag passes its
         // threshold and the window manager has taken the window along.
-        const QPoint vast = voor + QPoint(panelRand + 300, panelRand + 27);
+        const QPoint vast = voor + QPoint(panelRand + 300, 12 + 27);
         muisNaar(vast);
         XdoTool::vraag({QStringLiteral("mousedown"), QStringLiteral("1")});
         int heen = 0;

@@ -59,7 +59,8 @@ class TestAppSamengesteld : public QObject {
                 return !venster.isEmpty() && venster == eerder;
             },
             AppProces::limietMs));
-        kaart = venster.adjusted(panelRand, panelRand, -panelRand, -panelRand);
+        // The panel reaches up to the screen's top edge only: the card hangs 12 below it.
+        kaart = venster.adjusted(panelRand, CallerPanelController::schermMarge, -panelRand, -panelRand);
     }
 
     // The next click the white window reports.
@@ -147,7 +148,7 @@ private Q_SLOTS:
         startMetKaart(app, weergave, kaart);
         if (QTest::currentTestFailed())
             return;
-        const QRect venster = kaart.adjusted(-panelRand, -panelRand, panelRand, panelRand);
+        const QRect venster = kaart.adjusted(-panelRand, -CallerPanelController::schermMarge, panelRand, panelRand);
         const QRect opScherm = venster & QGuiApplication::primaryScreen()->geometry();
         const QImage beeld = QGuiApplication::primaryScreen()
                                  ->grabWindow(0, opScherm.x(), opScherm.y(), opScherm.width(), opScherm.height())
@@ -164,18 +165,20 @@ private Q_SLOTS:
         };
         // The shadow is there, just under the card.
         QVERIFY2(donkerte({kaart.center().x(), kaart.bottom() + 12}) >= 4, qPrintable(pad));
-        // The panel's edges that lie on the screen: white, not one step darker.
+        // The panel's edges that lie inside the screen: white, not one step
+        // darker. One on the screen's own edge (the top) cuts nothing off.
+        const QRect scherm = QGuiApplication::primaryScreen()->geometry();
         int donkerst = 0;
         for (int x = opScherm.left(); x <= opScherm.right(); ++x) {
-            if (venster.bottom() == opScherm.bottom())
+            if (venster.bottom() < scherm.bottom())
                 donkerst = std::max(donkerst, donkerte({x, venster.bottom()}));
-            if (venster.top() == opScherm.top())
+            if (venster.top() > scherm.top())
                 donkerst = std::max(donkerst, donkerte({x, venster.top()}));
         }
         for (int y = opScherm.top(); y <= opScherm.bottom(); ++y) {
-            if (venster.left() == opScherm.left())
+            if (venster.left() > scherm.left())
                 donkerst = std::max(donkerst, donkerte({venster.left(), y}));
-            if (venster.right() == opScherm.right())
+            if (venster.right() < scherm.right())
                 donkerst = std::max(donkerst, donkerte({venster.right(), y}));
         }
         QVERIFY2(donkerst == 0,

@@ -2,6 +2,7 @@
 #include "base/Klok.h"
 #include "base/Taak.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +93,45 @@ private Q_SLOTS:
         QTimer::singleShot(10, [token] { token->annuleer(); });
         QTRY_VERIFY_WITH_TIMEOUT(klaar, 5000);
         QVERIFY(!volledig);
+    }
+
+    // Waits longer than Qt's timer holds (an int of milliseconds) neither fire
+    // early nor wrap around: 2^32 + 50 ms once fired after 50 ms.
+    void langeWachtVuurtNietVroeg_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("just over the int") << qint64(2'147'484'000);
+        QTest::newRow("wraps to 50 ms") << (qint64(1) << 32) + 50;
+    }
+    void langeWachtVuurtNietVroeg()
+    {
+        QFETCH(qint64, ms);
+        SysteemKlok klok;
+        bool gevuurd = false;
+        const quint64 id = klok.plan(Klok::Duur(ms), [&] { gevuurd = true; });
+        // Long enough for a wrapped or negative interval to have fired.
+        bool kort = false;
+        klok.plan(300ms, [&] { kort = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(kort, 10000);
+        QVERIFY(!gevuurd);
+        klok.schrap(id);
+    }
+
+    // The stepping itself, with steps of 20 ms: a wait of 150 ms takes several
+    // steps and ends no sooner than asked; a cancelled one never fires.
+    void wachtInStappen()
+    {
+        SysteemKlok klok(20);
+        QElapsedTimer t;
+        t.start();
+        qint64 na = -1;
+        bool geschrapt = false;
+        klok.plan(150ms, [&] { na = t.elapsed(); });
+        const quint64 weg = klok.plan(100ms, [&] { geschrapt = true; });
+        klok.plan(50ms, [&] { klok.schrap(weg); });
+        QTRY_VERIFY_WITH_TIMEOUT(na >= 0, 10000);
+        QVERIFY2(na >= 150, qPrintable(QString::number(na)));
+        QVERIFY(!geschrapt);
     }
 
     void taakVervangenAnnuleertDeVorige()

@@ -195,6 +195,37 @@ private Q_SLOTS:
         QCOMPARE(o.lookup.runs.size(), script.count(QLatin1String("ring")));
     }
 
+    // Calls read together (a backlog in one write) sound once, after the
+    // read; a call already over by then makes no sound.
+    void eenLeesbeurtKlinktHooguitEenKeer_data()
+    {
+        QTest::addColumn<int>("gesprekken");
+        QTest::addColumn<bool>("beeindigd");
+        QTest::addColumn<int>("tinks");
+
+        QTest::newRow("1,000 answered") << 1000 << false << 1;
+        QTest::newRow("1,000 answered and ended") << 1000 << true << 0;
+        QTest::newRow("one call over before it was read") << 1 << true << 0;
+    }
+    void eenLeesbeurtKlinktHooguitEenKeer()
+    {
+        QFETCH(int, gesprekken);
+        QFETCH(bool, beeindigd);
+        QFETCH(int, tinks);
+        LogVanger log;
+        Opstelling o;
+        for (int i = 0; i < gesprekken; ++i) {
+            const QString id = QStringLiteral("b%1").arg(i);
+            o.cc->verwerk(E::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+            o.cc->verwerk(E::Answered{id});
+            if (beeindigd)
+                o.cc->verwerk(E::Ended{id});
+        }
+        QCOMPARE(o.geluid.gespeeld.size(), 0);
+        o.klok.vooruit(1s);
+        QCOMPARE(o.geluid.gespeeld.size(), tinks);
+    }
+
     void logregelsVanEenGesprek()
     {
         LogVanger log;

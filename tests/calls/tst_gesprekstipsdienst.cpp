@@ -4,6 +4,7 @@
 #include "calls/CallCenter.h"
 #include "calls/GespreksTipsDienst.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QTest>
 
@@ -35,6 +36,8 @@ struct Opstelling : ClientOpstelling {
     void belMetGesprek(const QString& lijn, const QString& gesprek, std::chrono::seconds geleden)
     {
         cc->verwerk(ElevateEvent::Ringing{lijn, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+        // The lookup starts once the events read together are handled.
+        QCoreApplication::processEvents();
         CallerProfile p = cc->lijnen()[lijn].profiel;
         Gesprek g;
         g.id = gesprek;

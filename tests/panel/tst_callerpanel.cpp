@@ -32,8 +32,11 @@ QList<Scherm> schermen(const QString& tekst)
 const QString scherm1440 = QStringLiteral("0,0,1440,875/0,0,1440,875");
 
 constexpr int panelRand = CallerPanelController::rand;
-// The panel's frame around a card at `kaart`: the margin larger on every side.
-QRect rondom(const QRect& kaart) { return kaart.adjusted(-panelRand, -panelRand, panelRand, panelRand); }
+constexpr int marge = CallerPanelController::schermMarge;
+// The panel's frame around a card at its default place, 12 below the top of
+// the visible area: the margin larger left, right and below (`onder`, less
+// where the visible area ends), and up to the top of the visible area only.
+QRect rondom(const QRect& kaart, int onder = panelRand) { return kaart.adjusted(-panelRand, -marge, panelRand, onder); }
 // A and B side by side; B is smaller and has a dock at the bottom.
 const QString schermenAB = QStringLiteral("0,0,1920,1080/0,0,1920,1080; 1920,0,1280,1024/1920,0,1280,984");
 
@@ -69,9 +72,11 @@ struct Opstelling : NepCentrum {
             cc->zetPanel(panel.get());
     }
 
+    // Shown once the events in hand are handled, slid in a turn later.
     void toonEnSchuifIn()
     {
         panel->toon();
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     void verbergHelemaal()
@@ -109,9 +114,9 @@ private Q_SLOTS:
         QTest::newRow("pointer on no screen: the main screen")
             << schermenAB << 1 << QPoint(9000, 9000) << 0.0 << rondom(QRect(2748, 12, 440, 300));
         QTest::newRow("taller than the visible area: capped, the card scrolls")
-            << scherm1440 << 0 << QPoint(700, 400) << 2000.0 << rondom(QRect(988, 12, 440, 851));
+            << scherm1440 << 0 << QPoint(700, 400) << 2000.0 << rondom(QRect(988, 12, 440, 851), marge);
         QTest::newRow("the cap of the smaller second screen")
-            << schermenAB << 0 << QPoint(2500, 600) << 2000.0 << rondom(QRect(2748, 12, 440, 960));
+            << schermenAB << 0 << QPoint(2500, 600) << 2000.0 << rondom(QRect(2748, 12, 440, 960), marge);
         QTest::newRow("no line: the empty area")
             << scherm1440 << 0 << QPoint(700, 400) << 20.0 << rondom(QRect(988, 12, 440, 20));
     }
@@ -148,18 +153,21 @@ private Q_SLOTS:
         QVERIFY(!o.panel->state().ingeschoven());
     }
 
-    // Shown, slid in a turn later, slid out, ordered out 0.3 s after.
+    // Shown once the events in hand are handled, slid in after the window
+    // is up, slid out, ordered out 0.3 s after.
     void levensloop()
     {
         Opstelling o(schermenAB);
         QSignalSpy zichtbaar(o.panel.get(), &CallerPanelController::zichtbaarGewijzigd);
+        std::optional<bool> vensterBijInschuiven;
+        QObject::connect(&o.panel->state(), &PanelState::ingeschovenGewijzigd, &o.panel->state(),
+                         [&] { vensterBijInschuiven = o.venster->zichtbaar; });
         o.panel->toon();
         QCOMPARE(o.vensters, 1);
         QVERIFY(o.panel->zichtbaar());
-        QVERIFY(o.venster->zichtbaar);
-        QVERIFY2(!o.panel->state().ingeschoven(), "the window is on screen before the card slides in");
-        QCoreApplication::processEvents();
-        QVERIFY(o.panel->state().ingeschoven());
+        QVERIFY(!o.venster->zichtbaar);
+        QTRY_VERIFY(o.panel->state().ingeschoven());
+        QCOMPARE(vensterBijInschuiven, std::optional<bool>(true));
 
         // Shown again: to the front only, not moved to the pointer's new screen.
         const QRect plek = o.venster->huidig;
@@ -184,6 +192,38 @@ private Q_SLOTS:
         o.toonEnSchuifIn();
         QCOMPARE(o.venster->huidig, rondom(QRect(2748, 12, 440, 300)));
         QCOMPARE(o.vensters, 1);
+    }
+
+    // Calls read together: the window goes up at most once, for the line
+    // still shown once they are all handled; a line over by then never
+    // puts it up.
+    void eenLeesbeurtZetHetVensterHooguitEenKeerOp_data()
+    {
+        QTest::addColumn<bool>("laatsteOpgenomen");
+        QTest::addColumn<int>("opScherm");
+        QTest::newRow("1,000 rung and ended") << false << 0;
+        QTest::newRow("the last one answered") << true << 1;
+    }
+    void eenLeesbeurtZetHetVensterHooguitEenKeerOp()
+    {
+        QFETCH(bool, laatsteOpgenomen);
+        QFETCH(int, opScherm);
+        Opstelling o(scherm1440, true);
+        for (int i = 0; i < 1000; ++i) {
+            const QString id = QStringLiteral("b%1").arg(i);
+            o.cc->verwerk(ElevateEvent::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+            if (laatsteOpgenomen && i == 999)
+                o.cc->verwerk(ElevateEvent::Answered{id});
+            else
+                o.cc->verwerk(ElevateEvent::Ended{id});
+        }
+        QCOMPARE(o.venster->naarVoren_, 0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(o.venster->naarVoren_, opScherm);
+        QCOMPARE(o.venster->zichtbaar, bool(opScherm));
+        QCOMPARE(o.panel->state().ingeschoven(), bool(opScherm));
+        QCOMPARE(o.panel->zichtbaar(), bool(opScherm));
     }
 
     void toonTijdensUitschuiven()
@@ -213,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("grows") << QList<qreal>{500} << 500;
         QTest::newRow("shrinks again") << QList<qreal>{500, 120} << 120;
         QTest::newRow("capped by the visible area") << QList<qreal>{2000} << 851;
+        QTest::newRow("just not capped: the margin below stops at the bottom") << QList<qreal>{840} << 840;
         QTest::newRow("the line went away: the empty area") << QList<qreal>{20} << 20;
     }
     void hoogteVolgen()
@@ -223,7 +264,10 @@ private Q_SLOTS:
         o.toonEnSchuifIn();
         for (qreal h : meldingen)
             o.venster->kaartHoogte(h);
-        QCOMPARE(o.venster->huidig, rondom(QRect(988, 12, 440, hoogte)));
+        // The visible area ends at 875.
+        QCOMPARE(o.venster->huidig, rondom(QRect(988, 12, 440, hoogte), std::min(panelRand, 875 - 12 - hoogte)));
+        QCOMPARE(o.panel->state().boven(), marge);
+        QCOMPARE(o.panel->state().onder(), o.venster->huidig.height() - marge - hoogte);
     }
 
     void hoogteVolgtOokVerborgen()
@@ -232,7 +276,7 @@ private Q_SLOTS:
         o.toonEnSchuifIn();
         o.verbergHelemaal();
         o.venster->kaartHoogte(500);
-        QCOMPARE(o.venster->huidig.height(), 500 + 2 * panelRand);
+        QCOMPARE(o.venster->huidig.height(), marge + 500 + panelRand);
         o.toonEnSchuifIn();
         QCOMPARE(o.venster->huidig, rondom(QRect(988, 12, 440, 500)));
     }
@@ -243,18 +287,18 @@ private Q_SLOTS:
         Opstelling o(schermenAB);
         QSignalSpy plek(o.panel.get(), &CallerPanelController::eigenPlekGewijzigd);
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig.topLeft(), QPoint(1920 - 12 - 440 - panelRand, 12 - panelRand));
+        QCOMPARE(o.venster->huidig.topLeft(), QPoint(1920 - 12 - 440 - panelRand, 0));
 
         o.venster->sleepNaar(QPoint(2000, 100));
         QCOMPARE(o.panel->eigenPlek(), QPoint(2000, 100));
         QVERIFY(o.panel->heeftEigenPlek());
 
         // The pointer stays on A; the panel comes back on B where it was left,
-        // with the height cap of B (984 - 12 + the margin - 100), not of A.
+        // with the height cap of B (down to its visible area's bottom, 984), not of A.
         o.verbergHelemaal();
         o.venster->kaartHoogte(2000);
         o.toonEnSchuifIn();
-        QCOMPARE(o.venster->huidig, QRect(2000, 100, CallerPanelController::panelBreedte, 984 - 12 + panelRand - 100));
+        QCOMPARE(o.venster->huidig, QRect(2000, 100, CallerPanelController::panelBreedte, 984 - 100));
 
         // B is unplugged: the place is forgotten, the panel opens on A.
         o.verbergHelemaal();

@@ -57,8 +57,12 @@ private Q_SLOTS:
         QCOMPARE(o.plaats->implicitHeight(), 0);
 
         // A backlog read at once: every call rings, is answered and ends.
-        for (int i = 0; i < 200; ++i)
-            o.c.speel(QStringLiteral("ring b%1; answer b%1; end b%1").arg(i));
+        for (int i = 0; i < 200; ++i) {
+            const QString id = QStringLiteral("b%1").arg(i);
+            o.c.cc->verwerk(ElevateEvent::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+            o.c.cc->verwerk(ElevateEvent::Answered{id});
+            o.c.cc->verwerk(ElevateEvent::Ended{id});
+        }
         QCOMPARE(o.gemaakt(), 0);
         QVERIFY(o.teken());
         QCOMPARE(o.gemaakt(), 1);
@@ -76,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(o.kaartLijn(), QStringLiteral("a"));
 
         // The same line, changed: the same card, told at the next frame.
-        o.c.speel(QStringLiteral("answer a"));
+        o.c.cc->verwerk(ElevateEvent::Answered{QStringLiteral("a")});
         QCOMPARE(eerste->property("lijn").value<Lijn>().staat, Lijn::Staat::overgaan);
         QVERIFY(o.teken());
         QCOMPARE(o.plaats->item(), eerste.data());

@@ -60,8 +60,10 @@ private Q_SLOTS:
 
         // Without a compositor: opaque in the card colour, cut to the card.
         QCOMPARE(o.venster->color(), Rol::bgDefault.licht);
+        // The window's margin above the card stops at the screen's top.
+        o.state.zetMarges(CallerPanelController::schermMarge, CallerPanelController::rand);
         o.state.zetIngeschoven(true);
-        const QRect kaart(CallerPanelController::rand, CallerPanelController::rand, 440, 20);
+        const QRect kaart(CallerPanelController::rand, CallerPanelController::schermMarge, 440, 20);
         QTRY_COMPARE(o.venster->mask().boundingRect(), kaart);
         QVERIFY2(!o.venster->mask().contains(kaart.topLeft()), "rounded corners");
         QVERIFY(o.venster->mask().contains(kaart.center()));

@@ -1,5 +1,7 @@
 #include "NepCentrum.h"
 
+#include <QCoreApplication>
+
 using E = ElevateEvent;
 
 CallCenter& NepCentrum::maak(PanelBediening* panel)
@@ -36,5 +38,8 @@ void NepCentrum::speel(const QString& script, const std::function<bool(const QSt
             cc->verwerk(E::Sneltoets{QStringLiteral("CommandOrControl+Shift+") + id, true});
         else if (!anders || !anders(w))
             qFatal("unknown step %s", qPrintable(doe));
+        // Each step is one read of the sources: what waits for the end of a
+        // read (a sound) happens before the next.
+        QCoreApplication::processEvents();
     }
 }

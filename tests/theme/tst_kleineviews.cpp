@@ -4,7 +4,10 @@
 
 #include "ZonderScherm.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 class TestKleineViews : public QObject {
@@ -145,6 +148,60 @@ private Q_SLOTS:
         // Left of the disc (which starts 10 points in), where the ring is by now (7.5).
         const QColor naast = beeld.beeld.pixelColor(15, 2 * 32);
         QCOMPARE(naast.green() > naast.red() + 10, ring);
+    }
+
+    // An endless animation runs only while its item is visible on a shown
+    // window, and only while it shows anything.
+    void eindelozeAnimatieAlleenOpScherm_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariantMap>("eigenschappen");
+        QTest::addColumn<bool>("loopt");
+        QTest::newRow("Skelet") << "Skelet" << QVariantMap{{"breedte", 80}} << true;
+        QTest::newRow("PulsePunt pulsing") << "PulsePunt" << QVariantMap{{"pulseert", true}} << true;
+        QTest::newRow("PulsePunt still") << "PulsePunt" << QVariantMap{{"pulseert", false}} << false;
+        QTest::newRow("RondeKnop pulsing")
+            << "RondeKnop" << QVariantMap{{"pulseert", true}, {"icon", "phone.fill"}} << true;
+        QTest::newRow("RondeKnop still") << "RondeKnop" << QVariantMap{{"icon", "phone.fill"}} << false;
+        QTest::newRow("RondeKnop off") << "RondeKnop"
+                                       << QVariantMap{{"pulseert", true}, {"uit", true}, {"icon", "phone.fill"}}
+                                       << false;
+    }
+    void eindelozeAnimatieAlleenOpScherm()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariantMap, eigenschappen);
+        QFETCH(bool, loopt);
+        auto opstelling = m_afdrukker.stelOp({.type = type, .eigenschappen = eigenschappen, .maat = QSizeF(80, 44)});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        // Pictures run every animation; the app's own rule holds otherwise.
+        QQmlComponent lees(qmlEngine(opstelling->item()));
+        lees.setData("import QtQml\nimport VelmorCall.Theme\nQtObject { property QtObject b: Beweging }\n", QUrl());
+        std::unique_ptr<QObject> lezer(lees.create());
+        QVERIFY2(lezer, qPrintable(lees.errorString()));
+        auto* beweging = lezer->property("b").value<QObject*>();
+        QVERIFY(beweging);
+        beweging->setProperty("altijd", false);
+        auto terug = qScopeGuard([beweging] { beweging->setProperty("altijd", true); });
+        QObject* animatie = nullptr;
+        for (QObject* kind : opstelling->item()->findChildren<QObject*>())
+            if (QByteArray(kind->metaObject()->className()).contains("Animation"))
+                animatie = kind;
+        QVERIFY(animatie);
+        const auto lopend = [animatie] { return animatie->property("running").toBool(); };
+        QCOMPARE(lopend(), loopt);
+        if (!loopt)
+            return;
+        opstelling->venster()->hide();
+        QVERIFY2(!lopend(), "the window is hidden");
+        opstelling->venster()->show();
+        QVERIFY(lopend());
+        opstelling->item()->setVisible(false);
+        QVERIFY2(!lopend(), "the item is hidden");
+        opstelling->item()->setVisible(true);
+        QVERIFY(lopend());
+        opstelling->item()->setParentItem(nullptr);
+        QVERIFY2(!lopend(), "the item left the window");
     }
 
     // The blur keeps the shadow's weight, spreads it evenly and not far.

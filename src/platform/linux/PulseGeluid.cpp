@@ -1,11 +1,16 @@
 #include "platform/Geluid.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QThreadPool>
 #include <QtEndian>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,37 +51,83 @@ Pcm leesWav(const QByteArray& wav)
     return pcm;
 }
 
+void speelAf(const Pcm& pcm)
+{
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.channels = quint8(pcm.kanalen);
+    spec.rate = quint32(pcm.rate);
+    int fout = 0;
+    pa_simple* s =
+        pa_simple_new(nullptr, "Velmor Call", PA_STREAM_PLAYBACK, nullptr, "melding", &spec, nullptr, nullptr, &fout);
+    if (!s)
+        return;
+    if (pa_simple_write(s, pcm.data.constData(), size_t(pcm.data.size()), &fout) == 0)
+        pa_simple_drain(s, &fout);
+    pa_simple_free(s);
+}
+
+// One sound plays at a time and at most one waits behind it: a newer one
+// takes the waiting one's place, so a burst of calls never queues a sound
+// per call. Each sound is read once and shared by every play.
 class PulseGeluid final : public Geluid {
 public:
     void speel(const QString& naam) override
     {
-        QFile f(QStringLiteral(":/velmor/sounds/%1.wav").arg(naam.toLower()));
-        if (!f.open(QIODevice::ReadOnly))
+        const auto pcm = laad(naam);
+        if (!pcm)
             return;
-        Pcm pcm = leesWav(f.readAll());
-        if (pcm.data.isEmpty())
-            return;
-        QThreadPool::globalInstance()->start([pcm = std::move(pcm)] {
-            pa_sample_spec spec{};
-            spec.format = PA_SAMPLE_S16LE;
-            spec.channels = quint8(pcm.kanalen);
-            spec.rate = quint32(pcm.rate);
-            int fout = 0;
-            pa_simple* s = pa_simple_new(nullptr, "Velmor Call", PA_STREAM_PLAYBACK, nullptr, "melding", &spec, nullptr,
-                                         nullptr, &fout);
-            if (!s)
+        {
+            QMutexLocker slot(&m_slot);
+            if (m_speelt) {
+                m_wachtend = pcm;
                 return;
-            if (pa_simple_write(s, pcm.data.constData(), size_t(pcm.data.size()), &fout) == 0)
-                pa_simple_drain(s, &fout);
-            pa_simple_free(s);
+            }
+            m_speelt = true;
+        }
+        QThreadPool::globalInstance()->start([this, pcm] {
+            auto nu = pcm;
+            for (;;) {
+                speelAf(*nu);
+                QMutexLocker slot(&m_slot);
+                if (!m_wachtend) {
+                    m_speelt = false;
+                    return;
+                }
+                nu = std::exchange(m_wachtend, nullptr);
+            }
         });
     }
+
+private:
+    // On the GUI thread only; a sound that cannot be read is remembered as none.
+    std::shared_ptr<const Pcm> laad(const QString& naam)
+    {
+        const QString sleutel = naam.toLower();
+        if (auto it = m_geladen.constFind(sleutel); it != m_geladen.constEnd())
+            return *it;
+        std::shared_ptr<const Pcm> pcm;
+        QFile f(QStringLiteral(":/velmor/sounds/%1.wav").arg(sleutel));
+        if (f.open(QIODevice::ReadOnly)) {
+            Pcm gelezen = leesWav(f.readAll());
+            if (!gelezen.data.isEmpty())
+                pcm = std::make_shared<const Pcm>(std::move(gelezen));
+        }
+        m_geladen.insert(sleutel, pcm);
+        return pcm;
+    }
+
+    QHash<QString, std::shared_ptr<const Pcm>> m_geladen;
+    QMutex m_slot;
+    bool m_speelt = false;
+    std::shared_ptr<const Pcm> m_wachtend;
 };
 
 } // namespace
 
 Geluid& Geluid::systeem()
 {
-    static PulseGeluid geluid;
-    return geluid;
+    // Never destroyed: a play still running at exit keeps using it.
+    static auto* geluid = new PulseGeluid;
+    return *geluid;
 }
