@@ -1,6 +1,7 @@
 #include "KaartVoorbeelden.h"
 #include "NepCentrum.h"
 #include "ZonderScherm.h"
+#include "theme/Toon.h"
 
 #include <QJSValue>
 #include <QQuickWindow>
@@ -344,6 +345,39 @@ private Q_SLOTS:
         QCOMPARE(rijTeksten().size(), 7);
         QVERIFY2(Afdrukker::zichtbareTeksten(kaart).contains(QStringLiteral("Nog eens, met een ander woord.")),
                  qPrintable(Afdrukker::zichtbareTeksten(kaart).join("|")));
+    }
+
+    void letOpRand_data()
+    {
+        QTest::addColumn<bool>("donker");
+        QTest::newRow("licht") << false;
+        QTest::newRow("donker") << true;
+    }
+    // The amber edge of a "Let op" tip lies over the tip's own yellow, not
+    // over what is behind the tip.
+    void letOpRand()
+    {
+        QFETCH(bool, donker);
+        const Tip tip{.id = QStringLiteral("t"), .soort = Tip::Soort::letOp, .tekst = QStringLiteral("Let hierop.")};
+        const auto afdruk = m_afdrukker->maak({.type = QStringLiteral("TipRij"),
+                                               .eigenschappen = {{QStringLiteral("tip"), QVariant::fromValue(tip)}},
+                                               .donker = donker,
+                                               .maat = QSizeF(300, 60),
+                                               .achtergrond = Qt::white});
+        QVERIFY2(afdruk.fout.isEmpty(), qPrintable(afdruk.fout));
+        // The translucent yellow on white, and the amber at 30 % over that.
+        const QColor amber = Toon::vlak(Toon::geel, donker);
+        const auto over = [](const QColor& onder, const QColor& boven, qreal alfa) {
+            const auto meng = [alfa](qreal o, qreal b) { return float((1 - alfa) * o + alfa * b); };
+            return QColor::fromRgbF(meng(onder.redF(), boven.redF()), meng(onder.greenF(), boven.greenF()),
+                                    meng(onder.blueF(), boven.blueF()));
+        };
+        const QColor vulling = over(Qt::white, amber, Toon::zacht(Toon::geel, donker).alphaF());
+        const QColor verwacht = over(vulling, amber, 0.3);
+        const QColor rand = afdruk.beeld.pixelColor(0, afdruk.beeld.height() / 2);
+        for (const auto& [r, v] : {std::pair{rand.red(), verwacht.red()}, std::pair{rand.green(), verwacht.green()},
+                                   std::pair{rand.blue(), verwacht.blue()}})
+            QVERIFY2(std::abs(r - v) <= 4, qPrintable(rand.name() + QStringLiteral(", not ") + verwacht.name()));
     }
 
     void tipsStaanApart_data()
