@@ -1,6 +1,7 @@
 #include "KaartVoorbeelden.h"
 #include "NepCentrum.h"
 #include "ZonderScherm.h"
+#include "card/KaartRegels.h"
 #include "theme/Toon.h"
 
 #include <QJSValue>
@@ -345,6 +346,43 @@ private Q_SLOTS:
         QCOMPARE(rijTeksten().size(), 7);
         QVERIFY2(Afdrukker::zichtbareTeksten(kaart).contains(QStringLiteral("Nog eens, met een ander woord.")),
                  qPrintable(Afdrukker::zichtbareTeksten(kaart).join("|")));
+    }
+
+    // A summary, a turn, a field, a tip and a name of megabytes: the card
+    // lays out their start, ending in "…", and draws at once.
+    void langeTeksten()
+    {
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-in-gesprek-opname"));
+        const QString lang = QStringLiteral("Begin van de tekst ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
+        CallerProfile& p = voorbeeld.lijn.profiel;
+        p.gesprekken.first().samenvatting = lang;
+        p.details->gesprek = p.gesprekken.first();
+        p.details->transcript.first().tekst = lang;
+        p.crm.append(Veld{QStringLiteral("notitie"), lang, Veld::crm});
+        voorbeeld.lijn.groep = lang;
+        voorbeeld.lijn.tips = {Tip{.id = QStringLiteral("t"), .soort = Tip::Soort::info, .tekst = lang}};
+        voorbeeld.meer.insert(QStringLiteral("toonTranscript"), true);
+        voorbeeld.meer.insert(QStringLiteral("alleVelden"), true);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QSignalSpy frame(opstelling->venster(), &QQuickWindow::frameSwapped);
+        opstelling->venster()->update();
+        QVERIFY(frame.wait(10000));
+
+        int lange = 0;
+        const std::function<void(QQuickItem*)> loop = [&](QQuickItem* item) {
+            const QString t = item->property("text").toString();
+            QVERIFY2(t.size() <= KaartRegels::alineaMax + 2, qPrintable(QString::number(t.size())));
+            if (t.startsWith(QStringLiteral("Begin van de tekst xxx"))) {
+                QVERIFY2(t.endsWith(QChar(0x2026)), qPrintable(t.right(10)));
+                ++lange;
+            }
+            for (QQuickItem* kind : item->childItems())
+                loop(kind);
+        };
+        loop(opstelling->item());
+        // The summary, the turn, the field, the tip and the group badge.
+        QCOMPARE(lange, 5);
     }
 
     void letOpRand_data()
