@@ -23,7 +23,8 @@ ColumnLayout {
                                                uitgaand.visible ? uitgaand.implicitWidth : 0,
                                                groep.visible ? groep.implicitWidth : 0,
                                                gekozen.visible ? gekozen.implicitWidth : 0]
-        readonly property int badges: gewenst.filter(w => w > 0).length
+        readonly property int badges: (opname.visible ? 1 : 0) + (uitgaand.visible ? 1 : 0) + (groep.visible ? 1 : 0)
+                                      + (gekozen.visible ? 1 : 0)
         // Past the pill, the two buttons and the spacing between all items
         // (the flexible space between the badges and the buttons included).
         // Of the header's width, which is known before the row is laid out:
@@ -37,8 +38,9 @@ ColumnLayout {
         spacing: 8
 
         component KopBadge: Badge {
-            required property int plek
-            Layout.preferredWidth: statusRij.breedtes[plek]
+            // Its share of the row.
+            required property real breedte
+            Layout.preferredWidth: breedte
             Layout.maximumWidth: implicitWidth
         }
 
@@ -49,7 +51,7 @@ ColumnLayout {
         }
         KopBadge {
             id: opname
-            plek: 0
+            breedte: statusRij.breedtes[0]
             visible: kop.bed.opgenomen
             tekst: "Opname"
             kleur: Toon.Rood
@@ -62,7 +64,7 @@ ColumnLayout {
         }
         KopBadge {
             id: uitgaand
-            plek: 1
+            breedte: statusRij.breedtes[1]
             visible: kop.lijn.uitgaand
             tekst: "Uitgaand"
             icon: "phone.arrow.up.right"
@@ -70,7 +72,7 @@ ColumnLayout {
         }
         KopBadge {
             id: groep
-            plek: 2
+            breedte: statusRij.breedtes[2]
             visible: kop.lijn.groep !== ""
             tekst: KaartRegels.regel(kop.lijn.groep)
             icon: "person.3.fill"
@@ -78,7 +80,7 @@ ColumnLayout {
         }
         KopBadge {
             id: gekozen
-            plek: 3
+            breedte: statusRij.breedtes[3]
             visible: kop.lijn.gekozen !== ""
             tekst: KaartRegels.regel(kop.lijn.gekozen)
             icon: "phone.arrow.down.left"
