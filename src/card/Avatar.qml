@@ -16,8 +16,12 @@ Item {
         anchors.fill: parent
         radius: width / 2
         color: avatar.initialen !== "" ? Rol.oranjeZacht : Rol.bgAccented
-        border.width: avatar.initialen !== "" ? 1 : 0
-        border.color: Qt.rgba(Rol.tekstOranje.r, Rol.tekstOranje.g, Rol.tekstOranje.b, 0.14)
+
+        Binnenrand {
+            visible: avatar.initialen !== ""
+            radius: width / 2
+            kleur: Qt.rgba(Rol.tekstOranje.r, Rol.tekstOranje.g, Rol.tekstOranje.b, 0.14)
+        }
     }
     Text {
         anchors.centerIn: parent

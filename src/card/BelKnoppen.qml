@@ -25,6 +25,8 @@ Row {
         uit: belKnop.bed.bezig !== ""
         onClicked: belKnop.bed.bedien(belKnop.actie)
         onVisibleChanged: if (belKnop.visible) komIn.restart()
+        // Under its own button, else above it: beside it stands the other.
+        hulpKanten: ["onder", "boven"]
 
         NumberAnimation {
             id: komIn
@@ -40,9 +42,6 @@ Row {
     BelKnop {
         actie: "weigeren"
         bed: knoppen.bed
-        // Below the pair, else beside it, low, away from the caller's name.
-        hulpAnker: knoppen
-        hulpKanten: ["onder", "links", "boven"]
         icon: "phone.down.fill"
         kleur: Toon.vlak(Toon.Rood, Rol.donker)
         help: "Weigeren"
@@ -50,9 +49,6 @@ Row {
     BelKnop {
         actie: "opnemen"
         bed: knoppen.bed
-        // Below the pair, else beside it, low, away from the caller's name.
-        hulpAnker: knoppen
-        hulpKanten: ["onder", "links", "boven"]
         icon: "phone.fill"
         kleur: Stijl.opnemen
         help: "Opnemen"
@@ -61,9 +57,6 @@ Row {
     BelKnop {
         actie: "ophangen"
         bed: knoppen.bed
-        // Below the pair, else beside it, low, away from the caller's name.
-        hulpAnker: knoppen
-        hulpKanten: ["onder", "links", "boven"]
         icon: "phone.down.fill"
         kleur: Toon.vlak(Toon.Rood, Rol.donker)
         help: "Ophangen"

@@ -25,7 +25,7 @@ Item {
             id: spreker
             anchors.left: bubbel.beller ? parent.left : undefined
             anchors.right: bubbel.beller ? undefined : parent.right
-            text: KaartRegels.spreker(bubbel.beurt)
+            text: KaartRegels.regel(KaartRegels.spreker(bubbel.beurt))
             font: Geist.font(11, Gewicht.W500)
             color: Rol.tekstDimmed
             textFormat: Text.PlainText
@@ -43,7 +43,7 @@ Item {
                 x: 10
                 y: 6
                 width: parent.width - 20
-                text: bubbel.beurt.tekst
+                text: KaartRegels.alinea(bubbel.beurt.tekst)
                 font: Geist.font(12.5, Gewicht.W400)
             }
         }

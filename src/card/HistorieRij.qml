@@ -15,7 +15,7 @@ Knop {
     property bool rondBoven: false
     property bool rondOnder: false
 
-    help: KaartRegels.historieHulp(gesprek)
+    help: KaartRegels.regel(KaartRegels.historieHulp(gesprek))
     implicitHeight: inhoud.implicitHeight + 16
     Accessible.name: titel.text
 
@@ -60,7 +60,7 @@ Knop {
             Text {
                 id: titel
                 Layout.fillWidth: true
-                text: KaartRegels.historieTitel(rij.gesprek)
+                text: KaartRegels.regel(KaartRegels.historieTitel(rij.gesprek))
                 font: Geist.font(13, Gewicht.W500)
                 color: Rol.tekst
                 elide: Text.ElideRight
@@ -69,7 +69,7 @@ Knop {
             }
             Text {
                 Layout.fillWidth: true
-                text: KaartRegels.historieSub(rij.gesprek)
+                text: KaartRegels.regel(KaartRegels.historieSub(rij.gesprek))
                 font: Geist.font(12, Gewicht.W400)
                 color: Rol.tekstDimmed
                 elide: Text.ElideRight

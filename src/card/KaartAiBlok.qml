@@ -12,9 +12,9 @@ Item {
 
     required property KaartInhoud inhoud
     readonly property var gesprek: inhoud.laatste
-    readonly property string samenvatting: gesprek ? gesprek.samenvatting : ""
-    readonly property string intentie: gesprek ? gesprek.intentie : ""
-    readonly property string uitkomst: gesprek ? gesprek.uitkomst : ""
+    readonly property string samenvatting: gesprek ? KaartRegels.alinea(gesprek.samenvatting) : ""
+    readonly property string intentie: gesprek ? KaartRegels.alinea(gesprek.intentie) : ""
+    readonly property string uitkomst: gesprek ? KaartRegels.alinea(gesprek.uitkomst) : ""
 
     implicitHeight: kader.implicitHeight
 
@@ -69,7 +69,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
-                    text: blok.inhoud.aiKop
+                    text: KaartRegels.regel(blok.inhoud.aiKop)
                     font: Geist.font(13, Gewicht.W550)
                     color: Rol.tekstMuted
                     elide: Text.ElideRight
@@ -135,7 +135,7 @@ Item {
                     Text {
                         required property string modelData
                         Layout.fillWidth: true
-                        text: "\u201C" + modelData + "\u201D"
+                        text: "\u201C" + KaartRegels.alinea(modelData) + "\u201D"
                         font: Geist.font(13, Gewicht.W400)
                         color: Rol.tekstMuted
                         wrapMode: Text.Wrap
@@ -153,7 +153,7 @@ Item {
                     model: blok.inhoud.badges
                     Badge {
                         required property kaartBadge modelData
-                        tekst: modelData.tekst
+                        tekst: KaartRegels.regel(modelData.tekst)
                         icon: modelData.icon
                         kleur: modelData.toon
                     }

@@ -14,15 +14,44 @@ ColumnLayout {
 
     spacing: 12
 
+    // Retry and close keep the trailing edge: when the badges do not fit
+    // beside the pill, the widest give way first, ending in "…".
     RowLayout {
+        id: statusRij
+
+        readonly property list<real> gewenst: [opname.visible ? opname.implicitWidth : 0,
+                                               uitgaand.visible ? uitgaand.implicitWidth : 0,
+                                               groep.visible ? groep.implicitWidth : 0,
+                                               gekozen.visible ? gekozen.implicitWidth : 0]
+        readonly property int badges: (opname.visible ? 1 : 0) + (uitgaand.visible ? 1 : 0) + (groep.visible ? 1 : 0)
+                                      + (gekozen.visible ? 1 : 0)
+        // Past the pill, the two buttons and the spacing between all items
+        // (the flexible space between the badges and the buttons included).
+        // Of the header's width, which is known before the row is laid out:
+        // a width that changes while the row lays out its items is lost.
+        readonly property real ruimte: kop.width - pil.implicitWidth - opnieuw.implicitWidth - sluit.implicitWidth
+                                       - spacing * (badges + 3)
+        // "Opname" and "Uitgaand" stay whole while the names can give way.
+        readonly property list<real> breedtes: KaartRegels.deelRuimte(gewenst, ruimte, 44, 2)
+
         Layout.fillWidth: true
         spacing: 8
 
+        component KopBadge: Badge {
+            // Its share of the row.
+            required property real breedte
+            Layout.preferredWidth: breedte
+            Layout.maximumWidth: implicitWidth
+        }
+
         StatusPil {
+            id: pil
             lijn: kop.lijn
             bed: kop.bed
         }
-        Badge {
+        KopBadge {
+            id: opname
+            breedte: statusRij.breedtes[0]
             visible: kop.bed.opgenomen
             tekst: "Opname"
             kleur: Toon.Rood
@@ -33,21 +62,27 @@ ColumnLayout {
                 aan: opnameHover.hovered
             }
         }
-        Badge {
+        KopBadge {
+            id: uitgaand
+            breedte: statusRij.breedtes[1]
             visible: kop.lijn.uitgaand
             tekst: "Uitgaand"
             icon: "phone.arrow.up.right"
             kleur: Toon.Neutraal
         }
-        Badge {
+        KopBadge {
+            id: groep
+            breedte: statusRij.breedtes[2]
             visible: kop.lijn.groep !== ""
-            tekst: kop.lijn.groep
+            tekst: KaartRegels.regel(kop.lijn.groep)
             icon: "person.3.fill"
             kleur: Toon.Neutraal
         }
-        Badge {
+        KopBadge {
+            id: gekozen
+            breedte: statusRij.breedtes[3]
             visible: kop.lijn.gekozen !== ""
-            tekst: kop.lijn.gekozen
+            tekst: KaartRegels.regel(kop.lijn.gekozen)
             icon: "phone.arrow.down.left"
             kleur: Toon.Neutraal
             HoverHandler { id: gekozenHover }
@@ -57,22 +92,23 @@ ColumnLayout {
                 aan: gekozenHover.hovered
             }
         }
-        Item { Layout.fillWidth: true }
-        // Their help texts stand to the left of the pair: below them are
-        // the call buttons.
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+        }
+        // Each help text stands under its own button, clear of the badges.
         IconButton {
             id: opnieuw
             icon: "arrow.clockwise"
             help: "Opnieuw opzoeken"
-            hulpAnker: opnieuw
-            hulpKanten: ["links", "onder"]
+            hulpKanten: ["onder"]
             onClicked: kop.bed.zoekOpnieuw()
         }
         IconButton {
+            id: sluit
             icon: "xmark"
             help: "Sluiten"
-            hulpAnker: opnieuw
-            hulpKanten: ["links", "onder"]
+            hulpKanten: ["onder"]
             onClicked: kop.bed.sluit()
         }
     }
@@ -101,7 +137,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 // The height of the full size, also while shrunk.
                 Layout.preferredHeight: volleMaat.height
-                text: kop.bed.titel
+                text: KaartRegels.regel(kop.bed.titel)
                 font: {
                     const f = Geist.font(20, Gewicht.W600)
                     f.letterSpacing = -0.4
@@ -130,7 +166,7 @@ ColumnLayout {
                     spacing: 5
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: kop.bed.nummerTekst
+                        text: KaartRegels.regel(kop.bed.nummerTekst)
                         font: Geist.cijfers(13, Gewicht.W400)
                         color: Rol.tekstMuted
                         textFormat: Text.PlainText
@@ -163,7 +199,7 @@ ColumnLayout {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: kop.lijn.profiel.bedrijf
+                    text: KaartRegels.regel(kop.lijn.profiel.bedrijf)
                     font: Geist.font(13, Gewicht.W400)
                     color: Rol.tekstMuted
                     elide: Text.ElideRight

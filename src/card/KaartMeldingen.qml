@@ -46,7 +46,7 @@ Item {
             Text {
                 id: nietsTekst
                 Layout.fillWidth: true
-                text: blok.soort === "nietsGevonden" ? blok.inhoud.meldingTekst : ""
+                text: blok.soort === "nietsGevonden" ? KaartRegels.alinea(blok.inhoud.meldingTekst) : ""
                 font: Geist.font(13, Gewicht.W400)
                 color: Rol.tekstMuted
                 wrapMode: Text.Wrap
@@ -114,8 +114,11 @@ Item {
         implicitHeight: foutTekst.implicitHeight + 20
         radius: 8
         color: Toon.zacht(Toon.Geel, Rol.donker)
-        border.width: 1
-        border.color: Qt.rgba(blok.amber.r, blok.amber.g, blok.amber.b, 0.3)
+
+        Binnenrand {
+            radius: 8
+            kleur: Qt.rgba(blok.amber.r, blok.amber.g, blok.amber.b, 0.3)
+        }
 
         Symbool {
             x: 12
@@ -130,7 +133,7 @@ Item {
             x: 12 + 12 + 8
             y: 10
             width: parent.width - x - 12
-            text: blok.soort === "fout" ? blok.inhoud.meldingTekst : ""
+            text: blok.soort === "fout" ? KaartRegels.alinea(blok.inhoud.meldingTekst) : ""
             font: Geist.font(13, Gewicht.W400)
             color: Toon.kleur(Toon.Geel, Rol.donker)
             wrapMode: Text.Wrap

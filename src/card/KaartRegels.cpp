@@ -3,6 +3,12 @@
 #include "base/Adressen.h"
 #include "theme/Opmaak.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 namespace {
 
 bool heeftTekst(const std::optional<QString>& tekst) { return tekst && !tekst->trimmed().isEmpty(); }
@@ -17,6 +23,47 @@ QString hoofdletter(const QString& tekst)
 }
 
 } // namespace
+
+QString KaartRegels::ingekort(const QString& tekst, qsizetype max)
+{
+    if (tekst.size() <= max)
+        return tekst;
+    // Only the stretch around the cut is looked at: a text of megabytes
+    // costs no more than a short one.
+    const QString stuk = tekst.left(max + 8);
+    QTextBoundaryFinder grens(QTextBoundaryFinder::Grapheme, stuk);
+    grens.setPosition(max - 1);
+    qsizetype eind = grens.isAtBoundary() ? max - 1 : grens.toPreviousBoundary();
+    while (eind > 0 && stuk.at(eind - 1).isSpace())
+        --eind;
+    return stuk.left(std::max<qsizetype>(eind, 0)) + QChar(0x2026);
+}
+
+QList<qreal> KaartRegels::deelRuimte(const QList<qreal>& gewenst, qreal ruimte, qreal minimum, int vast)
+{
+    const QList<qreal> voor = gewenst.mid(0, vast);
+    const QList<qreal> na = gewenst.mid(vast);
+    const qreal voorBreed = std::accumulate(voor.cbegin(), voor.cend(), qreal(0));
+    const auto getoond = std::count_if(na.cbegin(), na.cend(), [](qreal w) { return w > 0; });
+    if (vast > 0 && ruimte - voorBreed >= minimum * qreal(getoond))
+        return voor + deelRuimte(na, ruimte - voorBreed, minimum);
+
+    QList<qsizetype> volgorde;
+    for (qsizetype i = 0; i < gewenst.size(); ++i)
+        if (gewenst.at(i) > 0)
+            volgorde.append(i);
+    std::stable_sort(volgorde.begin(), volgorde.end(),
+                     [&](qsizetype a, qsizetype b) { return gewenst.at(a) < gewenst.at(b); });
+    QList<qreal> uit(gewenst.size(), 0);
+    qreal over = ruimte;
+    for (qsizetype n = 0; n < volgorde.size(); ++n) {
+        const qsizetype i = volgorde.at(n);
+        const qreal deel = std::floor(over / qreal(volgorde.size() - n));
+        uit[i] = std::min(gewenst.at(i), std::max(deel, std::min(minimum, gewenst.at(i))));
+        over -= uit.at(i);
+    }
+    return uit;
+}
 
 std::optional<QString> KaartRegels::bellerNaam(const CallerProfile& profiel)
 {

@@ -48,7 +48,27 @@ public:
     static constexpr int veldenKort = 4;
     static constexpr int eerderAantal = 3;
 
+    // The most of an outside text the card lays out: of a line (a name, a
+    // badge, a question) and of a paragraph (a summary, a turn, a field's
+    // value, a tip). Laying out text costs the GUI thread more than linear
+    // time, and a card shows no more than this anyway.
+    static constexpr qsizetype regelMax = 160;
+    static constexpr qsizetype alineaMax = 2000;
+
     enum class Melding { geen, nietsGevonden, koppel, fout };
+
+    // The widths of labels side by side in `ruimte` (0 wanted: not shown):
+    // each its own width when all fit; else the widest give way first, to
+    // an equal share of what the narrower leave, in whole points and never
+    // below `minimum`. The first `vast` keep their width while the others
+    // can have `minimum` each.
+    Q_INVOKABLE static QList<qreal> deelRuimte(const QList<qreal>& gewenst, qreal ruimte, qreal minimum, int vast = 0);
+
+    // `tekst` cut to at most `max` characters, ending in "…" when cut; never
+    // inside a character made of several code points.
+    static QString ingekort(const QString& tekst, qsizetype max);
+    Q_INVOKABLE static QString regel(const QString& tekst) { return ingekort(tekst, regelMax); }
+    Q_INVOKABLE static QString alinea(const QString& tekst) { return ingekort(tekst, alineaMax); }
 
     // The caller's name as the header shows it: from the fields, else from
     // the softphone; blank counts as none.

@@ -5,8 +5,9 @@ import VelmorCall.Card
 
 // The live tips of the running call, newest first: five, or all of them
 // once unfolded. A new tip slides in at the top; one pushed out of the five
-// fades away.
-ColumnLayout {
+// fades away. Plain positioners with set widths: a row is made at its
+// final width, so it never changes height while it slides in.
+Column {
     id: blok
 
     required property KaartInhoud inhoud
@@ -15,7 +16,7 @@ ColumnLayout {
     spacing: 8
 
     RowLayout {
-        Layout.fillWidth: true
+        width: blok.width
         spacing: 6
         Symbool {
             icon: "lightbulb"
@@ -32,8 +33,8 @@ ColumnLayout {
     ListView {
         id: lijst
 
-        Layout.fillWidth: true
-        Layout.preferredHeight: contentHeight
+        width: blok.width
+        height: contentHeight
         interactive: false
         // New tips come in from under the heading.
         clip: true

@@ -17,7 +17,7 @@ Knop {
 
     help: "Klik om de tip te kopiëren"
     implicitHeight: kolom.implicitHeight + 20
-    Accessible.name: tip.tekst
+    Accessible.name: KaartRegels.alinea(tip.tekst)
 
     Rectangle {
         anchors.fill: parent
@@ -25,18 +25,24 @@ Knop {
         color: rij.letOp ? Toon.zacht(Toon.Geel, Rol.donker)
              : rij.hover ? Qt.rgba(Rol.bgMuted.r, Rol.bgMuted.g, Rol.bgMuted.b, 0.8)
              : Qt.rgba(Rol.bgDefault.r, Rol.bgDefault.g, Rol.bgDefault.b, 0.45)
-        border.width: 1
-        border.color: {
-            if (!rij.letOp)
-                return rij.hover ? Rol.randAccented : Rol.rand
-            const vlak = Toon.vlak(Toon.Geel, Rol.donker)
-            return Qt.rgba(vlak.r, vlak.g, vlak.b, 0.3)
-        }
         Behavior on color { HoverAnimatie {} }
-        Behavior on border.color { HoverAnimatie {} }
+
+        Binnenrand {
+            radius: 8
+            kleur: {
+                if (!rij.letOp)
+                    return rij.hover ? Rol.randAccented : Rol.rand
+                const vlak = Toon.vlak(Toon.Geel, Rol.donker)
+                return Qt.rgba(vlak.r, vlak.g, vlak.b, 0.3)
+            }
+            Behavior on kleur { HoverAnimatie {} }
+        }
     }
 
-    ColumnLayout {
+    // A plain column with set widths: the row knows its height, wrapped
+    // text and all, from the moment it is made. A list view does not move
+    // the rows below for a row that grows while it slides in.
+    Column {
         id: kolom
         x: 12
         y: 10
@@ -44,7 +50,7 @@ Knop {
         spacing: 4
 
         RowLayout {
-            Layout.fillWidth: true
+            width: kolom.width
             spacing: 6
 
             Row {
@@ -67,7 +73,7 @@ Knop {
                 visible: rij.tip.vraag !== ""
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                text: rij.tip.vraag
+                text: KaartRegels.regel(rij.tip.vraag)
                 font: Geist.font(13, Gewicht.W550)
                 color: Rol.tekst
                 elide: Text.ElideRight
@@ -88,8 +94,8 @@ Knop {
             }
         }
         Text {
-            Layout.fillWidth: true
-            text: rij.tip.tekst
+            width: kolom.width
+            text: KaartRegels.alinea(rij.tip.tekst)
             font: Geist.font(13, Gewicht.W400)
             color: Rol.tekst
             wrapMode: Text.Wrap
@@ -103,8 +109,8 @@ Knop {
         }
         Text {
             visible: rij.tip.bron !== ""
-            Layout.fillWidth: true
-            text: rij.tip.bron
+            width: kolom.width
+            text: KaartRegels.regel(rij.tip.bron)
             font: Geist.font(12, Gewicht.W400)
             color: Rol.tekstDimmed
             elide: Text.ElideRight

@@ -16,7 +16,7 @@ Knop {
     // Over the dot the help says where the field comes from.
     help: crmHover.hovered ? "Uit je CRM (caller lookup)" : "Klik om te kopiëren"
     implicitHeight: kolom.implicitHeight + 16
-    Accessible.name: KaartRegels.veldLabel(veld.sleutel) + ": " + veld.waarde
+    Accessible.name: KaartRegels.regel(KaartRegels.veldLabel(veld.sleutel)) + ": " + KaartRegels.alinea(veld.waarde)
 
     Rectangle {
         anchors.fill: parent
@@ -38,7 +38,7 @@ Knop {
             spacing: 5
             Text {
                 Layout.minimumWidth: 0
-                text: KaartRegels.veldLabel(tegel.veld.sleutel)
+                text: KaartRegels.regel(KaartRegels.veldLabel(tegel.veld.sleutel))
                 font: Geist.font(12, Gewicht.W400)
                 color: Rol.tekstMuted
                 elide: Text.ElideRight
@@ -69,7 +69,7 @@ Knop {
         }
         Text {
             Layout.fillWidth: true
-            text: tegel.veld.waarde
+            text: KaartRegels.alinea(tegel.veld.waarde)
             font: Geist.font(13, Gewicht.W500)
             color: Rol.tekst
             wrapMode: Text.Wrap

@@ -88,6 +88,10 @@ QString eersteTeken(const QString& tekst)
     return tekst.left(eind < 0 ? tekst.size() : eind);
 }
 
+// Upper case that stays one character: "ß" upper-cases to "SS", of which
+// an initial keeps the first.
+QString hoofdletter(const QString& teken) { return eersteTeken(teken.toUpper()); }
+
 bool begintMetLetter(const QString& tekst)
 {
     const QList<uint> punten = tekst.left(2).toUcs4();
@@ -162,10 +166,10 @@ QString CallerProfile::initialen() const
             stukken.append(stuk);
     if (stukken.isEmpty())
         return {};
-    QString letters = eersteTeken(stukken.first());
+    QString letters = hoofdletter(eersteTeken(stukken.first()));
     if (stukken.size() >= 2)
-        letters += eersteTeken(stukken.last());
-    return letters.toUpper();
+        letters += hoofdletter(eersteTeken(stukken.last()));
+    return letters;
 }
 
 std::optional<QUrl> CallerProfile::url(const QString& tekst)

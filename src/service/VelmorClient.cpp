@@ -17,6 +17,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -30,6 +33,21 @@ std::optional<QJsonObject> alsObject(const QByteArray& bytes)
     if (fout.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();
+}
+
+// From this size on an answer is read on a thread of the pool: Qt reads the
+// escaped text of a tool's answer at some 20 ms a megabyte, and the GUI
+// thread has to keep up with the softphone meanwhile.
+constexpr qsizetype grootAntwoord = 256 * 1024;
+
+// `werk`, the reading of something `grootte` long: here, or on another thread
+// when it is large.
+template <typename F>
+QCoro::Task<std::invoke_result_t<F>> lees(qsizetype grootte, F werk)
+{
+    if (grootte < grootAntwoord)
+        co_return werk();
+    co_return co_await QtConcurrent::run(std::move(werk));
 }
 
 // Reads a text/event-stream answer as it arrives and keeps the JSON-RPC
@@ -263,7 +281,9 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
         break;
     }
 
-    const QJsonObject body = alsObject(ontvangen.body).value_or(QJsonObject());
+    const QByteArray ruw = ontvangen.body;
+    auto lezen = lees(ruw.size(), [ruw] { return alsObject(ruw).value_or(QJsonObject()); });
+    const QJsonObject body = co_await lezen;
     if (ontvangen.status == 401 && zelf && oauth.isGekoppeld())
         oauth.markeerVerlopen();
     if (ontvangen.status != 200) {
@@ -289,10 +309,18 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
     if (resultaat.toObject().value(QLatin1String("isError")) == QJsonValue(true))
         co_return Fout{Geheimen::schoon(tekst.toString())};
 
-    QJsonParseError leesFout;
-    const QJsonDocument waarde = QJsonDocument::fromJson(tekst.toString().toUtf8(), &leesFout);
-    if (leesFout.error != QJsonParseError::NoError)
+    const QString inhoudTekst = tekst.toString();
+    auto inhoudLezen = lees(inhoudTekst.size(), [inhoudTekst]() -> std::optional<QJsonDocument> {
+        QJsonParseError leesFout;
+        QJsonDocument waarde = QJsonDocument::fromJson(inhoudTekst.toUtf8(), &leesFout);
+        if (leesFout.error != QJsonParseError::NoError)
+            return std::nullopt;
+        return waarde;
+    });
+    const std::optional<QJsonDocument> gelezen = co_await inhoudLezen;
+    if (!gelezen)
         co_return Fout{QStringLiteral("Kon antwoord niet lezen")};
+    const QJsonDocument& waarde = *gelezen;
     if (waarde.isArray())
         co_return QJsonValue(waarde.array());
     co_return QJsonValue(waarde.object());

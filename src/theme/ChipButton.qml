@@ -22,10 +22,13 @@ Knop {
         anchors.fill: parent
         radius: 6
         color: knop.vulling
-        border.width: 1
-        border.color: knop.rand
         Behavior on color { HoverAnimatie {} }
-        Behavior on border.color { HoverAnimatie {} }
+
+        Binnenrand {
+            radius: 6
+            kleur: knop.rand
+            Behavior on kleur { HoverAnimatie {} }
+        }
 
         Schaduw {
             kleur: Stijl.schaduw(knop.prominent ? 0.08 : 0.05)

@@ -6,7 +6,7 @@ import VelmorCall.Theme
 // `aan` turns true and goes at once when it turns false. It stands beside
 // `anker`, never over it, on the first side of `kanten` where it fits inside
 // the nearest surrounding item named "hulpgrens" (the card), else inside the
-// window: "onder", "boven", "rechts" (centred on the anker) or "links"
+// window: "onder", "boven", "rechts" (each centred on the anker) or "links"
 // (level with the anker's lower edge, away from a title at the top of a
 // row).
 T.ToolTip {
@@ -52,8 +52,8 @@ T.ToolTip {
         const w = implicitWidth
         const h = implicitHeight
         const plekken = {
-            "onder": Qt.point(a.x, a.y + anker.height + afstand),
-            "boven": Qt.point(a.x, a.y - afstand - h),
+            "onder": Qt.point(a.x + (anker.width - w) / 2, a.y + anker.height + afstand),
+            "boven": Qt.point(a.x + (anker.width - w) / 2, a.y - afstand - h),
             "rechts": Qt.point(a.x + anker.width + afstand, a.y + (anker.height - h) / 2),
             "links": Qt.point(a.x - afstand - w, a.y + anker.height - h)
         }

@@ -32,9 +32,12 @@ Knop {
         anchors.fill: parent
         radius: 6
         color: knop.hover || knop.down ? Merk.cayenneHover : Merk.cayenne
-        border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.08)
         Behavior on color { HoverAnimatie {} }
+
+        Binnenrand {
+            radius: 6
+            kleur: Qt.rgba(0, 0, 0, 0.08)
+        }
 
         Schaduw {
             kleur: Stijl.schaduw(0.08)

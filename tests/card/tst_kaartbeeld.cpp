@@ -1,6 +1,8 @@
 #include "KaartVoorbeelden.h"
 #include "NepCentrum.h"
 #include "ZonderScherm.h"
+#include "card/KaartRegels.h"
+#include "theme/Toon.h"
 
 #include <QJSValue>
 #include <QQuickWindow>
@@ -368,10 +370,257 @@ private Q_SLOTS:
                  qPrintable(Afdrukker::zichtbareTeksten(kaart).join("|")));
     }
 
+    // A summary, a turn, a field, a tip and a name of megabytes: the card
+    // lays out their start, ending in "…", and draws at once.
+    void langeTeksten()
+    {
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-in-gesprek-opname"));
+        const QString lang = QStringLiteral("Begin van de tekst ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
+        CallerProfile& p = voorbeeld.lijn.profiel;
+        p.gesprekken.first().samenvatting = lang;
+        p.details->gesprek = p.gesprekken.first();
+        p.details->transcript.first().tekst = lang;
+        p.crm.append(Veld{QStringLiteral("notitie"), lang, Veld::crm});
+        voorbeeld.lijn.groep = lang;
+        voorbeeld.lijn.tips = {Tip{.id = QStringLiteral("t"), .soort = Tip::Soort::info, .tekst = lang}};
+        voorbeeld.meer.insert(QStringLiteral("toonTranscript"), true);
+        voorbeeld.meer.insert(QStringLiteral("alleVelden"), true);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QSignalSpy frame(opstelling->venster(), &QQuickWindow::frameSwapped);
+        opstelling->venster()->update();
+        QVERIFY(frame.wait(10000));
+
+        int lange = 0;
+        const std::function<void(QQuickItem*)> loop = [&](QQuickItem* item) {
+            const QString t = item->property("text").toString();
+            QVERIFY2(t.size() <= KaartRegels::alineaMax + 2, qPrintable(QString::number(t.size())));
+            if (t.startsWith(QStringLiteral("Begin van de tekst xxx"))) {
+                QVERIFY2(t.endsWith(QChar(0x2026)), qPrintable(t.right(10)));
+                ++lange;
+            }
+            for (QQuickItem* kind : item->childItems())
+                loop(kind);
+        };
+        loop(opstelling->item());
+        // The summary, the turn, the field, the tip and the group badge.
+        QCOMPARE(lange, 5);
+    }
+
+    void letOpRand_data()
+    {
+        QTest::addColumn<bool>("donker");
+        QTest::newRow("licht") << false;
+        QTest::newRow("donker") << true;
+    }
+    // The amber edge of a "Let op" tip lies over the tip's own yellow, not
+    // over what is behind the tip.
+    void letOpRand()
+    {
+        QFETCH(bool, donker);
+        const Tip tip{.id = QStringLiteral("t"), .soort = Tip::Soort::letOp, .tekst = QStringLiteral("Let hierop.")};
+        const auto afdruk = m_afdrukker->maak({.type = QStringLiteral("TipRij"),
+                                               .eigenschappen = {{QStringLiteral("tip"), QVariant::fromValue(tip)}},
+                                               .donker = donker,
+                                               .maat = QSizeF(300, 60),
+                                               .achtergrond = Qt::white});
+        QVERIFY2(afdruk.fout.isEmpty(), qPrintable(afdruk.fout));
+        // The translucent yellow on white, and the amber at 30 % over that.
+        const QColor amber = Toon::vlak(Toon::geel, donker);
+        const auto over = [](const QColor& onder, const QColor& boven, qreal alfa) {
+            const auto meng = [alfa](qreal o, qreal b) { return float((1 - alfa) * o + alfa * b); };
+            return QColor::fromRgbF(meng(onder.redF(), boven.redF()), meng(onder.greenF(), boven.greenF()),
+                                    meng(onder.blueF(), boven.blueF()));
+        };
+        const QColor vulling = over(Qt::white, amber, Toon::zacht(Toon::geel, donker).alphaF());
+        const QColor verwacht = over(vulling, amber, 0.3);
+        const QColor rand = afdruk.beeld.pixelColor(0, afdruk.beeld.height() / 2);
+        for (const auto& [r, v] : {std::pair{rand.red(), verwacht.red()}, std::pair{rand.green(), verwacht.green()},
+                                   std::pair{rand.blue(), verwacht.blue()}})
+            QVERIFY2(std::abs(r - v) <= 4, qPrintable(rand.name() + QStringLiteral(", not ") + verwacht.name()));
+    }
+
+    void tipsStaanApart_data()
+    {
+        QTest::addColumn<QList<int>>("volgorde");
+        QTest::addColumn<int>("tussen");
+        // The demo's order, one tip each 1.5 s; the two-line "Let op" tip
+        // first and last; and tips that come in while the rows still move.
+        QTest::newRow("demo") << QList<int>{0, 1, 2} << 1500;
+        QTest::newRow("let op eerst") << QList<int>{2, 0, 1, 5, 3, 4} << 1500;
+        QTest::newRow("let op laatst") << QList<int>{4, 3, 0, 1, 5, 2} << 1500;
+        QTest::newRow("snel na elkaar") << QList<int>{2, 0, 1, 5, 3, 4} << 150;
+    }
+    // Tips added one by one to a card already laid out, its animations
+    // running: once every spring has settled, each row stands 6 below the
+    // one above it, whatever the rows' heights.
+    void tipsStaanApart()
+    {
+        QFETCH(QList<int>, volgorde);
+        QFETCH(int, tussen);
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
+        const QList<Tip> zes = KaartVoorbeelden::zesTips();
+        voorbeeld.lijn.tips.clear();
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        m_afdrukker->vooruit(600);
+        for (int i : volgorde) {
+            voorbeeld.lijn.tips.append(zes.at(i));
+            kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
+            m_afdrukker->vooruit(tussen);
+        }
+        m_afdrukker->vooruit(3000);
+        auto rijen = vanType(kaart, "TipRij");
+        QCOMPARE(rijen.size(), std::min<qsizetype>(volgorde.size(), 5));
+        std::sort(rijen.begin(), rijen.end(),
+                  [&](auto* a, auto* b) { return plek(a, kaart).y() < plek(b, kaart).y(); });
+        for (qsizetype i = 1; i < rijen.size(); ++i) {
+            const QRectF boven = plek(rijen.at(i - 1), kaart);
+            const QRectF r = plek(rijen.at(i), kaart);
+            QVERIFY2(r.top() >= boven.bottom() + 6 - 0.01,
+                     qPrintable(QStringLiteral("row %1 at %2 under %3").arg(i).arg(tekst(r), tekst(boven))));
+            QCOMPARE(rijen.at(i)->opacity(), 1.0);
+        }
+    }
+
+    // The header of a laid-out card: the pill, the badges, retry and close
+    // side by side inside the status row and the card, retry and close at
+    // its trailing edge; the call buttons inside the card, come in all the
+    // way; the title on one line, ending before them.
+    static void kopStaatGoed(QQuickItem* kaart, const QString& waar, qsizetype belKnoppen)
+    {
+        const QRectF binnen(0, 0, kaart->width(), kaart->height());
+        const auto pillen = vanType(kaart, "StatusPil");
+        QCOMPARE(pillen.size(), 1);
+        QQuickItem* statusRij = pillen.first()->parentItem();
+        const QRectF rij = plek(statusRij, kaart);
+        QVERIFY2(binnen.contains(rij), qPrintable(waar + tekst(rij)));
+        // Left to right without overlap, each inside the row.
+        const auto knoppen = vanType(statusRij, "IconButton");
+        QCOMPARE(knoppen.size(), 2);
+        QList<QQuickItem*> inRij = pillen + vanType(statusRij, "Badge") + knoppen;
+        std::sort(inRij.begin(), inRij.end(),
+                  [&](auto* a, auto* b) { return plek(a, kaart).x() < plek(b, kaart).x(); });
+        qreal rechts = rij.left();
+        for (QQuickItem* item : inRij) {
+            const QRectF r = plek(item, kaart);
+            QVERIFY2(
+                rij.contains(r),
+                qPrintable(waar + QStringLiteral(": ") + tekst(r) + QStringLiteral(" outside the row ") + tekst(rij)));
+            QVERIFY2(r.left() >= rechts, qPrintable(waar + QStringLiteral(": overlap at ") + tekst(r)));
+            QVERIFY2(r.width() > 0, qPrintable(waar + tekst(r)));
+            rechts = r.right();
+        }
+        QCOMPARE(inRij.last()->property("icon").toString(), QStringLiteral("xmark"));
+        QCOMPARE(plek(inRij.last(), kaart).right(), kaart->width() - 16);
+
+        const auto belKnop = vanType(kaart, "RondeKnop");
+        QCOMPARE(belKnop.size(), belKnoppen);
+        QQuickItem* identiteit = vanType(kaart, "Avatar").first()->parentItem();
+        const QRectF idRij = plek(identiteit, kaart);
+        QVERIFY2(binnen.contains(idRij), qPrintable(waar));
+        for (QQuickItem* knop : belKnop) {
+            const QRectF r = plek(knop, kaart);
+            QVERIFY2(
+                idRij.contains(r),
+                qPrintable(waar + QStringLiteral(": button ") + tekst(r) + QStringLiteral(" outside ") + tekst(idRij)));
+            QVERIFY2(r.right() <= kaart->width() - 16, qPrintable(waar));
+            // Come in all the way, not stuck on the way.
+            QCOMPARE(knop->property("verschijn").toReal(), 1.0);
+        }
+        // The title: one line, ending before the first button.
+        QQuickItem* titel = kaart->findChild<QQuickItem*>(QStringLiteral("titel"));
+        QVERIFY(titel);
+        const QRectF t = plek(titel, kaart);
+        const qreal eind = belKnop.isEmpty() ? kaart->width() - 16 : plek(belKnop.first(), kaart).left();
+        QVERIFY2(t.right() <= eind, qPrintable(waar + tekst(t)));
+        QVERIFY2(titel->property("lineCount").toInt() <= 1, qPrintable(waar));
+    }
+
+    // A card's header drawn after a frame, past its animations.
+    void tekenKop(Afdrukker::Opstelling& opstelling)
+    {
+        m_afdrukker->vooruit(600);
+        QSignalSpy frame(opstelling.venster(), &QQuickWindow::frameSwapped);
+        opstelling.venster()->update();
+        QVERIFY(frame.wait(10000));
+    }
+
+    void kop_data()
+    {
+        QTest::addColumn<int>("rij");
+        QTest::addColumn<qsizetype>("belKnoppen");
+        QTest::addColumn<QStringList>("ingekort");
+        const QList<qsizetype> knoppen = {2, 1, 2, 2, 1, 1};
+        // Ordinary names do not fit side by side either; "Opname" stays whole.
+        const QStringList beide = {"Klantenservice", "Hoofdnummer Amsterdam"};
+        const QList<QStringList> kort = {beide, beide, {"Klantenservice Zakelijk Zuid-Holland Oost"}, beide, {}, beide};
+        const auto koppen = m_voorbeelden->koppen();
+        QCOMPARE(koppen.size(), knoppen.size());
+        for (int i = 0; i < koppen.size(); ++i)
+            QTest::newRow(qPrintable(koppen.at(i).naam)) << i << knoppen.at(i) << kort.at(i);
+    }
+    // Headers with ordinary and long hunt groups, dialled names and caller
+    // names, in each state: everything inside the card, nothing over
+    // anything; a badge that does not fit ends in "…". Each help text
+    // stands under its own button, over no badge.
+    void kop()
+    {
+        QFETCH(int, rij);
+        QFETCH(qsizetype, belKnoppen);
+        QFETCH(QStringList, ingekort);
+        const auto voorbeeld = m_voorbeelden->koppen().at(rij);
+        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* kaart = opstelling->item();
+        tekenKop(*opstelling);
+        kopStaatGoed(kaart, voorbeeld.naam, belKnoppen);
+        if (QTest::currentTestFailed())
+            return;
+
+        QQuickItem* statusRij = vanType(kaart, "StatusPil").first()->parentItem();
+        const QList<QQuickItem*> labels = vanType(statusRij, "StatusPil") + vanType(statusRij, "Badge");
+        QStringList afgekort;
+        for (QQuickItem* badge : vanType(statusRij, "Badge"))
+            for (QQuickItem* t : badge->childItems())
+                if (t->property("truncated").toBool())
+                    afgekort << badge->property("tekst").toString();
+        QCOMPARE(afgekort, ingekort);
+
+        for (QQuickItem* knop : vanType(statusRij, "IconButton") + vanType(kaart, "RondeKnop")) {
+            const QString help = knop->property("help").toString();
+            QObject* hulp = nullptr;
+            for (QObject* kind : knop->children())
+                if (kind->property("doel").value<QQuickItem*>() == knop)
+                    hulp = kind;
+            QVERIFY2(hulp, qPrintable(help));
+            hulp->setProperty("delay", 0);
+            knop->setProperty("hover", true);
+            m_afdrukker->vooruit(300);
+            QTRY_VERIFY2(hulp->property("opened").toBool(), qPrintable(help));
+            const auto* ouder = hulp->property("parent").value<QQuickItem*>();
+            const QRectF r =
+                ouder->mapRectToItem(kaart,
+                                     QRectF(hulp->property("x").toReal(), hulp->property("y").toReal(),
+                                            hulp->property("width").toReal(), hulp->property("height").toReal()));
+            const QRectF k = plek(knop, kaart);
+            QVERIFY2(r.left() <= k.center().x() && k.center().x() <= r.right(),
+                     qPrintable(help + tekst(r) + QStringLiteral(" not by its button ") + tekst(k)));
+            QVERIFY2(r.top() >= k.bottom(), qPrintable(help + tekst(r) + QStringLiteral(" not under ") + tekst(k)));
+            for (QQuickItem* label : labels)
+                QVERIFY2(!r.intersects(plek(label, kaart)),
+                         qPrintable(help + tekst(r) + QStringLiteral(" over ") + tekst(plek(label, kaart))));
+            QVERIFY2(QRectF(0, 0, kaart->width(), kaart->height()).contains(r), qPrintable(help + tekst(r)));
+            knop->setProperty("hover", false);
+            m_afdrukker->vooruit(300);
+            QTRY_VERIFY(!hulp->property("visible").toBool());
+        }
+    }
+
     // The line of a card changes after its first layout: incoming, then
-    // outgoing, answered, and a name of 60 characters. Every time the pill,
-    // the badges and the buttons stay inside their rows and the card, side
-    // by side, and the title ends before the call buttons.
+    // outgoing, answered, and a name of 60 characters. Every time the
+    // header holds together.
     void kopNaWisselingen()
     {
         const auto wisselingen = m_voorbeelden->wisselingen();
@@ -382,57 +631,11 @@ private Q_SLOTS:
         QQuickItem* kaart = opstelling->item();
 
         for (const auto& stap : wisselingen) {
-            const Lijn& lijn = stap.lijn;
-            kaart->setProperty("lijn", QVariant::fromValue(lijn));
-            // Past the buttons' and the badges' animations.
-            m_afdrukker->vooruit(600);
-            QSignalSpy frame(opstelling->venster(), &QQuickWindow::frameSwapped);
-            opstelling->venster()->update();
-            QVERIFY(frame.wait(10000));
-            const QString& waar = stap.naam;
-            const QRectF binnen(0, 0, kaart->width(), kaart->height());
-
-            const auto pillen = vanType(kaart, "StatusPil");
-            QCOMPARE(pillen.size(), 1);
-            QQuickItem* statusRij = pillen.first()->parentItem();
-            const QRectF rij = plek(statusRij, kaart);
-            QVERIFY2(binnen.contains(rij), qPrintable(waar));
-            // Left to right without overlap, each inside the row.
-            QList<QQuickItem*> inRij = pillen + vanType(statusRij, "Badge") + vanType(statusRij, "IconButton");
-            std::sort(inRij.begin(), inRij.end(),
-                      [&](auto* a, auto* b) { return plek(a, kaart).x() < plek(b, kaart).x(); });
-            qreal rechts = rij.left();
-            for (QQuickItem* item : inRij) {
-                const QRectF r = plek(item, kaart);
-                QVERIFY2(rij.contains(r),
-                         qPrintable(waar + QStringLiteral(": ") + tekst(r) + QStringLiteral(" outside the row ")
-                                    + tekst(rij)));
-                QVERIFY2(r.left() >= rechts, qPrintable(waar + QStringLiteral(": overlap at ") + tekst(r)));
-                rechts = r.right();
-            }
-
-            const auto knoppen = vanType(kaart, "RondeKnop");
-            QCOMPARE(knoppen.size(), lijn.uitgaand ? 1 : 2);
-            QQuickItem* identiteit = vanType(kaart, "Avatar").first()->parentItem();
-            const QRectF idRij = plek(identiteit, kaart);
-            QVERIFY2(binnen.contains(idRij), qPrintable(waar));
-            for (QQuickItem* knop : knoppen) {
-                const QRectF r = plek(knop, kaart);
-                QVERIFY2(idRij.contains(r),
-                         qPrintable(waar + QStringLiteral(": button ") + tekst(r) + QStringLiteral(" outside ")
-                                    + tekst(idRij)));
-                QVERIFY2(r.right() <= kaart->width() - 16, qPrintable(waar));
-                // Come in all the way, not stuck on the way.
-                QCOMPARE(knop->property("verschijn").toReal(), 1.0);
-            }
-            // The title: one line, ending before the first button.
-            QQuickItem* titel = nullptr;
-            for (QQuickItem* kandidaat : vanType(kaart, "KaartKop"))
-                titel = kandidaat->findChild<QQuickItem*>(QStringLiteral("titel"));
-            QVERIFY(titel);
-            const QRectF t = plek(titel, kaart);
-            QVERIFY2(t.right() <= plek(knoppen.first(), kaart).left(), qPrintable(waar + tekst(t)));
-            QVERIFY2(titel->property("lineCount").toInt() <= 1, qPrintable(waar));
+            kaart->setProperty("lijn", QVariant::fromValue(stap.lijn));
+            tekenKop(*opstelling);
+            kopStaatGoed(kaart, stap.naam, stap.lijn.uitgaand ? 1 : 2);
+            if (QTest::currentTestFailed())
+                return;
         }
         // The long name, ended with "…" at the smallest size.
         QQuickItem* titel = kaart->findChild<QQuickItem*>(QStringLiteral("titel"));

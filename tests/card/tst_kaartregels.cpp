@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDateTime nu(QDate(2025, 3, 12), QTime(14, 0), QTimeZone::utc());
@@ -598,6 +600,67 @@ private Q_SLOTS:
         const Beurt b{0, rol, QStringLiteral("…")};
         QCOMPARE(KaartRegels::spreker(b), label);
         QCOMPARE(KaartRegels::isBeller(b), beller);
+    }
+
+    void ingekort_data()
+    {
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("verwacht");
+        QTest::newRow("fits") << u"Klant"_s << u"Klant"_s;
+        QTest::newRow("just fits") << u"abcdefghij"_s << u"abcdefghij"_s;
+        QTest::newRow("one too many") << u"abcdefghijk"_s << u"abcdefghi\u2026"_s;
+        QTest::newRow("no blank before the dots") << u"abcdefgh jk"_s << u"abcdefgh\u2026"_s;
+        // A letter of two code units, and one with its accent, stay whole.
+        QTest::newRow("surrogate pair") << u"abcdefgh\U0001D49Cx"_s << u"abcdefgh\u2026"_s;
+        QTest::newRow("combining accent") << u"abcdefgse\u0301x"_s << u"abcdefgs\u2026"_s;
+    }
+    void ingekort()
+    {
+        QFETCH(QString, tekst);
+        QFETCH(QString, verwacht);
+        QCOMPARE(KaartRegels::ingekort(tekst, 10), verwacht);
+    }
+
+    void deelRuimte_data()
+    {
+        QTest::addColumn<QList<qreal>>("gewenst");
+        QTest::addColumn<qreal>("ruimte");
+        QTest::addColumn<int>("vast");
+        QTest::addColumn<QList<qreal>>("verwacht");
+        QTest::newRow("all fit") << QList<qreal>{70, 0, 120, 90} << 300.0 << 0 << QList<qreal>{70, 0, 120, 90};
+        QTest::newRow("the widest gives way")
+            << QList<qreal>{70, 0, 120, 200} << 300.0 << 0 << QList<qreal>{70, 0, 115, 115};
+        QTest::newRow("the short ones stay whole")
+            << QList<qreal>{70, 84, 300, 0} << 250.0 << 0 << QList<qreal>{70, 84, 96, 0};
+        QTest::newRow("equal shares in whole points")
+            << QList<qreal>{100, 100, 100, 0} << 200.0 << 0 << QList<qreal>{66, 67, 67, 0};
+        QTest::newRow("never below the minimum")
+            << QList<qreal>{70, 84, 300, 200} << 100.0 << 0 << QList<qreal>{44, 44, 44, 44};
+        QTest::newRow("a narrow one keeps its width") << QList<qreal>{30, 200} << 40.0 << 0 << QList<qreal>{30, 44};
+        // The first two stand for "Opname" and "Uitgaand".
+        QTest::newRow("fixed ones first") << QList<qreal>{70, 0, 120, 200} << 190.0 << 2 << QList<qreal>{70, 0, 60, 60};
+        QTest::newRow("fixed ones give way too")
+            << QList<qreal>{70, 84, 120, 200} << 200.0 << 2 << QList<qreal>{50, 50, 50, 50};
+    }
+    // The header's badges share the room beside the pill and the buttons.
+    void deelRuimte()
+    {
+        QFETCH(QList<qreal>, gewenst);
+        QFETCH(qreal, ruimte);
+        QFETCH(int, vast);
+        QFETCH(QList<qreal>, verwacht);
+        QCOMPARE(KaartRegels::deelRuimte(gewenst, ruimte, 44, vast), verwacht);
+    }
+
+    // A summary of megabytes is cut to what a card shows, its start kept.
+    void langeTekst()
+    {
+        const QString lang = u"Begin. "_s + QString(5'000'000, u'x');
+        const QString alinea = KaartRegels::alinea(lang);
+        QVERIFY(alinea.size() <= KaartRegels::alineaMax);
+        QVERIFY(alinea.startsWith(u"Begin. xxx"_s));
+        QVERIFY(alinea.endsWith(QChar(0x2026)));
+        QCOMPARE(KaartRegels::regel(lang).size(), KaartRegels::regelMax);
     }
 };
 

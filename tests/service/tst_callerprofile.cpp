@@ -169,6 +169,8 @@ private Q_SLOTS:
         QTest::newRow("veel blanks") << std::optional(u"  jan   boer "_s) << niets << u"JB"_s;
         QTest::newRow("tab scheidt niet") << std::optional(u"jan\tboer"_s) << niets << u"J"_s;
         QTest::newRow("samengestelde letter") << std::optional(u"e\u0301mile zola"_s) << niets << u"E\u0301Z"_s;
+        // Upper case of one letter that makes two: still one initial each.
+        QTest::newRow("ß wordt S") << std::optional(u"\u00DFx \u01C6y"_s) << niets << u"S\u01C4"_s;
         QTest::newRow("softphonenaam") << niets << std::optional(u"piet puk"_s) << u"PP"_s;
         QTest::newRow("naamveld gaat voor") << std::optional(u"Jan"_s) << std::optional(u"piet puk"_s) << u"J"_s;
         QTest::newRow("niets") << niets << niets << QString();

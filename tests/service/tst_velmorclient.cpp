@@ -205,6 +205,9 @@ private Q_SLOTS:
             << Antwoord::toolTekst("Gesprek niet gevonden of geen toegang", true)
             << "Gesprek niet gevonden of geen toegang";
         QTest::newRow("onleesbare tekst") << Antwoord::toolTekst("dit is geen json") << "Kon antwoord niet lezen";
+        // Read on another thread, with the same outcome.
+        QTest::newRow("onleesbare lange tekst")
+            << Antwoord::toolTekst(QString(1024 * 1024, QLatin1Char('x'))) << "Kon antwoord niet lezen";
         QTest::newRow("verbinding verbroken") << Antwoord::zonderAntwoord() << "Geen verbinding met Velmor";
     }
     void foutZinnen()
@@ -229,6 +232,9 @@ private Q_SLOTS:
             {"error", "boos"},
             {"result", QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", "{}"}}}}}}})
                                                        << "{}";
+        const QString lang(1024 * 1024, QLatin1Char('x'));
+        QTest::newRow("een groot antwoord") << Antwoord::toolResultaat(QJsonObject{{"samenvatting", lang}})
+                                            << QStringLiteral(R"({"samenvatting":"%1"})").arg(lang);
     }
     void antwoordWordtGelezen()
     {

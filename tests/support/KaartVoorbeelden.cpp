@@ -167,6 +167,32 @@ KaartVoorbeelden::KaartVoorbeelden()
         {QStringLiteral("Kaart-wissel-4-lange-naam"), langeNaam, {}},
     };
 
+    const auto metNamen = [](Lijn l, const QString& groep, const QString& gekozen) {
+        l.groep = groep;
+        l.gekozen = gekozen;
+        return l;
+    };
+    const QString klantenservice = QStringLiteral("Klantenservice");
+    const QString amsterdam = QStringLiteral("Hoofdnummer Amsterdam");
+    const Lijn gewoon = metNamen(lijn(QStringLiteral("17")), klantenservice, amsterdam);
+    Lijn gewoonOpgenomen = gewoon;
+    gewoonOpgenomen.staat = Lijn::Staat::inGesprek;
+    gewoonOpgenomen.opgenomen = m_c.klok.nu().addSecs(-754);
+    const Lijn langeGroep =
+        metNamen(lijn(QStringLiteral("17")), QStringLiteral("Klantenservice Zakelijk Zuid-Holland Oost"), {});
+    Lijn langeNaamBadges = gewoon;
+    langeNaamBadges.profiel.elevateNaam = langeNaam.profiel.elevateNaam;
+    m_koppen = {
+        {QStringLiteral("Kaart-kop-1-gaat-over"), gewoon, {}},
+        {QStringLiteral("Kaart-kop-2-opgenomen"), gewoonOpgenomen, {}},
+        {QStringLiteral("Kaart-kop-3-lange-groep"), langeGroep, {}},
+        {QStringLiteral("Kaart-kop-4-lange-naam"), langeNaamBadges, {}},
+        {QStringLiteral("Kaart-kop-5-uitgaand"), lijn(QStringLiteral("18")), {}},
+        {QStringLiteral("Kaart-kop-6-opname"),
+         metNamen(lijn(QStringLiteral("teams-3F9A21C7")), klantenservice, amsterdam),
+         {}},
+    };
+
     // The ringing call while its lookup comes in: the skeleton, the caller
     // found with the summary still being written, the summary and six tips,
     // then a new lookup that finds nothing while the tips stay.

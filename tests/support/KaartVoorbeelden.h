@@ -33,6 +33,11 @@ public:
     // One card whose line changes after it was first laid out: ringing,
     // then an outgoing call, answered, and a caller's name of 60 characters.
     QList<Voorbeeld> wisselingen() const { return m_wisselingen; }
+    // Headers with ordinary and long names: hunt group "Klantenservice" on
+    // "Hoofdnummer Amsterdam" ringing and answered, a hunt group of 41
+    // characters, a caller's name of 60 characters under both badges, an
+    // outgoing call, and a recorded call with both badges.
+    QList<Voorbeeld> koppen() const { return m_koppen; }
     // One card whose lookup comes in after it was first laid out: the
     // skeleton, the caller found, the summary with six tips, nothing found.
     QList<Voorbeeld> inhoudWisselingen() const { return m_inhoudWisselingen; }
@@ -60,5 +65,6 @@ private:
     std::unique_ptr<KaartDiensten> m_dienstenVersleept;
     QList<Voorbeeld> m_voorbeelden;
     QList<Voorbeeld> m_wisselingen;
+    QList<Voorbeeld> m_koppen;
     QList<Voorbeeld> m_inhoudWisselingen;
 };

@@ -47,6 +47,31 @@ private Q_SLOTS:
         QCOMPARE(afdruk.beeld.pixelColor(8, 22).alpha() > 0, gevuld);
     }
 
+    void randOverVulling_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariantMap>("eigenschappen");
+        QTest::newRow("PilKnop") << "PilKnop" << QVariantMap{{"tekst", "Verder"}};
+        QTest::newRow("prominent ChipButton")
+            << "ChipButton" << QVariantMap{{"title", "Koppel met Velmor"}, {"prominent", true}};
+    }
+    // The orange buttons' edge, black at 8 % inside the shape, darkens the
+    // orange under it: no light ring of the background, and the orange
+    // reaches the edge.
+    void randOverVulling()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariantMap, eigenschappen);
+        const auto afdruk = m_afdrukker.maak({.type = type, .eigenschappen = eigenschappen, .achtergrond = Qt::white});
+        QVERIFY2(afdruk.fout.isEmpty(), qPrintable(afdruk.fout));
+        const int midden = afdruk.beeld.height() / 2;
+        const QColor rand = afdruk.beeld.pixelColor(0, midden);
+        const QColor vulling = afdruk.beeld.pixelColor(6, midden);
+        QVERIFY2(rand.red() < vulling.red() && rand.green() <= vulling.green() && rand.blue() <= vulling.blue(),
+                 qPrintable(rand.name() + QStringLiteral(" at the edge of ") + vulling.name()));
+        QVERIFY2(rand.red() > 2 * rand.blue(), qPrintable(rand.name() + QStringLiteral(" is not orange")));
+    }
+
     void chipButtonIs32Hoog_data()
     {
         QTest::addColumn<QString>("icon");

@@ -195,7 +195,7 @@ int main(int argc, char* argv[])
     }
 
     KaartVoorbeelden kaarten;
-    for (const auto& voorbeeld : kaarten.alle()) {
+    for (const auto& voorbeeld : kaarten.alle() + kaarten.koppen()) {
         for (const bool donker : {false, true}) {
             // On the grey of a desktop, so that the card's edge shows.
             auto opdracht = kaarten.opdracht(voorbeeld, donker);
