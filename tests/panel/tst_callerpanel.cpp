@@ -217,11 +217,13 @@ private Q_SLOTS:
             else
                 o.cc->verwerk(ElevateEvent::Ended{id});
         }
-        QCOMPARE(o.venster->naarVoren_, 0);
+        // The window may not even exist before the read is done.
+        const auto naarVoren = [&o] { return o.venster ? o.venster->naarVoren_ : 0; };
+        QCOMPARE(naarVoren(), 0);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(o.venster->naarVoren_, opScherm);
-        QCOMPARE(o.venster->zichtbaar, bool(opScherm));
+        QCOMPARE(naarVoren(), opScherm);
+        QCOMPARE(o.venster && o.venster->zichtbaar, bool(opScherm));
         QCOMPARE(o.panel->state().ingeschoven(), bool(opScherm));
         QCOMPARE(o.panel->zichtbaar(), bool(opScherm));
     }
