@@ -29,12 +29,13 @@ const QString zonderLookup =
                    "Instellingen \u203a Caller lookup en kies de velden.");
 
 // The two sections' services against a fresh stand-in: the real sign-in
-// (its browser follows the redirects), the client, and a vault of its own.
+// (its browser follows the redirects), the client, and a vault of its own
+// in the desktop's keyring.
 struct Koppeling {
     VirtueleKlok klok;
     QTemporaryDir map;
     Instellingen instellingen{map.filePath(QStringLiteral("velmor.conf"))};
-    NepSecretStore opslag;
+    EigenSleutelbos opslag;
     Kluis kluis{opslag};
     VelmorDienst dienst{klok};
     Browser browser;
