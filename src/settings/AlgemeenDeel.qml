@@ -60,7 +60,9 @@ Column {
                 id: adres
                 width: 260
                 implicitHeight: 28
-                text: keuzes.adres
+                // Not bound: what is being typed stays until it is confirmed,
+                // and a refused address stays to be mended.
+                Component.onCompleted: text = keuzes.adres
                 font: Geist.font(13, Gewicht.W400)
                 color: Merk.carbon
                 leftPadding: 8
@@ -77,7 +79,15 @@ Column {
                 // Stored on Return or when the field lets go, never half typed.
                 onEditingFinished: {
                     if (keuzes.bewaarAdres(text))
-                        text = Qt.binding(() => keuzes.adres)
+                        text = keuzes.adres
+                }
+
+                Connections {
+                    target: keuzes
+                    function onAdresGewijzigd() {
+                        if (!adres.activeFocus)
+                            adres.text = keuzes.adres
+                    }
                 }
             }
         }

@@ -28,9 +28,14 @@ std::optional<QString> AlgemeenKeuzes::alsAdres(const QString& tekst)
 void AlgemeenKeuzes::verbind()
 {
     const auto& b = bronnen();
-    connect(b.instellingen, &Instellingen::waardenGewijzigd, this, &AlgemeenKeuzes::gewijzigd);
+    connect(b.instellingen, &Instellingen::gewijzigd, this, [this](const QString& naam) {
+        if (naam == QLatin1String("velmorBase"))
+            Q_EMIT adresGewijzigd();
+    });
     if (b.update)
         connect(b.update, &UpdateControle::nieuwGewijzigd, this, &AlgemeenKeuzes::gewijzigd);
+    // The field may have read before there was anything to read.
+    Q_EMIT adresGewijzigd();
 }
 
 QString AlgemeenKeuzes::versie() const

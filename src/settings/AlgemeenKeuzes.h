@@ -18,7 +18,7 @@ class AlgemeenKeuzes : public DeelModel {
     // "Download <version>" while a newer one is known; empty otherwise.
     Q_PROPERTY(QString downloadTekst READ downloadTekst NOTIFY gewijzigd)
     // The stored "velmorBase" (empty: the built-in address).
-    Q_PROPERTY(QString adres READ adres NOTIFY gewijzigd)
+    Q_PROPERTY(QString adres READ adres NOTIFY adresGewijzigd)
     // The last address given was refused; the stored one stays.
     Q_PROPERTY(bool adresOngeldig READ adresOngeldig NOTIFY gewijzigd)
     // What is wrong with it, under the field; empty while it is not.
@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE bool bewaarAdres(const QString& tekst);
     // Opens the folder of the desktop log, made (only the user's) when missing.
     Q_INVOKABLE void openLogboek();
+
+Q_SIGNALS:
+    void adresGewijzigd();
 
 protected:
     void verbind() override;

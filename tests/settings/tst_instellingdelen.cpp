@@ -327,6 +327,46 @@ private Q_SLOTS:
         QCOMPARE(o.workspace.geopend.size(), 2);
     }
 
+    // The field shows the stored address; a refused one stays typed and
+    // marked, the stored one in use; an accepted one is shown trimmed.
+    void adresInHetVeld()
+    {
+        InstellingOpstelling o;
+        o.instellingen.setVelmorBase(QStringLiteral("https://oud.velmor.nl"));
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                {QStringLiteral("deel"), int(InstellingDeel::algemeen)}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* veld = nullptr;
+        QList<QQuickItem*> items{opstelling->item()};
+        for (int i = 0; i < items.size(); ++i) {
+            items += items[i]->childItems();
+            if (items[i]->inherits("QQuickTextField"))
+                veld = items[i];
+        }
+        QVERIFY(veld);
+        QCOMPARE(veld->property("text").toString(), QStringLiteral("https://oud.velmor.nl"));
+        const auto bevestig = [&](const QString& tekst) {
+            veld->setProperty("text", tekst);
+            QMetaObject::invokeMethod(veld, "editingFinished");
+        };
+        bevestig(QStringLiteral("http://x.nl"));
+        QCOMPARE(veld->property("text").toString(), QStringLiteral("http://x.nl"));
+        QCOMPARE(o.instellingen.velmorBase(), QStringLiteral("https://oud.velmor.nl"));
+        QVERIFY(
+            Afdrukker::zichtbareTeksten(opstelling->item()).join('|').contains(QStringLiteral("Geen geldig adres")));
+        // Another setting changing does not undo the typing.
+        o.instellingen.setGeluid(false);
+        QCOMPARE(veld->property("text").toString(), QStringLiteral("http://x.nl"));
+
+        bevestig(QStringLiteral(" https://x.nl "));
+        QCOMPARE(o.instellingen.velmorBase(), QStringLiteral("https://x.nl"));
+        QCOMPARE(veld->property("text").toString(), QStringLiteral("https://x.nl"));
+        QVERIFY(!Afdrukker::zichtbareTeksten(opstelling->item()).join('|').contains(QStringLiteral("Geen geldig")));
+    }
+
     // The version row: the version, and a download button once a newer one
     // is known.
     void versie()
