@@ -18,6 +18,22 @@ void DeelModel::setStaat(InstellingStaat* staat)
     probeer();
 }
 
+QStringList DeelModel::teksten(const Keuzes& keuzes)
+{
+    QStringList uit;
+    for (const auto& [tekst, waarde] : keuzes)
+        uit.append(tekst);
+    return uit;
+}
+
+int DeelModel::index(const Keuzes& keuzes, int waarde)
+{
+    for (int i = 0; i < keuzes.size(); ++i)
+        if (keuzes[i].second == waarde)
+            return i;
+    return -1;
+}
+
 const InstellingDiensten::Bronnen& DeelModel::bronnen() const { return m_staat->diensten()->bronnen(); }
 
 void DeelModel::probeer()

@@ -4,7 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 // What one section of the settings window shows and does, on the window's
 // state: its services, and its re-check (each tick, and on being shown). A
@@ -15,6 +18,9 @@ class DeelModel : public QObject {
     Q_PROPERTY(InstellingStaat* staat READ staat WRITE setStaat NOTIFY staatGewijzigd)
 
 public:
+    // A pop-up menu's items: each text and the value it stores.
+    using Keuzes = QList<std::pair<QString, int>>;
+
     explicit DeelModel(QObject* ouder = nullptr);
 
     InstellingStaat* staat() const { return m_staat; }
@@ -26,6 +32,10 @@ Q_SIGNALS:
     void gewijzigd();
 
 protected:
+    static QStringList teksten(const Keuzes& keuzes);
+    // The item that stores `waarde`; -1 when none does.
+    static int index(const Keuzes& keuzes, int waarde);
+
     // The services, once there.
     const InstellingDiensten::Bronnen& bronnen() const;
     bool verbonden() const { return m_verbonden; }

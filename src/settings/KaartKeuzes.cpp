@@ -13,9 +13,9 @@ KaartKeuzes::KaartKeuzes(QObject* ouder) : DeelModel(ouder) {}
 
 KaartKeuzes::KaartKeuzes(InstellingStaat& staat, QObject* ouder) : DeelModel(ouder) { setStaat(&staat); }
 
-const QList<std::pair<QString, int>>& KaartKeuzes::sluitKeuzes()
+const DeelModel::Keuzes& KaartKeuzes::sluitKeuzes()
 {
-    static const QList<std::pair<QString, int>> keuzes = {
+    static const Keuzes keuzes = {
         {QStringLiteral("Laten staan"), 0},
         {QStringLiteral("Na 5 seconden sluiten"), 5},
         {QStringLiteral("Na 15 seconden sluiten"), 15},
@@ -63,24 +63,11 @@ void KaartKeuzes::setWeergave(const QString& weergave)
         bronnen().instellingen->setWeergave(weergave);
 }
 
-QStringList KaartKeuzes::sluitItems() const
-{
-    QStringList uit;
-    for (const auto& [tekst, seconden] : sluitKeuzes())
-        uit.append(tekst);
-    return uit;
-}
+QStringList KaartKeuzes::sluitItems() const { return teksten(sluitKeuzes()); }
 
 int KaartKeuzes::sluitIndex() const
 {
-    if (!verbonden())
-        return -1;
-    const int seconden = bronnen().instellingen->sluitNaSeconden();
-    const auto& keuzes = sluitKeuzes();
-    for (int i = 0; i < keuzes.size(); ++i)
-        if (keuzes[i].second == seconden)
-            return i;
-    return -1;
+    return verbonden() ? index(sluitKeuzes(), bronnen().instellingen->sluitNaSeconden()) : -1;
 }
 
 void KaartKeuzes::kiesSluiten(int index)

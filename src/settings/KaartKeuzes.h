@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <utility>
-
 // The popup section: for which calls the card shows, its look, when it
 // closes after a call, the answer sound, and the demo calls. Every choice is
 // stored at once in the settings the coordinator and the card read.
@@ -35,7 +33,7 @@ public:
     explicit KaartKeuzes(InstellingStaat& staat, QObject* ouder = nullptr);
 
     // The "Na ophangen" items and the seconds each stores, in order.
-    static const QList<std::pair<QString, int>>& sluitKeuzes();
+    static const Keuzes& sluitKeuzes();
 
     bool toonInkomend() const;
     void setToonInkomend(bool aan);

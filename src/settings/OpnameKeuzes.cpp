@@ -11,9 +11,9 @@ OpnameKeuzes::OpnameKeuzes(QObject* ouder) : DeelModel(ouder) {}
 
 OpnameKeuzes::OpnameKeuzes(InstellingStaat& staat, QObject* ouder) : DeelModel(ouder) { setStaat(&staat); }
 
-const QList<std::pair<QString, int>>& OpnameKeuzes::bewaarKeuzes()
+const DeelModel::Keuzes& OpnameKeuzes::bewaarKeuzes()
 {
-    static const QList<std::pair<QString, int>> keuzes = {
+    static const Keuzes keuzes = {
         {QStringLiteral("7 dagen"), 7},
         {QStringLiteral("30 dagen"), 30},
         {QStringLiteral("90 dagen"), 90},
@@ -81,24 +81,11 @@ QString OpnameKeuzes::mapTekst() const
     return kortPad(bronnen().opname->map(), QDir::homePath());
 }
 
-QStringList OpnameKeuzes::bewaarItems() const
-{
-    QStringList uit;
-    for (const auto& [tekst, dagen] : bewaarKeuzes())
-        uit.append(tekst);
-    return uit;
-}
+QStringList OpnameKeuzes::bewaarItems() const { return teksten(bewaarKeuzes()); }
 
 int OpnameKeuzes::bewaarIndex() const
 {
-    if (!verbonden() || !bronnen().opname)
-        return -1;
-    const int dagen = bronnen().opname->bewaarDagen();
-    const auto& keuzes = bewaarKeuzes();
-    for (int i = 0; i < keuzes.size(); ++i)
-        if (keuzes[i].second == dagen)
-            return i;
-    return -1;
+    return verbonden() && bronnen().opname ? index(bewaarKeuzes(), bronnen().opname->bewaarDagen()) : -1;
 }
 
 QString OpnameKeuzes::fout() const

@@ -6,8 +6,6 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <utility>
-
 // The recording section on the recording policy: the switch (only where the
 // sound server answers), the folder, how long recordings stay, the policy's
 // last error, and, while the desktop has no microphone, the way to its sound
@@ -39,7 +37,7 @@ public:
     explicit OpnameKeuzes(InstellingStaat& staat, QObject* ouder = nullptr);
 
     // The "Bewaren" items and the days each stores (0: for ever), in order.
-    static const QList<std::pair<QString, int>>& bewaarKeuzes();
+    static const Keuzes& bewaarKeuzes();
     // `pad` with a leading `thuis` that ends at a "/" (or the path's end)
     // written "~"; anything else as it is.
     static QString kortPad(const QString& pad, const QString& thuis);

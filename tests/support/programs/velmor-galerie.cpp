@@ -47,16 +47,19 @@ int main(int argc, char* argv[])
         QStringLiteral("Veld"),         QStringLiteral("Kaartstukken"), QStringLiteral("KaartRijen"),
     };
     Afdrukker afdrukker;
-    const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
-        const auto afdruk = afdrukker.maak(opdracht);
-        const QString pad =
-            map.filePath(naam + (opdracht.donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+    // Writes the picture of `naam` to `pad`, or says why not.
+    const auto schrijf = [&](const QString& naam, const QString& pad, const Afdrukker::Afdruk& afdruk) {
         if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
             uit << naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout) << Qt::endl;
             ++fouten;
-            return;
+            return false;
         }
         uit << pad << ".png" << Qt::endl;
+        return true;
+    };
+    const auto bewaar = [&](const QString& naam, const Afdrukker::Opdracht& opdracht) {
+        schrijf(naam, map.filePath(naam + (opdracht.donker ? QStringLiteral("-donker") : QStringLiteral("-licht"))),
+                afdrukker.maak(opdracht));
     };
     for (const QString& blad : bladen) {
         for (const bool donker : {false, true}) {
@@ -167,14 +170,7 @@ int main(int argc, char* argv[])
             afdruk.beeld = opstelling->venster()->grabWindow();
             afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
         }
-        const QString pad = map.filePath(instelling.naam + QStringLiteral("-onder-licht"));
-        if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
-            uit << instelling.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
-                << Qt::endl;
-            ++fouten;
-        } else {
-            uit << pad << ".png" << Qt::endl;
-        }
+        schrijf(instelling.naam, map.filePath(instelling.naam + QStringLiteral("-onder-licht")), afdruk);
     }
 
     // The popup, recording and general sections in their states. The
@@ -256,14 +252,9 @@ int main(int argc, char* argv[])
                 afdruk.beeld = opstelling->venster()->grabWindow();
                 afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
             }
-            const QString pad = map.filePath(d.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
-            if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
-                uit << d.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
-                    << Qt::endl;
-                ++fouten;
+            if (!schrijf(d.naam, map.filePath(d.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht"))),
+                         afdruk))
                 continue;
-            }
-            uit << pad << ".png" << Qt::endl;
             if (!donker)
                 licht = afdruk.beeld;
             else if (afdruk.beeld != licht) {
@@ -307,13 +298,7 @@ int main(int argc, char* argv[])
                     afdruk.beeld = opstelling->venster()->grabWindow();
                     afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
                 }
-                if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
-                    uit << stap.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
-                        << Qt::endl;
-                    ++fouten;
-                    continue;
-                }
-                uit << pad << ".png" << Qt::endl;
+                schrijf(stap.naam, pad, afdruk);
             }
         }
     }
