@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -258,6 +259,23 @@ private Q_SLOTS:
         QCOMPARE(keuzes.mapTekst(), OpnameKeuzes::kortPad(map, QDir::homePath()));
         keuzes.toonMap();
         QCOMPARE(o.opnameDiensten.workspace.geopend, QList<QUrl>{QUrl::fromLocalFile(map)});
+
+        // The folder dialog opens (its non-native form needs a module of
+        // its own); its answer goes to kiesMap as above.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("FolderDialog")));
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                {QStringLiteral("deel"), int(InstellingDeel::opnemen)}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QObject* dialoog = nullptr;
+        for (QObject* kind : opstelling->item()->findChildren<QObject*>())
+            if (QByteArray(kind->metaObject()->className()).contains("FolderDialog"))
+                dialoog = kind;
+        QVERIFY(dialoog);
+        QVERIFY(QMetaObject::invokeMethod(dialoog, "open"));
+        QVERIFY(QMetaObject::invokeMethod(dialoog, "close"));
 
         o.opname.setBewaarDagen(14);
         QCOMPARE(keuzes.bewaarIndex(), -1);
