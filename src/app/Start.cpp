@@ -51,7 +51,7 @@ QByteArray adresWaarde(const QByteArray& ruw)
     return uit;
 }
 
-QString stateMap() { return XdgMappen::state() + QStringLiteral("/Velmor Call"); }
+QString stateMap() { return XdgMappen::logMap(); }
 
 } // namespace
 

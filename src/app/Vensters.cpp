@@ -120,8 +120,10 @@ void Vensters::openSettings()
         m_settings =
             maak(QStringLiteral("VelmorCall.Settings"), QStringLiteral("SettingsView"),
                  {{QStringLiteral("deel"), InstellingDeel::telefonie}}, QSize(820, 600), QStringLiteral("Velmor Call"));
-        if (QQuickItem* view = m_settings->view())
+        if (QQuickItem* view = m_settings->view()) {
             connect(view, SIGNAL(openOnboarding()), this, SLOT(openOnboarding()));
+            connect(view, SIGNAL(stopGevraagd()), this, SIGNAL(stopGevraagd()));
+        }
     }
     m_settings->naarVoren();
 }

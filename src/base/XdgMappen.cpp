@@ -38,6 +38,7 @@ namespace XdgMappen {
 QString config() { return map("XDG_CONFIG_HOME", QStringLiteral(".config")); }
 QString state() { return map("XDG_STATE_HOME", QStringLiteral(".local/state")); }
 QString data() { return map("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+QString logMap() { return state() + QStringLiteral("/Velmor Call"); }
 
 QString documenten()
 {

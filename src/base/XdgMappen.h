@@ -12,6 +12,9 @@ QString config(); // $XDG_CONFIG_HOME, else ~/.config
 QString state();  // $XDG_STATE_HOME, else ~/.local/state
 QString data();   // $XDG_DATA_HOME, else ~/.local/share
 
+// The app's own folder in state(): the desktop log's.
+QString logMap();
+
 // The user's documents folder as xdg-user-dirs names it (XDG_DOCUMENTS_DIR in
 // config()/user-dirs.dirs), else ~/Documents.
 QString documenten();

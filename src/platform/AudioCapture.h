@@ -99,6 +99,8 @@ public:
     virtual std::optional<QString> invoerBron(const QList<qint32>& pids) = 0;
     // What the desktop calls the source.
     virtual std::optional<QString> beschrijving(const QString& bron) = 0;
+    // There is an input device that is no monitor of an output: a microphone.
+    virtual bool heeftMicrofoon() = 0;
 
     // Runs on the caller's thread and waits for the server for a bounded time.
     virtual Gemaakt maak(const Vraag& vraag) = 0;

@@ -17,6 +17,9 @@ public:
         bool operator==(const WebApp&) const = default;
     };
 
+    // The desktop's sound settings, as an app (openApp, isGeinstalleerd).
+    static inline const QString geluidsinstellingen = QStringLiteral("com.apple.preference.sound");
+
     virtual ~Workspace() = default;
 
     // Opens the address with the desktop's own handler (the browser for an

@@ -2,8 +2,10 @@
 
 #include "base/Instellingen.h"
 #include "base/Klok.h"
+#include "base/XdgMappen.h"
 #include "calls/CallCenter.h"
 #include "platform/Accessibility.h"
+#include "platform/AudioCapture.h"
 #include "platform/KeyEvents.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
@@ -35,6 +37,8 @@ InstellingDiensten& InstellingDiensten::shared()
         b.client = &VelmorClient::shared();
         b.opname = &GesprekOpname::shared();
         b.update = &UpdateControle::shared();
+        b.capture = &AudioCapture::systeem();
+        b.logMap = XdgMappen::logMap();
         return b;
     }());
     return *diensten;

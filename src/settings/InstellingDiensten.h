@@ -7,6 +7,7 @@
 #include <optional>
 
 class Accessibility;
+class AudioCapture;
 class CallCenter;
 class GesprekOpname;
 class Instellingen;
@@ -47,6 +48,10 @@ public:
         VelmorClient* client = nullptr;
         GesprekOpname* opname = nullptr;
         UpdateControle* update = nullptr;
+        // Whether a microphone exists (recording section).
+        AudioCapture* capture = nullptr;
+        // The desktop log's folder (general section).
+        QString logMap;
     };
 
     explicit InstellingDiensten(Bronnen bronnen, QObject* ouder = nullptr);

@@ -172,6 +172,7 @@ void InstellingStaat::tik()
     m_opstarten->herlees();
     leesApps();
     herbereken();
+    Q_EMIT getikt();
     if (m_zichtbaar)
         plan();
 }

@@ -120,6 +120,8 @@ Q_SIGNALS:
     void deelGewijzigd();
     void zichtbaarGewijzigd();
     void standGewijzigd();
+    // A re-check ran: the sections read again what publishes nothing.
+    void getikt();
 
 private:
     struct Gelezen {

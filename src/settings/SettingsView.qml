@@ -22,6 +22,8 @@ VensterGrond {
     readonly property InstellingStaat staat: instellingStaat
     // Asks the app to open the onboarding window.
     signal openOnboarding
+    // Asks the app to stop, in its orderly way.
+    signal stopGevraagd
 
     implicitWidth: 820
     implicitHeight: 600
@@ -306,14 +308,31 @@ VensterGrond {
         Paneel {
             deel: InstellingDeel.Kaart
             staat: instellingStaat
+
+            PopupDeel {
+                width: parent.width
+                staat: instellingStaat
+            }
         }
         Paneel {
             deel: InstellingDeel.Opnemen
             staat: instellingStaat
+
+            OpnameDeel {
+                width: parent.width
+                staat: instellingStaat
+            }
         }
         Paneel {
             deel: InstellingDeel.Algemeen
             staat: instellingStaat
+
+            AlgemeenDeel {
+                width: parent.width
+                staat: instellingStaat
+                onOpenOnboarding: venster.openOnboarding()
+                onStop: venster.stopGevraagd()
+            }
         }
     }
 

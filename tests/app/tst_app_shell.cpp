@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -587,6 +588,68 @@ private Q_SLOTS:
         QVERIFY(
             QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
         QCOMPARE(app.lees().filter(QStringLiteral("[instellingen] getoond op")).size(), 2);
+    }
+
+    // The general section in the app itself: the launch-at-login switch
+    // writes and removes the autostart entry, "Introductie opnieuw
+    // doorlopen" opens the introduction, and "Stop Velmor Call" ends the app
+    // in order.
+    void algemeenInDeApp()
+    {
+        PriveScherm scherm;
+        PriveBus bus;
+        QVERIFY(bus.startSysteemvak());
+        App app(&scherm, &bus);
+        app.zet(QStringLiteral("onboardingKlaar"), true);
+        QVERIFY(app.start({QStringLiteral("--instellingen")}));
+        const qint64 pid = app.proces.processId();
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        const QString id = scherm.vensters(pid, QStringLiteral("Velmor Call")).front();
+        QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
+        const auto klik = [&](int x, int y) {
+            scherm.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
+                            QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        };
+        // The sixth row, "Algemeen"; then the switch at the right end of the
+        // first row of the pane, once the pane has faded in (a click before
+        // that finds no switch, so one is tried every few seconds).
+        klik(100, 331);
+        const QDir autostart(app.thuis.filePath(QStringLiteral("config/autostart")));
+        QCOMPARE(autostart.entryList(QDir::Files), QStringList());
+        const auto zetOm = [&](int bestanden) {
+            QElapsedTimer sinds;
+            return QTest::qWaitFor(
+                [&] {
+                    if (autostart.entryList(QDir::Files).size() == bestanden)
+                        return true;
+                    if (!sinds.isValid() || sinds.elapsed() > 3000) {
+                        klik(754, 174);
+                        sinds.start();
+                    }
+                    return false;
+                },
+                limiet);
+        };
+        QVERIFY(zetOm(1));
+        QVERIFY(autostart.entryList(QDir::Files).first().endsWith(QLatin1String(".desktop")));
+        QVERIFY(zetOm(0));
+
+        klik(376, 295);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return scherm.vensters(pid, QStringLiteral("Velmor Call instellen")).size() == 1; }, limiet));
+        // It stands over the settings: closed again.
+        const QString intro = scherm.vensters(pid, QStringLiteral("Velmor Call instellen")).front();
+        scherm.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), intro});
+        scherm.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call instellen")).isEmpty(); },
+                                limiet));
+
+        klik(713, 295);
+        QVERIFY(app.gestopt());
+        QCOMPARE(app.proces.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.proces.exitCode(), 0);
+        QCOMPARE(app.lees().last(), QStringLiteral("[app] Velmor Call gestopt"));
     }
 
     // A diagnostic tool is no second app: it runs beside the app.

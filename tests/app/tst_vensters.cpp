@@ -1,11 +1,14 @@
 #include "app/Vensters.h"
 #include "base/Instellingen.h"
+#include "base/XdgMappen.h"
 #include "diagnostics/Afdrukker.h"
+#include "settings/InstellingDeel.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,47 @@ class TestVensters : public QObject {
     std::unique_ptr<Instellingen> m_instellingen;
 
     static void ruimOp() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Every item under `wortel`, by the item tree.
+    static QList<QQuickItem*> alleItems(QQuickItem* wortel)
+    {
+        QList<QQuickItem*> uit{wortel};
+        for (QQuickItem* kind : wortel->childItems())
+            uit += alleItems(kind);
+        return uit;
+    }
+    // Clicks the middle of the visible item in the window whose `eigenschap`
+    // reads `waarde`, or of its first descendant that has `binnen`.
+    static bool klik(AppVenster* venster, const char* eigenschap, const QString& waarde, const char* binnen = nullptr)
+    {
+        for (QQuickItem* item : alleItems(venster->view())) {
+            if (!item->isVisible() || item->property(eigenschap).toString() != waarde)
+                continue;
+            if (binnen) {
+                const QList<QQuickItem*> onder = alleItems(item);
+                const auto gevonden = std::find_if(onder.begin() + 1, onder.end(),
+                                                   [&](QQuickItem* i) { return i->property(binnen).isValid(); });
+                if (gevonden == onder.end())
+                    return false;
+                item = *gevonden;
+            }
+            const QPointF midden = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(venster, Qt::LeftButton, {}, midden.toPoint());
+            return true;
+        }
+        return false;
+    }
+    // The settings window at its general section, faded in.
+    static AppVenster* algemeen(Vensters& vensters)
+    {
+        vensters.openSettings();
+        AppVenster* venster = vensters.settings();
+        venster->view()->setProperty("deel", int(InstellingDeel::algemeen));
+        QTest::qWaitFor(
+            [&] { return Afdrukker::zichtbareTeksten(venster->view()).contains(QStringLiteral("Stop Velmor Call")); });
+        QTest::qWait(200);
+        return venster;
+    }
 
 private Q_SLOTS:
     void init()
@@ -103,6 +147,51 @@ private Q_SLOTS:
         QVERIFY(vensters.settings()->isVisible());
     }
 
+    // "Introductie opnieuw doorlopen" brings an open onboarding forward on
+    // the step it shows; "Stop Velmor Call" asks the app to stop.
+    void algemeenIntroductieEnStoppen()
+    {
+        Vensters vensters(*m_instellingen);
+        QSignalSpy stop(&vensters, &Vensters::stopGevraagd);
+        vensters.openOnboarding();
+        QPointer<AppVenster> onboarding = vensters.onboarding();
+        onboarding->view()->setProperty("start", 3);
+        AppVenster* instellingen = algemeen(vensters);
+        instellingen->requestActivate();
+
+        QVERIFY(klik(instellingen, "title", QStringLiteral("Introductie opnieuw doorlopen")));
+        QCOMPARE(vensters.onboarding(), onboarding.data());
+        QVERIFY(onboarding->isVisible());
+        QCOMPARE(onboarding->view()->property("start").toInt(), 3);
+        QCOMPARE(stop.size(), 0);
+
+        // Closed meanwhile: a new one at the welcome step.
+        onboarding->close();
+        QVERIFY(klik(instellingen, "title", QStringLiteral("Introductie opnieuw doorlopen")));
+        QVERIFY(vensters.onboardingZichtbaar());
+        QCOMPARE(vensters.onboarding()->view()->property("start").toInt(), 0);
+
+        QVERIFY(klik(instellingen, "tekst", QStringLiteral("Stop Velmor Call")));
+        QCOMPARE(stop.size(), 1);
+    }
+
+    // The launch-at-login switch writes the desktop's autostart entry and
+    // takes it away again.
+    void opstartenSchrijftAutostart()
+    {
+        const QDir autostart(XdgMappen::config() + QStringLiteral("/autostart"));
+        const auto bestanden = [&] { return autostart.entryList(QDir::Files); };
+        QCOMPARE(bestanden(), QStringList());
+        Vensters vensters(*m_instellingen);
+        AppVenster* venster = algemeen(vensters);
+        const QString regel = QStringLiteral("Start Velmor Call als je computer opstart");
+        QVERIFY(klik(venster, "titel", regel, "aan"));
+        QTRY_COMPARE(bestanden().size(), 1);
+        QVERIFY(bestanden().first().endsWith(QLatin1String(".desktop")));
+        QVERIFY(klik(venster, "titel", regel, "aan"));
+        QTRY_COMPARE(bestanden(), QStringList());
+    }
+
     void toetsenSluitenEnStoppen()
     {
         Vensters vensters(*m_instellingen);
@@ -133,6 +222,9 @@ private Q_SLOTS:
 int main(int argc, char* argv[])
 {
     Afdrukker::bereidProcesVoor();
+    // The login item writes here, not into the user's own autostart folder.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     TestVensters test;
     return QTest::qExec(&test, argc, argv);

@@ -35,6 +35,8 @@ InstellingOpstelling::InstellingOpstelling(std::optional<QUrl> manifest)
     b.client = &client;
     b.opname = &opname;
     b.update = update.get();
+    b.capture = &opnameDiensten.capture;
+    b.logMap = map.filePath(QStringLiteral("state/Velmor Call"));
     diensten = std::make_unique<InstellingDiensten>(std::move(b));
 }
 

@@ -38,6 +38,9 @@ public:
 // test sets by hand: the sources, the desktop's access, Elevate's settings
 // files, the service link, recording and the update check.
 struct InstellingOpstelling {
+    // The process the recording takes for Teams, once the test lets it play.
+    static constexpr qint32 teamsPid = 4242;
+
     QTemporaryDir map;
     VirtueleKlok klok;
     Instellingen instellingen{map.filePath(QStringLiteral("instellingen.conf"))};
@@ -50,7 +53,7 @@ struct InstellingOpstelling {
                           instellingen,
                           opnameDiensten.workspace,
                           {opnameDiensten.capture, opnameDiensten.schrijver, klok},
-                          [](qint32, const QString&) { return false; }}};
+                          [](qint32 pid, const QString&) { return pid == teamsPid; }}};
     NepVensterBron xelion, driecx, teams;
     NepWorkspace workspace;
     NepAccessibility ax;

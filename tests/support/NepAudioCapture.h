@@ -12,6 +12,7 @@ public:
     QList<Proces> spelend;
     std::optional<QString> invoer;
     QMap<QString, QString> beschrijvingen;
+    bool microfoonAanwezig = true;
 
     // How the next session turns out.
     std::optional<Fout> maakFout, startFout;
@@ -33,6 +34,8 @@ public:
             return std::nullopt;
         return beschrijvingen.value(bron);
     }
+
+    bool heeftMicrofoon() override { return microfoonAanwezig; }
 
     Gemaakt maak(const Vraag& vraag) override
     {

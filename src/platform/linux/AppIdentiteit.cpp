@@ -1,5 +1,7 @@
 #include "platform/linux/AppIdentiteit.h"
 
+#include "platform/Workspace.h"
+
 const QList<AppIdentiteit>& AppIdentiteit::alle()
 {
     // Elevate UC and Ascend publish no Linux package we could look at. They
@@ -56,6 +58,12 @@ const QList<AppIdentiteit>& AppIdentiteit::alle()
          {QStringLiteral("teams-for-linux.desktop"),
           QStringLiteral("com.github.IsmaelMartinez.teams_for_linux.desktop"), QStringLiteral("teams.desktop")},
          {QStringLiteral("teams-for-linux"), QStringLiteral("teams")}},
+        // The desktop's sound settings, where the microphone is chosen: GNOME's
+        // panel, Plasma's module, else PulseAudio's own mixer.
+        {Workspace::geluidsinstellingen,
+         {QStringLiteral("gnome-sound-panel.desktop"), QStringLiteral("kcm_pulseaudio.desktop"),
+          QStringLiteral("org.pulseaudio.pavucontrol.desktop"), QStringLiteral("pavucontrol.desktop")},
+         {}},
     };
     return alle;
 }

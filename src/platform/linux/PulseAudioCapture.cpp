@@ -727,6 +727,16 @@ public:
         return bron->beschrijving;
     }
 
+    bool heeftMicrofoon() override
+    {
+        const auto tot = Tijd::now() + wachtLimiet;
+        auto verbinding = verbind(tot);
+        if (!verbinding)
+            return false;
+        const auto stand = Stand::haal(*verbinding, Stand::bronnen, tot);
+        return stand && std::any_of(stand->bronLijst.begin(), stand->bronLijst.end(), isMicrofoon);
+    }
+
     Gemaakt maak(const Vraag& vraag) override
     {
         const auto tot = Tijd::now() + wachtLimiet;

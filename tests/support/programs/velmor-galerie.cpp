@@ -15,6 +15,7 @@
 #include "theme/Symbolen.h"
 #include "theme/VelmorMerk.h"
 
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -197,6 +198,97 @@ int main(int argc, char* argv[])
             ++fouten;
         } else {
             uit << pad << ".png" << Qt::endl;
+        }
+    }
+
+    // The popup, recording and general sections in their states. The
+    // address picture is taken after the field was confirmed with a host
+    // that plain http may not reach.
+    struct Deel {
+        QString naam;
+        InstellingDeel::Waarde deel;
+        std::function<void(InstellingOpstelling&)> zet;
+        std::function<void(QQuickItem*)> daarna = {};
+    };
+    VelmorDienst versieDienst;
+    if (!versieDienst.start()) {
+        uit << "the service stand-in did not start" << Qt::endl;
+        ++fouten;
+    }
+    versieDienst.zetRegel([](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
+        if (v.pad != QLatin1String("/call/versie.json"))
+            return std::nullopt;
+        return VelmorDienst::Antwoord::ruw(200, "application/json",
+                                           R"({"linux":{"versie":"1.4.2","download":"Velmor-Call.tar.gz"}})");
+    });
+    const QList<Deel> delen = {
+        {QStringLiteral("Instellingen-kaart-beide-uit"), InstellingDeel::kaart,
+         [](InstellingOpstelling& o) {
+             o.instellingen.setToonInkomend(false);
+             o.instellingen.setToonUitgaand(false);
+             o.instellingen.setSluitNaSeconden(30);
+             o.instellingen.setWeergave(QStringLiteral("donker"));
+         }},
+        {QStringLiteral("Instellingen-opnemen-uit"), InstellingDeel::opnemen, [](InstellingOpstelling&) {}},
+        {QStringLiteral("Instellingen-opnemen-fout-zonder-microfoon"), InstellingDeel::opnemen,
+         [](InstellingOpstelling& o) {
+             o.opname.setAan(true);
+             o.opname.setBewaarDagen(90);
+             o.opnameDiensten.capture.microfoonAanwezig = false;
+             o.workspace.geinstalleerd = {Workspace::geluidsinstellingen};
+             // The server goes away after the check: the start fails.
+             o.opnameDiensten.capture.serverBereikbaar = false;
+             o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
+             o.opnameDiensten.capture.serverBereikbaar = true;
+         }},
+        {QStringLiteral("Instellingen-algemeen-nieuwe-versie"), InstellingDeel::algemeen,
+         [](InstellingOpstelling& o) { QCoro::waitFor(o.update->kijk()); }},
+        {QStringLiteral("Instellingen-algemeen-adres-ongeldig"), InstellingDeel::algemeen,
+         [](InstellingOpstelling& o) { o.instellingen.setVelmorBase(QStringLiteral("https://api.velmor.nl")); },
+         [](QQuickItem* view) {
+             QList<QQuickItem*> items{view};
+             for (int i = 0; i < items.size(); ++i)
+                 items += items[i]->childItems();
+             for (QQuickItem* item : std::as_const(items))
+                 if (item->inherits("QQuickTextField")) {
+                     item->setProperty("text", QStringLiteral("http://api.velmor.nl"));
+                     QMetaObject::invokeMethod(item, "editingFinished");
+                 }
+         }},
+    };
+    for (const Deel& d : delen) {
+        std::optional<QUrl> manifest;
+        if (d.naam.endsWith(QLatin1String("nieuwe-versie")))
+            manifest = QUrl(versieDienst.adres() + QStringLiteral("/call/versie.json"));
+        InstellingOpstelling o(manifest);
+        o.oauth.gekoppeld = true;
+        d.zet(o);
+        QImage licht;
+        for (const bool donker : {false, true}) {
+            const auto opstelling =
+                afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                                  .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                    {QStringLiteral("deel"), int(d.deel)}},
+                                  .donker = donker});
+            Afdrukker::Afdruk afdruk;
+            afdruk.fout = opstelling->fout;
+            if (afdruk.fout.isEmpty()) {
+                afdrukker.vooruit(200);
+                if (d.daarna)
+                    d.daarna(opstelling->item());
+                afdrukker.vooruit(200);
+                afdruk.beeld = opstelling->venster()->grabWindow();
+                afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling->item());
+            }
+            schrijf(d.naam, donker, afdruk);
+            if (!afdruk.fout.isEmpty())
+                continue;
+            if (!donker)
+                licht = afdruk.beeld;
+            else if (afdruk.beeld != licht) {
+                uit << d.naam << ": light and dark differ" << Qt::endl;
+                ++fouten;
+            }
         }
     }
 
