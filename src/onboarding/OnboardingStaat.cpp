@@ -789,8 +789,8 @@ QList<SysteemRegel> OnboardingStaat::bedieningRegels(bool toegang, bool sneltoet
         toetsRegel.sub = QStringLiteral("De sneltoetsen voor gesprekken staan aan.");
         toetsRegel.status = RegelStatus::ok(QStringLiteral("Aan"));
     } else {
-        toetsRegel.sub =
-            QStringLiteral("Zet in de instellingen van ") + naam + QStringLiteral(" de sneltoetsen voor gesprekken aan.");
+        toetsRegel.sub = QStringLiteral("Zet in de instellingen van ") + naam
+            + QStringLiteral(" de sneltoetsen voor gesprekken aan.");
         toetsRegel.status = RegelStatus::bezig(QStringLiteral("Uit"));
     }
     SysteemRegel toegangRegel{QStringLiteral("hand.raised"), QStringLiteral("Toegang op je bureaublad"), {}, {}};
@@ -826,15 +826,9 @@ QString OnboardingStaat::bedieningVoetnoot() const
         + QStringLiteral(" er op dat moment naar luistert.");
 }
 
-bool OnboardingStaat::inlogBezig() const
-{
-    return !m_voorbeeld && m_b.oauth && m_b.oauth->bezig();
-}
+bool OnboardingStaat::inlogBezig() const { return !m_voorbeeld && m_b.oauth && m_b.oauth->bezig(); }
 
-QString OnboardingStaat::inlogFout() const
-{
-    return !m_voorbeeld && m_b.oauth ? m_b.oauth->fout() : QString();
-}
+QString OnboardingStaat::inlogFout() const { return !m_voorbeeld && m_b.oauth ? m_b.oauth->fout() : QString(); }
 
 void OnboardingStaat::setSleutelOpen(bool open)
 {
@@ -852,15 +846,9 @@ void OnboardingStaat::setSleutel(const QString& sleutel)
     Q_EMIT gewijzigd();
 }
 
-bool OnboardingStaat::kanBewaren() const
-{
-    return !m_sleutelBezig && !m_sleutel.trimmed().isEmpty();
-}
+bool OnboardingStaat::kanBewaren() const { return !m_sleutelBezig && !m_sleutel.trimmed().isEmpty(); }
 
-QString OnboardingStaat::sleutelPlaatshouder() const
-{
-    return VelmorClient::mcpVoorvoegsel + QChar(0x2026);
-}
+QString OnboardingStaat::sleutelPlaatshouder() const { return VelmorClient::mcpVoorvoegsel + QChar(0x2026); }
 
 void OnboardingStaat::koppel()
 {
@@ -980,8 +968,8 @@ QString OnboardingStaat::detectieTekst(const TelefonieStand& s)
 QList<OnboardingStaat::Samenvatting> OnboardingStaat::samenvatting(const AfrondStand& s)
 {
     const TelefonieStand& t = s.telefonie;
-    const bool watcher = !t.voorbeeld
-        && (t.xelion == Status::luistert || t.driecx == Status::luistert || t.teams == Status::luistert);
+    const bool watcher =
+        !t.voorbeeld && (t.xelion == Status::luistert || t.driecx == Status::luistert || t.teams == Status::luistert);
     const bool telefoonOk = watcher || std::holds_alternative<TelefonieDetectie::Elevate>(t.detectie);
 
     QStringList namen;
@@ -1012,8 +1000,7 @@ QList<OnboardingStaat::Samenvatting> OnboardingStaat::samenvatting(const AfrondS
 
 OnboardingStaat::AfrondStand OnboardingStaat::afrondStand() const
 {
-    return {telefonieStand(), gekoppeld(),   m_bronnen,    toonInkomend(),
-            toonUitgaand(),   m_toegang,     m_sneltoetsen};
+    return {telefonieStand(), gekoppeld(), m_bronnen, toonInkomend(), toonUitgaand(), m_toegang, m_sneltoetsen};
 }
 
 QVariantList OnboardingStaat::samenvattingQml() const

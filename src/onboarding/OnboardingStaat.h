@@ -10,10 +10,10 @@
 #include "sources/TelefonieDetectie.h"
 #include "sources/VensterBron.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QMap>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
