@@ -175,6 +175,7 @@ QCoro::Task<> VelmorClient::laadGeheimen()
         const auto* gevonden = std::get_if<Kluis::Gevonden>(&lezing);
         zelf->m_bronnen = onthouden(leesBronnen(gevonden ? gevonden->waarde : QString()));
         zelf->m_tokensGeladen = true;
+        Q_EMIT zelf->bronnenGewijzigd();
         Q_EMIT zelf->koppelingGewijzigd();
     }
     Q_EMIT zelf->geheimenGelezen();
@@ -190,10 +191,64 @@ QStringList VelmorClient::lookupTokens() const
 
 QCoro::Task<bool> VelmorClient::setLookupBronnen(QList<LookupBron> bronnen)
 {
+    const bool anders = !m_tokensGeladen || m_bronnen != bronnen;
     m_bronnen = onthouden(bronnen);
     m_tokensGeladen = true;
     auto bewaren = m_kluis.setAsync(schrijfBronnen(bronnen), tokensNaam);
+    if (anders)
+        Q_EMIT bronnenGewijzigd();
     co_return co_await bewaren;
+}
+
+bool VelmorClient::zetBronnen(QList<LookupBron> bronnen)
+{
+    if (!m_tokensGeladen || bronnen == m_bronnen)
+        return false;
+    m_bronnen = onthouden(bronnen);
+    // The vault keeps the order of its calls, so the last change made is the one it holds.
+    m_kluis.setAsync(schrijfBronnen(m_bronnen), tokensNaam);
+    Q_EMIT bronnenGewijzigd();
+    return true;
+}
+
+bool VelmorClient::kiesBron(const LookupBron& bron)
+{
+    QList<LookupBron> bronnen = m_bronnen;
+    bronnen.removeIf(
+        [&bron](const LookupBron& b) { return b.token == bron.token || (bron.agentID && b.agentID == bron.agentID); });
+    bronnen.append(bron);
+    return zetBronnen(std::move(bronnen));
+}
+
+bool VelmorClient::voegTokenToe(const QString& geplakt)
+{
+    const std::optional<QString> token = plakToken(geplakt);
+    if (!token
+        || std::any_of(m_bronnen.begin(), m_bronnen.end(), [&token](const LookupBron& b) { return b.token == *token; }))
+        return false;
+    QList<LookupBron> bronnen = m_bronnen;
+    bronnen.append(LookupBron{*token, std::nullopt, std::nullopt});
+    return zetBronnen(std::move(bronnen));
+}
+
+bool VelmorClient::verwijderBron(const LookupBron& bron)
+{
+    QList<LookupBron> bronnen = m_bronnen;
+    bronnen.removeAll(bron);
+    return zetBronnen(std::move(bronnen));
+}
+
+bool VelmorClient::verwijderAgent(const QString& agentID)
+{
+    QList<LookupBron> bronnen = m_bronnen;
+    bronnen.removeIf([&agentID](const LookupBron& b) { return b.agentID == agentID; });
+    return zetBronnen(std::move(bronnen));
+}
+
+std::optional<QString> VelmorClient::plakToken(const QString& geplakt)
+{
+    const QString token = geplakt.trimmed();
+    return token.size() >= minTokenLengte ? std::optional(token) : std::nullopt;
 }
 
 QCoro::Task<bool> VelmorClient::setMcpSleutel(std::optional<QString> sleutel)

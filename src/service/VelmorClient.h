@@ -122,6 +122,27 @@ public:
     QStringList lookupTokens() const;
     // Replaces the sources at once; the result says whether the vault holds them.
     QCoro::Task<bool> setLookupBronnen(QList<LookupBron> bronnen);
+
+    // One-source changes, made on the list the client holds, so that a window
+    // never writes an old copy back over another window's change. Each takes
+    // effect at once and goes to the vault in the order made. Before the
+    // stored list is loaded nothing changes (it would overwrite that list).
+    // The result says whether the list changed.
+    //
+    // Adds `bron` at the end, in place of every source with its token or,
+    // when it has one, its agent.
+    bool kiesBron(const LookupBron& bron);
+    // Adds a pasted token (see plakToken) unless a source already has it.
+    bool voegTokenToe(const QString& geplakt);
+    // Removes every source equal to `bron`.
+    bool verwijderBron(const LookupBron& bron);
+    // Removes every source of the agent.
+    bool verwijderAgent(const QString& agentID);
+    // The token a pasted text gives: trimmed of whitespace and line breaks,
+    // and at least 16 characters; nothing otherwise. One rule for the button
+    // that adds and for the adding.
+    static std::optional<QString> plakToken(const QString& geplakt);
+    static constexpr qsizetype minTokenLengte = 16;
     // Stores the key (trimmed), or removes it for nothing or blanks. The link
     // flag is set only once the vault holds the key; removing clears it at once.
     // The result says whether the vault took the change.
@@ -136,6 +157,8 @@ Q_SIGNALS:
     // The link state may have changed (signed in or out, MCP key stored or
     // cleared, lookup sources loaded).
     void koppelingGewijzigd();
+    // The sources changed: loaded, set, or one of them added, replaced or removed.
+    void bronnenGewijzigd();
     // A read of the lookup sources ended, loaded or not.
     void geheimenGelezen();
     // Every tool call under way has handed its body over.
@@ -143,6 +166,7 @@ Q_SIGNALS:
 
 private:
     struct Ontvangen;
+    bool zetBronnen(QList<LookupBron> bronnen);
     QCoro::Task<Ontvangen> stuur(QNetworkRequest verzoek, std::optional<QByteArray> body, Token annulering,
                                  std::optional<qint64> rpcId);
 

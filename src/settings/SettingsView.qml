@@ -288,10 +288,20 @@ VensterGrond {
         Paneel {
             deel: InstellingDeel.Velmor
             staat: instellingStaat
+
+            VelmorDeel {
+                width: parent.width
+                staat: instellingStaat
+            }
         }
         Paneel {
             deel: InstellingDeel.Bellers
             staat: instellingStaat
+
+            BellersDeel {
+                width: parent.width
+                staat: instellingStaat
+            }
         }
         Paneel {
             deel: InstellingDeel.Kaart
