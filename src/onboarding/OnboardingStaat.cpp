@@ -10,6 +10,7 @@
 #include "platform/KeyEvents.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
+#include "service/SleutelOpslag.h"
 #include "service/VelmorOAuth.h"
 #include "sources/ElevateBediening.h"
 #include "sources/XelionVenster.h"
@@ -243,8 +244,22 @@ void OnboardingStaat::begin()
     for (VensterBron* v : {b.xelion, b.driecx, b.teams})
         if (v)
             connect(v, &VensterBron::statusGewijzigd, this, &OnboardingStaat::gewijzigd);
-    if (b.client)
+    if (b.client) {
         connect(b.client, &VelmorClient::koppelingGewijzigd, this, &OnboardingStaat::koppelingGewijzigd);
+        connect(b.client, &VelmorClient::bronnenGewijzigd, this, [this] {
+            leesBronnen();
+            Q_EMIT gewijzigd();
+        });
+        m_sleutelOpslag = std::make_unique<SleutelOpslag>(*b.client);
+        connect(m_sleutelOpslag.get(), &SleutelOpslag::bezigGewijzigd, this, &OnboardingStaat::gewijzigd);
+        connect(m_sleutelOpslag.get(), &SleutelOpslag::klaar, this, [this](bool gelukt) {
+            if (gelukt) {
+                m_sleutel.clear();
+                m_heeftSleutel = true;
+            }
+            koppelingMisschienAnders();
+        });
+    }
     if (b.oauth) {
         connect(b.oauth, &VelmorOAuth::gekoppeldGewijzigd, this, &OnboardingStaat::koppelingMisschienAnders);
         connect(b.oauth, &VelmorOAuth::bezigGewijzigd, this, &OnboardingStaat::gewijzigd);
@@ -653,27 +668,11 @@ QCoro::Task<> OnboardingStaat::kies(VelmorClient::Agent agent, Token token)
     Q_EMIT gewijzigd();
 }
 
-void OnboardingStaat::laatAgentVallen(const QString& agentID)
-{
-    QList<VelmorClient::LookupBron> over;
-    for (const VelmorClient::LookupBron& bron : std::as_const(m_bronnen))
-        if (bron.agentID != agentID)
-            over.append(bron);
-    m_b.client->setLookupBronnen(over);
-    leesBronnen();
-    Q_EMIT gewijzigd();
-}
+// Through the client, one source at a time, so that a change the settings
+// window made meanwhile stays; its signal brings the new list back here.
+void OnboardingStaat::laatAgentVallen(const QString& agentID) { m_b.client->verwijderAgent(agentID); }
 
-void OnboardingStaat::voegBronToe(const VelmorClient::LookupBron& bron)
-{
-    QList<VelmorClient::LookupBron> nieuw;
-    for (const VelmorClient::LookupBron& b : std::as_const(m_bronnen))
-        if (b.token != bron.token)
-            nieuw.append(b);
-    nieuw.append(bron);
-    m_b.client->setLookupBronnen(nieuw);
-    leesBronnen();
-}
+void OnboardingStaat::voegBronToe(const VelmorClient::LookupBron& bron) { m_b.client->kiesBron(bron); }
 
 void OnboardingStaat::wissel(const QString& agentID)
 {
@@ -846,7 +845,14 @@ void OnboardingStaat::setSleutel(const QString& sleutel)
     Q_EMIT gewijzigd();
 }
 
-bool OnboardingStaat::kanBewaren() const { return !m_sleutelBezig && !m_sleutel.trimmed().isEmpty(); }
+bool OnboardingStaat::sleutelBezig() const { return m_sleutelOpslag && m_sleutelOpslag->bezig(); }
+
+QString OnboardingStaat::sleutelFout() const
+{
+    return m_sleutelOpslag ? m_sleutelOpslag->fout().value_or(QString()) : QString();
+}
+
+bool OnboardingStaat::kanBewaren() const { return !sleutelBezig() && !m_sleutel.trimmed().isEmpty(); }
 
 QString OnboardingStaat::sleutelPlaatshouder() const { return VelmorClient::mcpVoorvoegsel + QChar(0x2026); }
 
@@ -865,24 +871,8 @@ void OnboardingStaat::annuleer()
 void OnboardingStaat::bewaarSleutel()
 {
     // One save at a time; blanks are no key.
-    if (m_voorbeeld || !m_b.client || !kanBewaren())
-        return;
-    m_sleutelBezig = true;
-    m_sleutelFout.reset();
-    Q_EMIT gewijzigd();
-    m_sleutelTaak.start([self = QPointer(this), client = m_b.client, tekst = m_sleutel](Token) -> QCoro::Task<> {
-        auto koppelen = client->koppelSleutel(tekst);
-        const std::optional<QString> fout = co_await koppelen;
-        if (!self)
-            co_return;
-        self->m_sleutelFout = fout;
-        self->m_sleutelBezig = false;
-        if (!fout) {
-            self->m_sleutel.clear();
-            self->m_heeftSleutel = true;
-        }
-        self->koppelingMisschienAnders();
-    });
+    if (!m_voorbeeld && m_sleutelOpslag && m_sleutelOpslag->bewaar(m_sleutel))
+        Q_EMIT gewijzigd();
 }
 
 bool OnboardingStaat::toonInkomend() const

@@ -22,6 +22,7 @@
 
 class Klok;
 class Opstarten;
+class SleutelOpslag;
 
 // The onboarding's one state: the step shown, the detection and access flags
 // it keeps fresh (every 1.5 s on the clock), the link state, and what the
@@ -217,8 +218,8 @@ public:
     void setSleutelOpen(bool open);
     QString sleutel() const { return m_sleutel; }
     void setSleutel(const QString& sleutel);
-    QString sleutelFout() const { return m_sleutelFout.value_or(QString()); }
-    bool sleutelBezig() const { return m_sleutelBezig; }
+    QString sleutelFout() const;
+    bool sleutelBezig() const;
     bool kanBewaren() const;
     QString sleutelPlaatshouder() const;
 
@@ -315,8 +316,7 @@ private:
 
     bool m_sleutelOpen = false;
     QString m_sleutel;
-    std::optional<QString> m_sleutelFout;
-    bool m_sleutelBezig = false;
+    std::unique_ptr<SleutelOpslag> m_sleutelOpslag;
 
     std::optional<QString> m_agentsFout;
     std::optional<QString> m_agentBezig;
@@ -335,8 +335,7 @@ private:
 
     std::unique_ptr<KaartDiensten> m_kaartDiensten;
     Taak m_stapTaak;
-    // Work that outlives a step change: a key save, a row's choice, "Opnieuw".
-    Taak m_sleutelTaak;
+    // Work that outlives a step change: a row's choice, "Opnieuw".
     Taak m_keuzeTaak;
     Taak m_opnieuwTaak;
     std::optional<quint64> m_tik;

@@ -165,28 +165,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("teksten");
         QTest::newRow("niet ingelogd") << "inloggen-niet" << int(Stap::velmor)
                                        << QStringList{"Inloggen bij Velmor", "Later inloggen"};
-        QTest::newRow("wacht op browser") << "inloggen-wacht" << int(Stap::velmor)
-                                          << QStringList{"Wachten op je browser…", "Annuleer"};
+        QTest::newRow("wacht op browser")
+            << "inloggen-wacht" << int(Stap::velmor) << QStringList{"Wachten op je browser…", "Annuleer"};
         QTest::newRow("sleutelfout") << "inloggen-sleutelfout" << int(Stap::velmor)
                                      << QStringList{"Bewaar", "Werkt niet: <img src=\"http://127.0.0.1:1/x\"> weg"};
         QTest::newRow("ingelogd") << "inloggen-ja" << int(Stap::velmor) << QStringList{"Je bent ingelogd", "Volgende"};
-        QTest::newRow("bellers niet ingelogd") << "bellers-niet" << int(Stap::agent)
-                                               << QStringList{"Naar inloggen", "Zonder CRM verder"};
+        QTest::newRow("bellers niet ingelogd")
+            << "bellers-niet" << int(Stap::agent) << QStringList{"Naar inloggen", "Zonder CRM verder"};
         QTest::newRow("bellers fout") << "bellers-fout" << int(Stap::agent) << QStringList{"Opnieuw"};
         QTest::newRow("bellers laden") << "bellers-laden" << int(Stap::agent) << QStringList{"Je agents ophalen…"};
         QTest::newRow("bellers geen") << "bellers-geen" << int(Stap::agent)
                                       << QStringList{"Er staan geen telefoon-agents in je Velmor-omgeving."};
         QTest::newRow("bellers lijst") << "bellers-lijst" << int(Stap::agent)
-                                       << QStringList{"<b>Receptie</b>", "Facturatie", "Agent staat op <u>pauze</u>", "Volgende"};
-        QTest::newRow("bellers geen treffer") << "bellers-zoek" << int(Stap::agent)
-                                              << QStringList{"Geen agent gevonden met \u201Czz \u201D."};
+                                       << QStringList{"<b>Receptie</b>", "Facturatie", "Agent staat op <u>pauze</u>",
+                                                      "Volgende"};
+        QTest::newRow("bellers geen treffer")
+            << "bellers-zoek" << int(Stap::agent) << QStringList{"Geen agent gevonden met \u201Czz \u201D."};
         QTest::newRow("beide kaarten uit") << "tonen-uit" << int(Stap::tonen)
                                            << QStringList{"Met beide uit verschijnt de kaart niet vanzelf. Je vindt "
                                                           "de laatste beller dan in het systeemvak."};
         QTest::newRow("zonder toegang") << "bediening-zonder-toegang" << int(Stap::bediening)
                                         << QStringList{"Geef toegang", "Sla over"};
-        QTest::newRow("zonder sneltoetsen") << "bediening-zonder-sneltoetsen" << int(Stap::bediening)
-                                            << QStringList{"Uit", "Toegestaan", "Sla over"};
+        QTest::newRow("zonder sneltoetsen")
+            << "bediening-zonder-sneltoetsen" << int(Stap::bediening) << QStringList{"Uit", "Toegestaan", "Sla over"};
         QTest::newRow("klaar") << "klaar-levend" << int(Stap::klaar)
                                << QStringList{"Teams", "Nog niet ingelogd", "Geen agent gekozen", "Via het systeemvak"};
     }
@@ -214,14 +215,15 @@ private Q_SLOTS:
         if (naam == QLatin1String("bellers-laden"))
             o.c.dienst.zetVertraging(std::chrono::hours(1), QStringLiteral("lijst_agents"));
         if (naam == QLatin1String("bellers-lijst")) {
-            QCoro::waitFor(o.c.client.setLookupBronnen({{QStringLiteral("tok-1"), QStringLiteral("1"), QStringLiteral("<b>Receptie</b>")}}));
+            QCoro::waitFor(o.c.client.setLookupBronnen(
+                {{QStringLiteral("tok-1"), QStringLiteral("1"), QStringLiteral("<b>Receptie</b>")}}));
             o.c.dienst.zetLookupLink(QStringLiteral("5"),
                                      QJsonObject{{"waarschuwing", "Agent staat op <u>pauze</u>"}, {"token", "t"}});
         }
         for (int i = 0; i < 2 && naam == QLatin1String("inloggen-sleutelfout"); ++i)
-            o.c.dienst.volgende(QStringLiteral("lijst_agents"),
-                                VelmorDienst::Antwoord::toolTekst(
-                                    QStringLiteral("<img src=\"http://127.0.0.1:1/x\"> weg"), true));
+            o.c.dienst.volgende(
+                QStringLiteral("lijst_agents"),
+                VelmorDienst::Antwoord::toolTekst(QStringLiteral("<img src=\"http://127.0.0.1:1/x\"> weg"), true));
         if (naam == QLatin1String("tonen-uit")) {
             o.c.instellingen.setToonInkomend(false);
             o.c.instellingen.setToonUitgaand(false);

@@ -75,7 +75,8 @@ class TestOnboardingStappen : public QObject {
     {
         o->c.meldAan();
         o->c.instellingen.setVelmorHeeftMcpSleutel(true);
-        Q_EMIT o->c.client.koppelingGewijzigd();
+        // As at the app's start: the stored sources are read.
+        QCoro::waitFor(o->c.client.laadGeheimen());
     }
     QString rijNamen(const OnboardingStaat& s)
     {
@@ -252,6 +253,34 @@ private Q_SLOTS:
         o->c.meldAan();
         QCoro::waitFor(o->c.client.setMcpSleutel(VelmorDienst::testSleutel));
         QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+    }
+
+    // A change made through the client elsewhere (the settings window)
+    // shows on the step and in the summary at once; the step's own choice
+    // keeps it.
+    void bronnenVanElders()
+    {
+        gekoppeld();
+        o->c.dienst.zetAgents(agentsJson({"Receptie", "Support", "Verkoop"}));
+        o->c.dienst.zetLookupLink("3", QJsonObject{{"token", "tok-v"}});
+        auto s = maak(Stap::agent);
+        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QVERIFY(o->c.client.kiesBron(bron("tok-s", "2", "Support")));
+        QCOMPARE(rijNamen(*s), QStringLiteral("Support* Receptie Verkoop"));
+        QCOMPARE(regels(OnboardingStaat::samenvatting(s->afrondStand()))[2],
+                 QStringLiteral("CRM-gegevens: Support (ok)"));
+        s->wissel("3");
+        QTRY_VERIFY(!s->agentBezig());
+        QVERIFY(o->c.client.voegTokenToe(QStringLiteral("een-losse-token-van-elders")));
+        QCOMPARE(o->c.client.lookupBronnen(),
+                 (QList<Bron>{bron("tok-s", "2", "Support"), bron("tok-v", "3", "Verkoop"),
+                              bron("een-losse-token-van-elders", std::nullopt, std::nullopt)}));
+        QCOMPARE(s->bronnen(), o->c.client.lookupBronnen());
+        s->ga(Stap::klaar);
+        QCOMPARE(regels(OnboardingStaat::samenvatting(s->afrondStand()))[2],
+                 QStringLiteral("CRM-gegevens: Support, Verkoop (ok)"));
+        QVERIFY(o->c.client.verwijderAgent("2"));
+        QCOMPARE(s->samenvattingQml()[2].toMap()["waarde"].toString(), QStringLiteral("Verkoop"));
     }
 
     void wissel_data()
