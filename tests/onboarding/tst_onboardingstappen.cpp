@@ -357,6 +357,8 @@ private Q_SLOTS:
     // The preview's sample agents, with every action inert.
     void voorbeeld()
     {
+        // A sign-in the preview could start, were it not inert.
+        o->inloggen();
         auto s = maak(Stap::agent, true);
         QCOMPARE(s->agentGezicht(), QStringLiteral("lijst"));
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie* Support Verkoop Planning Facturatie Buiten openingstijden"));
@@ -374,6 +376,7 @@ private Q_SLOTS:
         QVERIFY(s->opstarten());
         QVERIFY(!s->toonInkomend());
         QVERIFY(!s->sleutelBezig());
+        QVERIFY(!o->oauth->bezig());
         QVERIFY(o->nietsGedaan());
         QVERIFY(o->c.dienst.verzoeken().isEmpty());
         QVERIFY(o->c.instellingen.toonInkomend());
