@@ -92,6 +92,7 @@ class TestOnboardingDoorloop : public QObject {
     };
 
     Afdrukker m_afdrukker;
+    std::unique_ptr<Omgeving> m_omgeving;
     std::unique_ptr<Afdrukker::Opstelling> m_opstelling;
 
     OnboardingStaat* open(Omgeving& o, Stap start)
@@ -129,11 +130,19 @@ class TestOnboardingDoorloop : public QObject {
     void toets(Qt::Key toets) { QTest::keyClick(m_opstelling->venster(), toets); }
 
 private Q_SLOTS:
+    void init() { m_omgeving = std::make_unique<Omgeving>(); }
+    // The view goes before the services it holds.
+    void cleanup()
+    {
+        m_opstelling.reset();
+        m_omgeving.reset();
+    }
+
     // Sign in through the step, then the one agent of the account is
     // picked by itself: a spinner on its row, then the check.
     void inloggenEnEenAgent()
     {
-        Omgeving o;
+        Omgeving& o = *m_omgeving;
         o.dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a1"}, {"naam", "Receptie"}}});
         o.dienst.zetLookupLink("a1", QJsonObject{{"token", "tok_receptie_0000000001"}});
         OnboardingStaat* staat = open(o, Stap::velmor);
@@ -175,7 +184,7 @@ private Q_SLOTS:
     // Then one of several agents chosen by a click, and "Klaar".
     void sleutelEnKeuze()
     {
-        Omgeving o;
+        Omgeving& o = *m_omgeving;
         o.dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a1"}, {"naam", "Receptie"}},
                                       QJsonObject{{"id", "a2"}, {"naam", "Support"}},
                                       QJsonObject{{"id", "a3"}, {"naam", "Verkoop"}}});
