@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import VelmorCall.Theme
@@ -71,7 +73,7 @@ Column {
                             text: genoemd ? bron.modelData.naam : bron.modelData.kort
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.family: genoemd ? Geist.font(14, Gewicht.W600).family : bellers.vasteLetter
+                            font.family: genoemd ? Geist.font(14, Gewicht.W600).family : deel.bellers.vasteLetter
                             font.pixelSize: genoemd ? 14 : 13
                             font.weight: genoemd ? Geist.font(14, Gewicht.W600).weight : Font.Normal
                             color: Merk.carbon
@@ -82,7 +84,7 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             icon: "trash"
                             help: "Haal deze agent weg"
-                            onClicked: bellers.verwijder(bron.index)
+                            onClicked: deel.bellers.verwijder(bron.index)
                         }
                     }
                 }
@@ -101,35 +103,10 @@ Column {
             enabled: bellers.gekoppeld
             onClicked: kiezer.open()
 
-            Popup {
+            KiezerPopup {
                 id: kiezer
                 y: kiesKnop.height + 6
-                width: 340
-                height: 380
-                margins: 8
-                padding: 0
-                modal: false
-                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                background: Rectangle {
-                    radius: 10
-                    color: "#FFFFFF"
-                    border.width: 1
-                    border.color: Merk.hairline
-                }
-                // A new picker, and a fresh load, on every opening.
-                contentItem: Loader {
-                    active: kiezer.visible
-                    sourceComponent: kiezerVorm
-                }
-
-                Component {
-                    id: kiezerVorm
-
-                    AgentKiezer {
-                        diensten: deel.staat.diensten
-                        onGekozen: kiezer.close()
-                    }
-                }
+                diensten: deel.staat.diensten
             }
         }
         Text {

@@ -7,6 +7,8 @@ Item {
     id: draaier
 
     property color kleur: Rol.tekstMuted
+    // Off: it stands still at its start (for pictures that must match).
+    property bool draait: true
 
     implicitWidth: 12
     implicitHeight: 12
@@ -29,7 +31,7 @@ Item {
         }
     }
     RotationAnimation on rotation {
-        running: draaier.visible
+        running: draaier.visible && draaier.draait
         from: 0
         to: 360
         duration: 900

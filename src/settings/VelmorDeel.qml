@@ -13,6 +13,7 @@ Column {
     required property InstellingStaat staat
     readonly property KoppelStaat koppeling: koppeling
 
+    objectName: "velmorDeel"
     spacing: 10
 
     KoppelStaat {

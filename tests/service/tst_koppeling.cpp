@@ -392,6 +392,80 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(o.client.setLookupBronnen(bronnen)));
         QCOMPARE(o.client.lookupBronnen(), bronnen);
     }
+
+    // One-source changes on the client's list: what the list becomes, in
+    // the vault too, and whether it said so.
+    void eenBronWijzigen_data()
+    {
+        QTest::addColumn<QString>("wijziging");
+        QTest::addColumn<QString>("na");
+        QTest::addColumn<bool>("gewijzigd");
+        // Before: a1 "Balie" with token lk-aaaaaaaaaaaaaaaa, a pasted lk-bbbbbbbbbbbbbbbb, a2 "Post".
+        const QString voor = "lk-aaaaaaaaaaaaaaaa|a1|Balie, lk-bbbbbbbbbbbbbbbb|-|-, lk-cccccccccccccccc|a2|Post";
+        QTest::newRow("choose a new agent")
+            << "kies lk-dddddddddddddddd|a3|Verkoop" << voor + ", lk-dddddddddddddddd|a3|Verkoop" << true;
+        QTest::newRow("choose again: moves last")
+            << "kies lk-eeeeeeeeeeeeeeee|a1|Balie"
+            << "lk-bbbbbbbbbbbbbbbb|-|-, lk-cccccccccccccccc|a2|Post, lk-eeeeeeeeeeeeeeee|a1|Balie" << true;
+        QTest::newRow("an agent's token that was pasted")
+            << "kies lk-bbbbbbbbbbbbbbbb|a4|Inkoop"
+            << "lk-aaaaaaaaaaaaaaaa|a1|Balie, lk-cccccccccccccccc|a2|Post, lk-bbbbbbbbbbbbbbbb|a4|Inkoop" << true;
+        QTest::newRow("paste, trimmed") << "plak \t lk-ffffffffffffffff\n"
+                                        << voor + ", lk-ffffffffffffffff|-|-" << true;
+        QTest::newRow("paste one already there") << "plak lk-aaaaaaaaaaaaaaaa" << voor << false;
+        QTest::newRow("paste 15 and a line break") << "plak lk-ffffffffffff\n" << voor << false;
+        QTest::newRow("remove") << "weg lk-bbbbbbbbbbbbbbbb|-|-"
+                                << "lk-aaaaaaaaaaaaaaaa|a1|Balie, lk-cccccccccccccccc|a2|Post" << true;
+        QTest::newRow("remove one not there") << "weg lk-bbbbbbbbbbbbbbbb|a9|-" << voor << false;
+        QTest::newRow("drop an agent") << "agentweg a2"
+                                       << "lk-aaaaaaaaaaaaaaaa|a1|Balie, lk-bbbbbbbbbbbbbbbb|-|-" << true;
+    }
+    void eenBronWijzigen()
+    {
+        QFETCH(QString, wijziging);
+        Opstelling o;
+        const auto bron = [](const QString& tekst) {
+            const QStringList d = tekst.split('|');
+            const auto of = [](const QString& v) { return v == "-" ? std::nullopt : std::optional(v); };
+            return Bron{d[0], of(d[1]), of(d[2])};
+        };
+        QVERIFY(QCoro::waitFor(
+            o.client.setLookupBronnen({bron("lk-aaaaaaaaaaaaaaaa|a1|Balie"), bron("lk-bbbbbbbbbbbbbbbb|-|-"),
+                                       bron("lk-cccccccccccccccc|a2|Post")})));
+        QSignalSpy bronnen(&o.client, &VelmorClient::bronnenGewijzigd);
+        const QString soort = wijziging.section(' ', 0, 0);
+        const QString rest = wijziging.section(' ', 1);
+        bool gewijzigd = false;
+        if (soort == "kies")
+            gewijzigd = o.client.kiesBron(bron(rest));
+        else if (soort == "plak")
+            gewijzigd = o.client.voegTokenToe(rest);
+        else if (soort == "weg")
+            gewijzigd = o.client.verwijderBron(bron(rest));
+        else
+            gewijzigd = o.client.verwijderAgent(rest);
+        QTEST(gewijzigd, "gewijzigd");
+        QCOMPARE(bronnen.size(), gewijzigd ? 1 : 0);
+        QTEST(alsTekst(o.client.lookupBronnen()), "na");
+        Kluis kluis(o.opslag);
+        VelmorClient volgende(o.instellingen, kluis, o.oauth, o.klok);
+        QTRY_VERIFY(QCoro::waitFor(kluis.getAsync("lookup-tokens")).has_value());
+        QCoro::waitFor(volgende.laadGeheimen());
+        QTEST(alsTekst(volgende.lookupBronnen()), "na");
+    }
+
+    // Before the stored list is read, a change would overwrite it: none is made.
+    void eenBronPasNaHetLaden()
+    {
+        Opstelling o;
+        o.zetKluis({{"lookup-tokens", R"([{"token":"lk-aaaaaaaaaaaaaaaa"}])"}});
+        QVERIFY(!o.client.voegTokenToe("lk-ffffffffffffffff"));
+        QVERIFY(!o.client.kiesBron(Bron{"lk-dddddddddddddddd", "a3", "Verkoop"}));
+        QCoro::waitFor(o.client.laadGeheimen());
+        QCOMPARE(alsTekst(o.client.lookupBronnen()), QStringLiteral("lk-aaaaaaaaaaaaaaaa|-|-"));
+        QVERIFY(o.client.voegTokenToe("lk-ffffffffffffffff"));
+        QCOMPARE(o.client.lookupBronnen().size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKoppeling)

@@ -29,12 +29,13 @@ const QString zonderLookup =
                    "Instellingen \u203a Caller lookup en kies de velden.");
 
 // The two sections' services against a fresh stand-in: the real sign-in
-// (its browser follows the redirects), the client, and a vault of its own.
+// (its browser follows the redirects), the client, and a vault of its own
+// in the desktop's keyring.
 struct Koppeling {
     VirtueleKlok klok;
     QTemporaryDir map;
     Instellingen instellingen{map.filePath(QStringLiteral("velmor.conf"))};
-    NepSecretStore opslag;
+    EigenSleutelbos opslag;
     Kluis kluis{opslag};
     VelmorDienst dienst{klok};
     Browser browser;
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(labels(*bellers).size(), 3);
         bellers->verwijder(2);
         QCOMPARE(labels(*bellers), (QStringList{"Support", "Receptie"}));
-        QTRY_COMPARE(k.inKluis().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(k.inKluis().size(), 2, 30000);
         QCOMPARE(k.inKluis().last().naam, QStringLiteral("Receptie"));
 
         // A failed load, then a new picker loads again.
@@ -361,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(!daarGewijzigd.isEmpty());
         daar->verwijder(0);
         QCOMPARE(labels(*hier), QStringList{"Receptie"});
-        QTRY_COMPARE(k.inKluis().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(k.inKluis().size(), 1, 30000);
         QCOMPARE(k.inKluis().first().agentID, QStringLiteral("a1"));
     }
 

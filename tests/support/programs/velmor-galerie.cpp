@@ -7,19 +7,25 @@
 
 #include "InstellingOpstelling.h"
 #include "KaartVoorbeelden.h"
+#include "VelmorDienst.h"
 #include "diagnostics/Afdrukker.h"
+#include "settings/AgentKiezerStaat.h"
 #include "settings/InstellingDeel.h"
+#include "settings/KoppelStaat.h"
 #include "theme/Symbolen.h"
 #include "theme/VelmorMerk.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTextStream>
 
 #include <cmath>
+#include <functional>
 
 int main(int argc, char* argv[])
 {
@@ -203,6 +209,151 @@ int main(int argc, char* argv[])
             ++fouten;
         } else {
             uit << pad << ".png" << Qt::endl;
+        }
+    }
+
+    // The service-link and caller-sources sections in their states, the
+    // agent picker open against the service stand-in (its clock never moves,
+    // so a delayed answer stays away): each pair the same picture.
+    struct Koppelbeeld {
+        QString naam;
+        int deel = 0;
+        std::function<void(InstellingOpstelling&, VelmorDienst&)> zet;
+        // Acts on the view once it stands; true when it shows what it should.
+        std::function<bool(InstellingOpstelling&, QQuickItem*)> klaar;
+    };
+    const auto deelStaat = [](QQuickItem* view, const char* naam, const char* eigenschap) -> QObject* {
+        QObject* deel = view->findChild<QObject*>(QString::fromLatin1(naam));
+        return deel ? deel->property(eigenschap).value<QObject*>() : nullptr;
+    };
+    const auto openKiezer = [&](QQuickItem* view) -> AgentKiezerStaat* {
+        QObject* popup = deelStaat(view, "bellersDeel", "kiezer");
+        if (popup && !popup->property("visible").toBool())
+            QMetaObject::invokeMethod(popup, "open");
+        QList<QQuickItem*> items{view->window()->contentItem()};
+        for (int i = 0; i < items.size(); ++i) {
+            if (auto* staat = qobject_cast<AgentKiezerStaat*>(items[i]->property("staat").value<QObject*>()))
+                return staat;
+            items += items[i]->childItems();
+        }
+        return nullptr;
+    };
+    const auto drieBronnen = [](InstellingOpstelling& o, VelmorDienst&) {
+        QCoro::waitFor(o.client.setLookupBronnen(
+            {{QStringLiteral("tok_receptie_0000000001"), QStringLiteral("a1"), QStringLiteral("Receptie")},
+             {QStringLiteral("tok_support_00000000002"), QStringLiteral("a2"), QStringLiteral("Support")},
+             {QStringLiteral("vlk_3f9a27c1d0e84b6a55e2"), std::nullopt, std::nullopt}}));
+    };
+    const auto geen = [](InstellingOpstelling&, VelmorDienst&) {};
+    const auto staan = [](InstellingOpstelling&, QQuickItem*) { return true; };
+    const QList<Koppelbeeld> koppelbeelden = {
+        {QStringLiteral("Instellingen-velmor-los"), InstellingDeel::velmor,
+         [](InstellingOpstelling& o, VelmorDienst&) { o.oauth.gekoppeld = false; }, staan},
+        {QStringLiteral("Instellingen-velmor-login"), InstellingDeel::velmor, geen, staan},
+        {QStringLiteral("Instellingen-velmor-sleutel"), InstellingDeel::velmor,
+         [](InstellingOpstelling& o, VelmorDienst&) {
+             o.oauth.gekoppeld = false;
+             o.instellingen.setVelmorHeeftMcpSleutel(true);
+         },
+         staan},
+        {QStringLiteral("Instellingen-velmor-sleutel-fout"), InstellingDeel::velmor,
+         [](InstellingOpstelling& o, VelmorDienst&) { o.oauth.gekoppeld = false; },
+         [&](InstellingOpstelling&, QQuickItem* view) {
+             auto* staat = qobject_cast<KoppelStaat*>(deelStaat(view, "velmorDeel", "koppeling"));
+             if (!staat)
+                 return false;
+             if (staat->uitslag().isEmpty() && !staat->sleutelBezig()) {
+                 staat->setSleutel(QStringLiteral("sk_live_51Hx"));
+                 staat->bewaar();
+             }
+             return !staat->uitslag().isEmpty();
+         }},
+        {QStringLiteral("Instellingen-bellers-geen"), InstellingDeel::bellers, geen, staan},
+        {QStringLiteral("Instellingen-bellers-drie"), InstellingDeel::bellers, drieBronnen, staan},
+        {QStringLiteral("Instellingen-bellers-kiezer-laadt"), InstellingDeel::bellers,
+         [](InstellingOpstelling&, VelmorDienst& d) {
+             d.zetVertraging(std::chrono::hours(1), QStringLiteral("lijst_agents"));
+         },
+         [&](InstellingOpstelling&, QQuickItem* view) {
+             auto* kiezer = openKiezer(view);
+             return kiezer && kiezer->laadt();
+         }},
+        {QStringLiteral("Instellingen-bellers-kiezer-lijst"), InstellingDeel::bellers, drieBronnen,
+         [&](InstellingOpstelling&, QQuickItem* view) {
+             auto* kiezer = openKiezer(view);
+             return kiezer && !kiezer->laadt();
+         }},
+        {QStringLiteral("Instellingen-bellers-kiezer-fout"), InstellingDeel::bellers,
+         [](InstellingOpstelling&, VelmorDienst& d) {
+             d.volgende(QStringLiteral("lijst_agents"),
+                        VelmorDienst::Antwoord::toolTekst(QStringLiteral("Interne fout bij het ophalen"), true));
+         },
+         [&](InstellingOpstelling&, QQuickItem* view) {
+             auto* kiezer = openKiezer(view);
+             return kiezer && !kiezer->laadFout().isEmpty();
+         }},
+    };
+    for (const Koppelbeeld& beeld : koppelbeelden) {
+        QImage licht;
+        for (const bool donker : {false, true}) {
+            VirtueleKlok dienstKlok;
+            VelmorDienst dienst(dienstKlok);
+            dienst.start();
+            dienst.zetAgents(
+                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("a1")},
+                                       {QStringLiteral("naam"), QStringLiteral("Receptie")}},
+                           QJsonObject{{QStringLiteral("id"), QStringLiteral("a2")},
+                                       {QStringLiteral("naam"), QStringLiteral("Support")}},
+                           QJsonObject{{QStringLiteral("id"), QStringLiteral("a3")},
+                                       {QStringLiteral("naam"), QStringLiteral("Verkoop")}},
+                           QJsonObject{{QStringLiteral("id"), QStringLiteral("a4")},
+                                       {QStringLiteral("naam"), QStringLiteral("Buiten openingstijden")}}});
+            InstellingOpstelling o;
+            o.instellingen.setVelmorBase(dienst.adres());
+            o.oauth.gekoppeld = true;
+            dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+            beeld.zet(o, dienst);
+            const QString pad =
+                map.filePath(beeld.naam + (donker ? QStringLiteral("-donker") : QStringLiteral("-licht")));
+            const auto opstelling =
+                afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                                  .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                    {QStringLiteral("deel"), beeld.deel}},
+                                  .donker = donker});
+            Afdrukker::Afdruk afdruk;
+            afdruk.fout = opstelling->fout;
+            if (afdruk.fout.isEmpty()) {
+                QQuickItem* view = opstelling->item();
+                const bool gelukt = QTest::qWaitFor([&] { return beeld.klaar(o, view); }, 10000);
+                if (!gelukt)
+                    afdruk.fout = QStringLiteral("state not reached");
+                // Past the pane's fade and the popup's entrance; spinners
+                // stand still, so both pictures of a pair are the same.
+                afdrukker.vooruit(400);
+                QList<QQuickItem*> items{opstelling->venster()->contentItem()};
+                for (int i = 0; i < items.size(); ++i) {
+                    if (items[i]->property("draait").isValid()) {
+                        items[i]->setProperty("draait", false);
+                        items[i]->setRotation(0);
+                    }
+                    items += items[i]->childItems();
+                }
+                afdrukker.vooruit(0);
+                afdruk.beeld = opstelling->venster()->grabWindow();
+            }
+            if (!afdruk.fout.isEmpty() || !afdruk.bewaar(pad)) {
+                uit << beeld.naam << ": " << (afdruk.fout.isEmpty() ? QStringLiteral("not written") : afdruk.fout)
+                    << Qt::endl;
+                ++fouten;
+                continue;
+            }
+            uit << pad << ".png" << Qt::endl;
+            if (!donker)
+                licht = afdruk.beeld;
+            else if (afdruk.beeld != licht) {
+                uit << beeld.naam << ": light and dark differ" << Qt::endl;
+                ++fouten;
+            }
         }
     }
 

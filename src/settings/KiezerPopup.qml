@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import VelmorCall.Theme
+import VelmorCall.Settings
+
+// The agent picker as a popup of 340 × 380 inside the window. Each opening
+// makes a new picker, which loads the agents afresh; a choice closes it.
+Popup {
+    id: popup
+
+    property InstellingDiensten diensten: null
+
+    width: 340
+    height: 380
+    margins: 8
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle {
+        radius: 10
+        color: "#FFFFFF"
+        border.width: 1
+        border.color: Merk.hairline
+    }
+    Loader {
+        id: laden
+        anchors.fill: parent
+        active: popup.visible
+        sourceComponent: AgentKiezer {}
+        onLoaded: (item as AgentKiezer).diensten = popup.diensten
+
+        Connections {
+            target: laden.item
+            ignoreUnknownSignals: true
+
+            function onGekozen() {
+                popup.close();
+            }
+        }
+    }
+}
