@@ -15,17 +15,9 @@ using Status = VensterBron::Status;
 
 namespace {
 
-QList<QQuickItem*> alle(QQuickItem* wortel)
-{
-    QList<QQuickItem*> uit{wortel};
-    for (QQuickItem* kind : wortel->childItems())
-        uit << alle(kind);
-    return uit;
-}
-
 QQuickItem* vanType(QQuickItem* wortel, const char* type)
 {
-    for (QQuickItem* item : alle(wortel))
+    for (QQuickItem* item : alleItems(wortel))
         if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(type)))
             return item;
     return nullptr;
@@ -290,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(vak.left() >= 540 && vak.top() >= 90 && vak.right() < 820);
 
         QList<QQuickItem*> knoppen;
-        for (QQuickItem* item : alle(kaart))
+        for (QQuickItem* item : alleItems(kaart))
             if (item->metaObject()->indexOfSignal("clicked()") >= 0 && item->isVisible())
                 knoppen << item;
         QVERIFY2(knoppen.size() >= 3, qPrintable(QString::number(knoppen.size())));

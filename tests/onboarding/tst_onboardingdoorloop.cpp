@@ -2,6 +2,7 @@
 #include "NepKeyEvents.h"
 #include "NepLoginItem.h"
 #include "NepVensterBron.h"
+#include "OnboardingOpstelling.h"
 #include "VelmorDienst.h"
 #include "ZonderScherm.h"
 #include "base/Instellingen.h"
@@ -21,14 +22,6 @@ using Stap = OnboardingStap::Waarde;
 using Bron = VelmorClient::LookupBron;
 
 namespace {
-
-QList<QQuickItem*> alle(QQuickItem* wortel)
-{
-    QList<QQuickItem*> uit{wortel};
-    for (QQuickItem* kind : wortel->childItems())
-        uit << alle(kind);
-    return uit;
-}
 
 bool zichtbaar(QQuickItem* item)
 {
@@ -110,7 +103,7 @@ class TestOnboardingDoorloop : public QObject {
     // The visible button labelled `tekst`, else the visible text (a row's name).
     QQuickItem* met(const QString& tekst) const
     {
-        const QList<QQuickItem*> items = alle(m_opstelling->item());
+        const QList<QQuickItem*> items = alleItems(m_opstelling->item());
         for (const char* eigenschap : {"tekst", "text"})
             for (QQuickItem* item : items)
                 if (zichtbaar(item) && item->property(eigenschap).toString() == tekst)
@@ -194,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(klik(QStringLiteral("Liever met een MCP-sleutel?")));
         m_afdrukker.vooruit(300);
         QQuickItem* veld = nullptr;
-        for (QQuickItem* item : alle(m_opstelling->item()))
+        for (QQuickItem* item : alleItems(m_opstelling->item()))
             if (item->inherits("QQuickTextInput") && zichtbaar(item))
                 veld = item;
         QVERIFY(veld);

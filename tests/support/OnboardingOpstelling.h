@@ -13,9 +13,19 @@
 #include "sources/XelionVenster.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// Every item of a view, the root first.
+inline QList<QQuickItem*> alleItems(QQuickItem* wortel)
+{
+    QList<QQuickItem*> uit{wortel};
+    for (QQuickItem* kind : wortel->childItems())
+        uit << alleItems(kind);
+    return uit;
+}
 
 // The onboarding's services as fakes on the client's virtual clock: a
 // desktop with the apps the test installs and runs, key posting, Elevate's
