@@ -87,7 +87,8 @@ void verzamel(const QQuickItem* item, const QQuickItem* wortel, QRectF zicht, QL
     const bool isTekst =
         item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
     if (isTekst) {
-        QString tekst = item->property("text").toString();
+        // A field shows its display text: dots for a password.
+        QString tekst = item->property(item->inherits("QQuickTextInput") ? "displayText" : "text").toString();
         const QVariant icoon = item->property("icon");
         if (icoon.typeId() == QMetaType::QString)
             tekst = icoon.toString().isEmpty() ? QString() : QLatin1Char('[') + icoon.toString() + QLatin1Char(']');

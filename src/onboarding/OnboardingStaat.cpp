@@ -10,9 +10,13 @@
 #include "platform/KeyEvents.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
+#include "service/SleutelOpslag.h"
 #include "service/VelmorOAuth.h"
 #include "sources/ElevateBediening.h"
 #include "sources/XelionVenster.h"
+#include "theme/Opstarten.h"
+
+#include <QLocale>
 
 #include <algorithm>
 
@@ -221,7 +225,14 @@ void OnboardingStaat::begin()
         return;
     }
 
-    m_opstarten = b.loginItem && b.loginItem->aan();
+    if (b.loginItem) {
+        m_opstartenKeuze = std::make_unique<Opstarten>(*b.loginItem);
+        m_opstarten = m_opstartenKeuze->aan();
+        connect(m_opstartenKeuze.get(), &Opstarten::aanGewijzigd, this, [this] {
+            m_opstarten = m_opstartenKeuze->aan();
+            Q_EMIT gewijzigd();
+        });
+    }
     m_heeftSleutel = b.instellingen && b.instellingen->velmorHeeftMcpSleutel();
     if (b.client)
         m_bronnen = b.client->lookupBronnen();
@@ -233,10 +244,29 @@ void OnboardingStaat::begin()
     for (VensterBron* v : {b.xelion, b.driecx, b.teams})
         if (v)
             connect(v, &VensterBron::statusGewijzigd, this, &OnboardingStaat::gewijzigd);
-    if (b.client)
+    if (b.client) {
         connect(b.client, &VelmorClient::koppelingGewijzigd, this, &OnboardingStaat::koppelingGewijzigd);
-    if (b.oauth)
-        connect(b.oauth, &VelmorOAuth::gekoppeldGewijzigd, this, &OnboardingStaat::gewijzigd);
+        connect(b.client, &VelmorClient::bronnenGewijzigd, this, [this] {
+            leesBronnen();
+            Q_EMIT gewijzigd();
+        });
+        m_sleutelOpslag = std::make_unique<SleutelOpslag>(*b.client);
+        connect(m_sleutelOpslag.get(), &SleutelOpslag::bezigGewijzigd, this, &OnboardingStaat::gewijzigd);
+        connect(m_sleutelOpslag.get(), &SleutelOpslag::klaar, this, [this](bool gelukt) {
+            if (gelukt) {
+                m_sleutel.clear();
+                m_heeftSleutel = true;
+            }
+            koppelingMisschienAnders();
+        });
+    }
+    if (b.oauth) {
+        connect(b.oauth, &VelmorOAuth::gekoppeldGewijzigd, this, &OnboardingStaat::koppelingMisschienAnders);
+        connect(b.oauth, &VelmorOAuth::bezigGewijzigd, this, &OnboardingStaat::gewijzigd);
+        connect(b.oauth, &VelmorOAuth::foutGewijzigd, this, &OnboardingStaat::gewijzigd);
+    }
+    if (b.instellingen)
+        connect(b.instellingen, &Instellingen::waardenGewijzigd, this, &OnboardingStaat::gewijzigd);
     m_tik = m_klok->plan(verversTijd, [this] { tik(); });
     Q_EMIT gewijzigd();
     bijStap();
@@ -278,7 +308,23 @@ void OnboardingStaat::koppelingGewijzigd()
     m_heeftSleutel = b.instellingen && b.instellingen->velmorHeeftMcpSleutel();
     if (b.client)
         m_bronnen = b.client->lookupBronnen();
+    koppelingMisschienAnders();
+}
+
+void OnboardingStaat::koppelingMisschienAnders()
+{
+    if (m_voorbeeld)
+        return;
+    // Linked while the caller-source step shows: its load starts now.
+    if (m_stap == OnboardingStap::agent && gekoppeld() && !m_agents && !m_stapTaak.loopt() && !m_opnieuwTaak.loopt())
+        bijStap();
     Q_EMIT gewijzigd();
+}
+
+void OnboardingStaat::leesBronnen()
+{
+    if (m_b.client)
+        m_bronnen = m_b.client->lookupBronnen();
 }
 
 bool OnboardingStaat::leesToegang() const
@@ -538,6 +584,12 @@ void OnboardingStaat::bijStap()
         return;
     if (m_stap == OnboardingStap::agent && gekoppeld() && !m_agents) {
         m_stapTaak.start([self = QPointer(this)](Token token) -> QCoro::Task<> { co_await self->laadAgents(token); });
+    } else if (m_stap == OnboardingStap::agent && gekoppeld() && m_autoKeuzeOpen && m_agents && m_agents->size() == 1
+               && m_bronnen.isEmpty() && !m_agentBezig) {
+        m_autoKeuzeOpen = false;
+        m_stapTaak.start([self = QPointer(this), agent = m_agents->front()](Token token) -> QCoro::Task<> {
+            co_await self->kies(agent, token);
+        });
     } else if (m_stap == OnboardingStap::telefonie && zoekt()) {
         m_stapTaak.start([self = QPointer(this), klok = m_klok](Token token) -> QCoro::Task<> {
             // Cut short or not, the search ends in a detection.
@@ -551,8 +603,403 @@ void OnboardingStaat::bijStap()
     }
 }
 
-QCoro::Task<> OnboardingStaat::laadAgents(Token)
+QCoro::Task<> OnboardingStaat::laadAgents(Token token)
 {
-    // The caller-source step loads the service's agents here.
-    co_return;
+    QPointer self(this);
+    VelmorClient* client = m_b.client;
+    if (!client)
+        co_return;
+    m_agentsFout.reset();
+    Q_EMIT gewijzigd();
+    auto vragen = client->telefoonAgents(token);
+    const VelmorClient::Uitkomst<QList<VelmorClient::Agent>> uitkomst = co_await vragen;
+    if (!self)
+        co_return;
+    // Left while loading: the next visit loads again, and says nothing now.
+    if (std::holds_alternative<VelmorClient::Geannuleerd>(uitkomst) || geannuleerd(token)) {
+        Q_EMIT gewijzigd();
+        co_return;
+    }
+    if (const auto* fout = std::get_if<VelmorClient::Fout>(&uitkomst)) {
+        m_agentsFout = QStringLiteral("Kon je agents niet ophalen: ") + fout->tekst;
+        Q_EMIT gewijzigd();
+        co_return;
+    }
+    m_agents = std::get<QList<VelmorClient::Agent>>(uitkomst);
+    Q_EMIT gewijzigd();
+    if (m_agents->size() == 1 && m_bronnen.isEmpty()) {
+        auto kiezen = kies(m_agents->front(), token);
+        co_await kiezen;
+    }
+}
+
+QCoro::Task<> OnboardingStaat::kies(VelmorClient::Agent agent, Token token)
+{
+    QPointer self(this);
+    VelmorClient* client = m_b.client;
+    if (m_voorbeeld || !client)
+        co_return;
+    const auto gekozen = [&] {
+        return std::any_of(m_bronnen.cbegin(), m_bronnen.cend(),
+                           [&](const VelmorClient::LookupBron& b) { return b.agentID == agent.id; });
+    };
+    if (gekozen()) {
+        laatAgentVallen(agent.id);
+        co_return;
+    }
+    m_agentBezig = agent.id;
+    m_agentMelding.remove(agent.id);
+    Q_EMIT gewijzigd();
+    auto vragen = client->kiesLookup(agent.id, agent.naam, token);
+    const VelmorClient::LookupKeuze keuze = co_await vragen;
+    if (!self)
+        co_return;
+    m_agentBezig.reset();
+    if (geannuleerd(token)) {
+        // Only the automatic pick is ever cut short: it runs again on return.
+        m_autoKeuzeOpen = true;
+    } else if (const auto* klaar = std::get_if<VelmorClient::Klaar>(&keuze)) {
+        voegBronToe(klaar->bron);
+    } else if (const auto* niet = std::get_if<VelmorClient::NietBruikbaar>(&keuze)) {
+        m_agentMelding.insert(agent.id, niet->tekst);
+    } else {
+        m_agentMelding.insert(agent.id, std::get<VelmorClient::Fout>(keuze).tekst);
+    }
+    Q_EMIT gewijzigd();
+}
+
+// Through the client, one source at a time, so that a change the settings
+// window made meanwhile stays; its signal brings the new list back here.
+void OnboardingStaat::laatAgentVallen(const QString& agentID) { m_b.client->verwijderAgent(agentID); }
+
+void OnboardingStaat::voegBronToe(const VelmorClient::LookupBron& bron) { m_b.client->kiesBron(bron); }
+
+void OnboardingStaat::wissel(const QString& agentID)
+{
+    if (m_voorbeeld || m_agentBezig || !m_agents)
+        return;
+    const auto it = std::find_if(m_agents->cbegin(), m_agents->cend(),
+                                 [&](const VelmorClient::Agent& a) { return a.id == agentID; });
+    if (it == m_agents->cend())
+        return;
+    m_keuzeTaak.start([self = QPointer(this), agent = *it](Token token) -> QCoro::Task<> {
+        if (self)
+            co_await self->kies(agent, token);
+    });
+}
+
+void OnboardingStaat::opnieuw()
+{
+    if (m_voorbeeld || m_stapTaak.loopt() || m_opnieuwTaak.loopt())
+        return;
+    m_opnieuwTaak.start([self = QPointer(this)](Token token) -> QCoro::Task<> {
+        if (self)
+            co_await self->laadAgents(token);
+    });
+}
+
+QList<VelmorClient::Agent> OnboardingStaat::zichtbareAgents(const QList<VelmorClient::Agent>& agents,
+                                                            const QString& zoek,
+                                                            const QList<VelmorClient::LookupBron>& bronnen)
+{
+    // Spaces and tabs around the text go; a line break stays.
+    qsizetype begin = 0, eind = zoek.size();
+    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < eind && blanco(zoek[begin]))
+        ++begin;
+    while (eind > begin && blanco(zoek[eind - 1]))
+        --eind;
+    const QString kern = zoek.mid(begin, eind - begin);
+    const QLocale taal;
+    QList<VelmorClient::Agent> gekozen, overig;
+    for (const VelmorClient::Agent& agent : agents) {
+        if (!kern.isEmpty() && !taal.toLower(agent.naam).contains(taal.toLower(kern)))
+            continue;
+        const bool isGekozen = std::any_of(bronnen.cbegin(), bronnen.cend(),
+                                           [&](const VelmorClient::LookupBron& b) { return b.agentID == agent.id; });
+        (isGekozen ? gekozen : overig).append(agent);
+    }
+    return gekozen + overig;
+}
+
+QString OnboardingStaat::agentGezicht() const
+{
+    if (!gekoppeld())
+        return QStringLiteral("nietGekoppeld");
+    if (m_agentsFout)
+        return QStringLiteral("fout");
+    if (!m_agents)
+        return QStringLiteral("laden");
+    if (m_agents->isEmpty())
+        return QStringLiteral("geen");
+    return QStringLiteral("lijst");
+}
+
+void OnboardingStaat::setAgentZoek(const QString& zoek)
+{
+    if (zoek == m_agentZoek)
+        return;
+    m_agentZoek = zoek;
+    Q_EMIT gewijzigd();
+}
+
+QVariantList OnboardingStaat::agentRijen() const
+{
+    QVariantList rijen;
+    if (!m_agents)
+        return rijen;
+    for (const VelmorClient::Agent& agent : zichtbareAgents(*m_agents, m_agentZoek, m_bronnen)) {
+        const bool gekozen = std::any_of(m_bronnen.cbegin(), m_bronnen.cend(),
+                                         [&](const VelmorClient::LookupBron& b) { return b.agentID == agent.id; });
+        rijen.append(QVariantMap{{QStringLiteral("id"), agent.id},
+                                 {QStringLiteral("naam"), agent.naam},
+                                 {QStringLiteral("gekozen"), gekozen},
+                                 {QStringLiteral("bezig"), m_agentBezig == agent.id},
+                                 {QStringLiteral("melding"), m_agentMelding.value(agent.id)}});
+    }
+    return rijen;
+}
+
+QString OnboardingStaat::geenTreffer() const
+{
+    return QStringLiteral("Geen agent gevonden met \u201C") + m_agentZoek + QStringLiteral("\u201D.");
+}
+
+QList<std::pair<QString, QString>> OnboardingStaat::toetsen()
+{
+    // What the card posts to Elevate on Linux.
+    return {{QStringLiteral("Opnemen"), QStringLiteral("Ctrl+Shift+A")},
+            {QStringLiteral("Weigeren"), QStringLiteral("Ctrl+Shift+D")},
+            {QStringLiteral("Ophangen"), QStringLiteral("Ctrl+Shift+H")}};
+}
+
+QVariantList OnboardingStaat::toetsenQml() const
+{
+    QVariantList uit;
+    for (const auto& [label, toets] : toetsen())
+        uit.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("toets"), toets}});
+    return uit;
+}
+
+QList<SysteemRegel> OnboardingStaat::bedieningRegels(bool toegang, bool sneltoetsen, const QString& naam)
+{
+    SysteemRegel toetsRegel{QStringLiteral("keyboard"), QStringLiteral("Sneltoetsen in ") + naam, {}, {}};
+    if (sneltoetsen) {
+        toetsRegel.sub = QStringLiteral("De sneltoetsen voor gesprekken staan aan.");
+        toetsRegel.status = RegelStatus::ok(QStringLiteral("Aan"));
+    } else {
+        toetsRegel.sub = QStringLiteral("Zet in de instellingen van ") + naam
+            + QStringLiteral(" de sneltoetsen voor gesprekken aan.");
+        toetsRegel.status = RegelStatus::bezig(QStringLiteral("Uit"));
+    }
+    SysteemRegel toegangRegel{QStringLiteral("hand.raised"), QStringLiteral("Toegang op je bureaublad"), {}, {}};
+    if (toegang) {
+        toegangRegel.sub = QStringLiteral("Velmor Call mag de sneltoetsen indrukken.");
+        toegangRegel.status = RegelStatus::ok(QStringLiteral("Toegestaan"));
+    } else {
+        toegangRegel.sub = QStringLiteral("Je bureaublad laat Velmor Call nog geen toetsen indrukken.");
+        toegangRegel.status = RegelStatus::knop(QStringLiteral("Geef toegang"), QStringLiteral("vraagToegang"));
+    }
+    return {toetsRegel, toegangRegel};
+}
+
+QVariantList OnboardingStaat::bedieningRegelsQml() const
+{
+    QVariantList uit;
+    for (const SysteemRegel& regel : bedieningRegels(m_toegang, m_sneltoetsen, m_elevateNaam))
+        uit.append(regel.kaart());
+    return uit;
+}
+
+QString OnboardingStaat::bedieningHint() const
+{
+    if (m_toegang)
+        return {};
+    return QStringLiteral("Velmor Call drukt toetsen in via X11. Log je in met Wayland, kies dan bij het inloggen een "
+                          "X11-sessie en klik opnieuw op Geef toegang.");
+}
+
+QString OnboardingStaat::bedieningVoetnoot() const
+{
+    return QStringLiteral("De app drukt alleen een toets in als ") + m_elevateNaam
+        + QStringLiteral(" er op dat moment naar luistert.");
+}
+
+bool OnboardingStaat::inlogBezig() const { return !m_voorbeeld && m_b.oauth && m_b.oauth->bezig(); }
+
+QString OnboardingStaat::inlogFout() const { return !m_voorbeeld && m_b.oauth ? m_b.oauth->fout() : QString(); }
+
+void OnboardingStaat::setSleutelOpen(bool open)
+{
+    if (open == m_sleutelOpen)
+        return;
+    m_sleutelOpen = open;
+    Q_EMIT gewijzigd();
+}
+
+void OnboardingStaat::setSleutel(const QString& sleutel)
+{
+    if (sleutel == m_sleutel)
+        return;
+    m_sleutel = sleutel;
+    Q_EMIT gewijzigd();
+}
+
+bool OnboardingStaat::sleutelBezig() const { return m_sleutelOpslag && m_sleutelOpslag->bezig(); }
+
+QString OnboardingStaat::sleutelFout() const
+{
+    return m_sleutelOpslag ? m_sleutelOpslag->fout().value_or(QString()) : QString();
+}
+
+bool OnboardingStaat::kanBewaren() const { return !sleutelBezig() && !m_sleutel.trimmed().isEmpty(); }
+
+QString OnboardingStaat::sleutelPlaatshouder() const { return VelmorClient::mcpVoorvoegsel + QChar(0x2026); }
+
+void OnboardingStaat::koppel()
+{
+    if (!m_voorbeeld && m_b.oauth)
+        m_b.oauth->koppel();
+}
+
+void OnboardingStaat::annuleer()
+{
+    if (!m_voorbeeld && m_b.oauth)
+        m_b.oauth->annuleer();
+}
+
+void OnboardingStaat::bewaarSleutel()
+{
+    // One save at a time; blanks are no key.
+    if (!m_voorbeeld && m_sleutelOpslag && m_sleutelOpslag->bewaar(m_sleutel))
+        Q_EMIT gewijzigd();
+}
+
+bool OnboardingStaat::toonInkomend() const
+{
+    return m_voorbeeld || !m_b.instellingen ? m_voorbeeldInkomend : m_b.instellingen->toonInkomend();
+}
+
+bool OnboardingStaat::toonUitgaand() const
+{
+    return m_voorbeeld || !m_b.instellingen ? m_voorbeeldUitgaand : m_b.instellingen->toonUitgaand();
+}
+
+bool OnboardingStaat::toonBijOvergaan() const
+{
+    return m_voorbeeld || !m_b.instellingen ? m_voorbeeldBijOvergaan : m_b.instellingen->toonBijOvergaan();
+}
+
+QString OnboardingStaat::weergave() const
+{
+    return m_voorbeeld || !m_b.instellingen ? m_voorbeeldWeergave : m_b.instellingen->weergave();
+}
+
+void OnboardingStaat::zetToon(const QString& sleutel, bool aan)
+{
+    // While incoming is off, its checkbox keeps its value.
+    if (sleutel == QLatin1String("toonBijOvergaan") && !toonInkomend())
+        return;
+    Instellingen* instellingen = m_voorbeeld ? nullptr : m_b.instellingen;
+    if (sleutel == QLatin1String("toonInkomend"))
+        instellingen ? instellingen->setToonInkomend(aan) : void(m_voorbeeldInkomend = aan);
+    else if (sleutel == QLatin1String("toonUitgaand"))
+        instellingen ? instellingen->setToonUitgaand(aan) : void(m_voorbeeldUitgaand = aan);
+    else if (sleutel == QLatin1String("toonBijOvergaan"))
+        instellingen ? instellingen->setToonBijOvergaan(aan) : void(m_voorbeeldBijOvergaan = aan);
+    Q_EMIT gewijzigd();
+}
+
+void OnboardingStaat::kiesWeergave(const QString& weergave)
+{
+    if (m_voorbeeld || !m_b.instellingen)
+        m_voorbeeldWeergave = weergave;
+    else
+        m_b.instellingen->setWeergave(weergave);
+    Q_EMIT gewijzigd();
+}
+
+void OnboardingStaat::kiesOpstarten(bool aan)
+{
+    // The preview's switch moves and registers nothing.
+    if (m_voorbeeld || !m_opstartenKeuze) {
+        m_opstarten = aan;
+        Q_EMIT gewijzigd();
+        return;
+    }
+    m_opstartenKeuze->kies(aan);
+}
+
+QString OnboardingStaat::detectieTekst(const TelefonieStand& s)
+{
+    // A preview names no watcher: its picture must not depend on the machine.
+    QStringList luisteren;
+    if (!s.voorbeeld) {
+        if (s.xelion == Status::luistert)
+            luisteren << QStringLiteral("Xelion");
+        if (s.driecx == Status::luistert)
+            luisteren << QStringLiteral("3CX");
+        if (s.teams == Status::luistert)
+            luisteren << QStringLiteral("Teams");
+    }
+    const bool elevate = std::holds_alternative<TelefonieDetectie::Elevate>(s.detectie);
+    if (!luisteren.isEmpty()) {
+        if (elevate)
+            luisteren.prepend(s.elevateNaam);
+        return luisteren.join(QStringLiteral(", "));
+    }
+    if (elevate)
+        return s.elevateNaam;
+    if (std::holds_alternative<TelefonieDetectie::ElevateZonderLog>(s.detectie))
+        return s.elevateNaam + QStringLiteral(", nog niet actief");
+    return QStringLiteral("Niet gevonden");
+}
+
+QList<OnboardingStaat::Samenvatting> OnboardingStaat::samenvatting(const AfrondStand& s)
+{
+    const TelefonieStand& t = s.telefonie;
+    const bool watcher =
+        !t.voorbeeld && (t.xelion == Status::luistert || t.driecx == Status::luistert || t.teams == Status::luistert);
+    const bool telefoonOk = watcher || std::holds_alternative<TelefonieDetectie::Elevate>(t.detectie);
+
+    QStringList namen;
+    for (const VelmorClient::LookupBron& bron : s.bronnen)
+        if (bron.naam)
+            namen << *bron.naam;
+    const QString crm = s.bronnen.isEmpty() ? QStringLiteral("Geen agent gekozen") : namen.join(QStringLiteral(", "));
+
+    QString kaart = QStringLiteral("Via het systeemvak");
+    if (s.toonInkomend && s.toonUitgaand)
+        kaart = QStringLiteral("Inkomend en uitgaand");
+    else if (s.toonInkomend)
+        kaart = QStringLiteral("Alleen inkomend");
+    else if (s.toonUitgaand)
+        kaart = QStringLiteral("Alleen uitgaand");
+
+    // A listening watcher answers from the card by itself, with its access.
+    const bool bediening = (s.toegang && s.sneltoetsen) || watcher;
+    return {{QStringLiteral("phone"), QStringLiteral("Telefoon"), detectieTekst(t), telefoonOk},
+            {QStringLiteral("person.crop.circle"), QStringLiteral("Velmor"),
+             s.gekoppeld ? QStringLiteral("Ingelogd") : QStringLiteral("Nog niet ingelogd"), s.gekoppeld},
+            {QStringLiteral("person.wave.2"), QStringLiteral("CRM-gegevens"), crm, !s.bronnen.isEmpty()},
+            {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("Kaart bij"), kaart,
+             s.toonInkomend || s.toonUitgaand},
+            {QStringLiteral("phone.down"), QStringLiteral("Opnemen vanaf de kaart"),
+             bediening ? QStringLiteral("Aan") : QStringLiteral("Uit"), bediening}};
+}
+
+OnboardingStaat::AfrondStand OnboardingStaat::afrondStand() const
+{
+    return {telefonieStand(), gekoppeld(), m_bronnen, toonInkomend(), toonUitgaand(), m_toegang, m_sneltoetsen};
+}
+
+QVariantList OnboardingStaat::samenvattingQml() const
+{
+    QVariantList uit;
+    for (const Samenvatting& rij : samenvatting(afrondStand()))
+        uit.append(QVariantMap{{QStringLiteral("icoon"), rij.icoon},
+                               {QStringLiteral("label"), rij.label},
+                               {QStringLiteral("waarde"), rij.waarde},
+                               {QStringLiteral("ok"), rij.ok}});
+    return uit;
 }

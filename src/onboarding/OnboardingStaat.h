@@ -10,6 +10,7 @@
 #include "sources/TelefonieDetectie.h"
 #include "sources/VensterBron.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -20,6 +21,8 @@
 #include <optional>
 
 class Klok;
+class Opstarten;
+class SleutelOpslag;
 
 // The onboarding's one state: the step shown, the detection and access flags
 // it keeps fresh (every 1.5 s on the clock), the link state, and what the
@@ -68,6 +71,46 @@ class OnboardingStaat : public QObject, public QQmlParserStatus {
     Q_PROPERTY(Lijn voorbeeldLijn READ voorbeeldLijn NOTIFY gewijzigd)
     Q_PROPERTY(KaartDiensten* kaartDiensten READ kaartDiensten NOTIFY gewijzigd)
 
+    // The call-control step: the three keys (label, toets), the hotkey and
+    // access rows (SysteemRegel::kaart), the hint while access is missing
+    // (empty otherwise) and the footnote.
+    Q_PROPERTY(QVariantList toetsen READ toetsenQml CONSTANT)
+    Q_PROPERTY(QVariantList bedieningRegels READ bedieningRegelsQml NOTIFY gewijzigd)
+    Q_PROPERTY(QString bedieningHint READ bedieningHint NOTIFY gewijzigd)
+    Q_PROPERTY(QString bedieningVoetnoot READ bedieningVoetnoot NOTIFY gewijzigd)
+
+    // The sign-in step: the browser sign-in, and the key typed instead.
+    Q_PROPERTY(bool inlogBezig READ inlogBezig NOTIFY gewijzigd)
+    Q_PROPERTY(QString inlogFout READ inlogFout NOTIFY gewijzigd)
+    Q_PROPERTY(bool sleutelOpen READ sleutelOpen WRITE setSleutelOpen NOTIFY gewijzigd)
+    Q_PROPERTY(QString sleutel READ sleutel WRITE setSleutel NOTIFY gewijzigd)
+    Q_PROPERTY(QString sleutelFout READ sleutelFout NOTIFY gewijzigd)
+    Q_PROPERTY(bool sleutelBezig READ sleutelBezig NOTIFY gewijzigd)
+    Q_PROPERTY(bool kanBewaren READ kanBewaren NOTIFY gewijzigd)
+    Q_PROPERTY(QString sleutelPlaatshouder READ sleutelPlaatshouder CONSTANT)
+
+    // The caller-source step: which face ("nietGekoppeld", "fout", "laden",
+    // "geen", "lijst"), the search, and per shown agent id, naam, gekozen,
+    // bezig and melding.
+    Q_PROPERTY(QString agentGezicht READ agentGezicht NOTIFY gewijzigd)
+    Q_PROPERTY(QString agentsFout READ agentsFout NOTIFY gewijzigd)
+    Q_PROPERTY(QString agentZoek READ agentZoek WRITE setAgentZoek NOTIFY gewijzigd)
+    Q_PROPERTY(bool agentZoekveld READ agentZoekveld NOTIFY gewijzigd)
+    Q_PROPERTY(int agentLijstMax READ agentLijstMax NOTIFY gewijzigd)
+    Q_PROPERTY(QVariantList agentRijen READ agentRijen NOTIFY gewijzigd)
+    Q_PROPERTY(QString geenTreffer READ geenTreffer NOTIFY gewijzigd)
+    Q_PROPERTY(bool agentBezig READ agentBezig NOTIFY gewijzigd)
+
+    // The when-to-show step. In preview these are the view's own.
+    Q_PROPERTY(bool toonInkomend READ toonInkomend NOTIFY gewijzigd)
+    Q_PROPERTY(bool toonUitgaand READ toonUitgaand NOTIFY gewijzigd)
+    Q_PROPERTY(bool toonBijOvergaan READ toonBijOvergaan NOTIFY gewijzigd)
+    Q_PROPERTY(QString weergave READ weergave NOTIFY gewijzigd)
+
+    // The done step: per row icoon, label, waarde, ok.
+    Q_PROPERTY(QVariantList samenvatting READ samenvattingQml NOTIFY gewijzigd)
+    Q_PROPERTY(QString detectieTekst READ detectieTekstQml NOTIFY gewijzigd)
+
 public:
     // What the telephony step is drawn from.
     struct TelefonieStand {
@@ -81,6 +124,36 @@ public:
     };
     static QList<SysteemBlok> telefonieBlokken(const TelefonieStand& stand);
     static QString voetnoot(const TelefonieStand& stand);
+
+    // The call-control step: the keys the card posts, and the hotkey and
+    // access rows.
+    static QList<std::pair<QString, QString>> toetsen();
+    static QList<SysteemRegel> bedieningRegels(bool toegang, bool sneltoetsen, const QString& elevateNaam);
+
+    // The agents to show for a search: the chosen ones first, each group in
+    // loaded order.
+    static QList<VelmorClient::Agent> zichtbareAgents(const QList<VelmorClient::Agent>& agents, const QString& zoek,
+                                                      const QList<VelmorClient::LookupBron>& bronnen);
+
+    // What the done step sums up.
+    struct AfrondStand {
+        TelefonieStand telefonie;
+        bool gekoppeld = false;
+        QList<VelmorClient::LookupBron> bronnen;
+        bool toonInkomend = true;
+        bool toonUitgaand = true;
+        bool toegang = false;
+        bool sneltoetsen = false;
+    };
+    struct Samenvatting {
+        QString icoon;
+        QString label;
+        QString waarde;
+        bool ok = false;
+        bool operator==(const Samenvatting&) const = default;
+    };
+    static QString detectieTekst(const TelefonieStand& stand);
+    static QList<Samenvatting> samenvatting(const AfrondStand& stand);
 
     // The sample values of the preview.
     static QList<VelmorClient::Agent> voorbeeldAgents();
@@ -134,6 +207,42 @@ public:
     Lijn voorbeeldLijn() const;
     KaartDiensten* kaartDiensten() const { return m_kaartDiensten.get(); }
 
+    QVariantList toetsenQml() const;
+    QVariantList bedieningRegelsQml() const;
+    QString bedieningHint() const;
+    QString bedieningVoetnoot() const;
+
+    bool inlogBezig() const;
+    QString inlogFout() const;
+    bool sleutelOpen() const { return m_sleutelOpen; }
+    void setSleutelOpen(bool open);
+    QString sleutel() const { return m_sleutel; }
+    void setSleutel(const QString& sleutel);
+    QString sleutelFout() const;
+    bool sleutelBezig() const;
+    bool kanBewaren() const;
+    QString sleutelPlaatshouder() const;
+
+    QString agentGezicht() const;
+    QString agentsFout() const { return m_agentsFout.value_or(QString()); }
+    QString agentZoek() const { return m_agentZoek; }
+    void setAgentZoek(const QString& zoek);
+    bool agentZoekveld() const { return m_agents && m_agents->size() >= 5; }
+    int agentLijstMax() const { return agentZoekveld() ? 176 : 214; }
+    QVariantList agentRijen() const;
+    QString geenTreffer() const;
+    bool agentBezig() const { return m_agentBezig.has_value(); }
+    const QMap<QString, QString>& agentMelding() const { return m_agentMelding; }
+
+    bool toonInkomend() const;
+    bool toonUitgaand() const;
+    bool toonBijOvergaan() const;
+    QString weergave() const;
+
+    AfrondStand afrondStand() const;
+    QVariantList samenvattingQml() const;
+    QString detectieTekstQml() const { return detectieTekst(telefonieStand()); }
+
     // Every step change: sets the step, and starts the step's work.
     Q_INVOKABLE void ga(int stap);
     Q_INVOKABLE void volgende();
@@ -149,6 +258,21 @@ public:
     // One tick of the refresh: detection, access and hotkeys read again.
     void ververs();
 
+    // The sign-in step: the browser sign-in and its cancel, and saving the
+    // typed key (one save at a time, none for blanks). Inert in preview.
+    Q_INVOKABLE void koppel();
+    Q_INVOKABLE void annuleer();
+    Q_INVOKABLE void bewaarSleutel();
+    // The caller-source step: a row's click chooses or drops its agent;
+    // "Opnieuw" loads the agents again.
+    Q_INVOKABLE void wissel(const QString& agentID);
+    Q_INVOKABLE void opnieuw();
+    // The when-to-show step: a card, the checkbox ("toonInkomend",
+    // "toonUitgaand", "toonBijOvergaan"), the theme and the login switch.
+    Q_INVOKABLE void zetToon(const QString& sleutel, bool aan);
+    Q_INVOKABLE void kiesWeergave(const QString& weergave);
+    Q_INVOKABLE void kiesOpstarten(bool aan);
+
 Q_SIGNALS:
     void gewijzigd();
     // The primary button on the last step: the host stores and closes.
@@ -160,6 +284,11 @@ private:
     void koppelingGewijzigd();
     void bijStap();
     QCoro::Task<> laadAgents(Token token);
+    QCoro::Task<> kies(VelmorClient::Agent agent, Token token);
+    void koppelingMisschienAnders();
+    void leesBronnen();
+    void laatAgentVallen(const QString& agentID);
+    void voegBronToe(const VelmorClient::LookupBron& bron);
     bool leesToegang() const;
     bool leesSneltoetsen() const;
     TelefonieDetectie detecteer() const;
@@ -185,7 +314,29 @@ private:
     QList<VelmorClient::LookupBron> m_bronnen;
     std::optional<QList<VelmorClient::Agent>> m_agents;
 
+    bool m_sleutelOpen = false;
+    QString m_sleutel;
+    std::unique_ptr<SleutelOpslag> m_sleutelOpslag;
+
+    std::optional<QString> m_agentsFout;
+    std::optional<QString> m_agentBezig;
+    QMap<QString, QString> m_agentMelding;
+    QString m_agentZoek;
+    // The automatic pick of a single agent was cut short: it runs again on
+    // the next visit.
+    bool m_autoKeuzeOpen = false;
+
+    // The preview's own when-to-show choices.
+    bool m_voorbeeldInkomend = true;
+    bool m_voorbeeldUitgaand = true;
+    bool m_voorbeeldBijOvergaan = true;
+    QString m_voorbeeldWeergave = QStringLiteral("systeem");
+    std::unique_ptr<Opstarten> m_opstartenKeuze;
+
     std::unique_ptr<KaartDiensten> m_kaartDiensten;
     Taak m_stapTaak;
+    // Work that outlives a step change: a row's choice, "Opnieuw".
+    Taak m_keuzeTaak;
+    Taak m_opnieuwTaak;
     std::optional<quint64> m_tik;
 };

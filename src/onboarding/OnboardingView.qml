@@ -122,15 +122,53 @@ VensterGrond {
                     staat: venster.staat
                 }
             }
-            Repeater {
-                model: [OnboardingStap.Velmor, OnboardingStap.Agent, OnboardingStap.Tonen, OnboardingStap.Bediening,
-                    OnboardingStap.Klaar]
-
-                StapKolom {
-                    required property int modelData
-                    anchors.fill: vel
-                    anchors.margins: 1
-                    stap: modelData
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Velmor
+                staat: venster.staat
+                VelmorStap {
+                    width: parent.width
+                    staat: venster.staat
+                }
+            }
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Agent
+                staat: venster.staat
+                AgentStap {
+                    width: parent.width
+                    staat: venster.staat
+                }
+            }
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Tonen
+                staat: venster.staat
+                TonenStap {
+                    width: parent.width
+                    staat: venster.staat
+                }
+            }
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Bediening
+                staat: venster.staat
+                BedieningStap {
+                    width: parent.width
+                    staat: venster.staat
+                }
+            }
+            StapKolom {
+                anchors.fill: parent
+                anchors.margins: 1
+                stap: OnboardingStap.Klaar
+                staat: venster.staat
+                AfgerondStap {
+                    width: parent.width
                     staat: venster.staat
                 }
             }

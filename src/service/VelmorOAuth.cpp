@@ -458,8 +458,10 @@ QCoro::Task<VelmorOAuth::Toegang> VelmorOAuth::geldigToken()
         if (m_sessie == sessie && !m_accessToken)
             m_accessToken = opgeslagen;
     }
+    // A copy: QCoro moves from an lvalue it is given, which would empty the
+    // held token for the next call.
     if (m_accessToken && nogGeldig(m_verlooptMs))
-        co_return *m_accessToken;
+        co_return QString(*m_accessToken);
 
     // One refresh at a time; whoever comes meanwhile gets its outcome.
     std::shared_ptr<Verversing> verversing = m_verversing;
@@ -525,7 +527,7 @@ QCoro::Task<VelmorOAuth::Toegang> VelmorOAuth::ververs()
     bewaar(std::get<Tokens>(uitkomst));
     if (!m_accessToken)
         co_return Fout{QStringLiteral("Geen token ontvangen")};
-    co_return *m_accessToken;
+    co_return QString(*m_accessToken);
 }
 
 void VelmorOAuth::markeerVerlopen() { m_verlooptMs = 0; }

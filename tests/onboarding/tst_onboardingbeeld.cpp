@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -14,17 +15,9 @@ using Status = VensterBron::Status;
 
 namespace {
 
-QList<QQuickItem*> alle(QQuickItem* wortel)
-{
-    QList<QQuickItem*> uit{wortel};
-    for (QQuickItem* kind : wortel->childItems())
-        uit << alle(kind);
-    return uit;
-}
-
 QQuickItem* vanType(QQuickItem* wortel, const char* type)
 {
-    for (QQuickItem* item : alle(wortel))
+    for (QQuickItem* item : alleItems(wortel))
         if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(type)))
             return item;
     return nullptr;
@@ -64,7 +57,7 @@ class TestOnboardingBeeld : public QObject {
     // The view on the fakes of `o`, drawn once `voorbereid` has run on it
     // (the clock moved on, a watcher changed); the light picture is kept.
     QImage teken(OnboardingOpstelling& o, const QString& naam, bool voorbeeld, Stap start,
-                 const std::function<void()>& voorbereid = {})
+                 const std::function<void(OnboardingStaat&)>& voorbereid = {})
     {
         QImage beelden[2];
         for (const bool donker : {false, true}) {
@@ -72,7 +65,7 @@ class TestOnboardingBeeld : public QObject {
             if (!opstelling->fout.isEmpty())
                 qFatal("%s", qPrintable(opstelling->fout));
             if (voorbereid)
-                voorbereid();
+                voorbereid(*opstelling->item()->property("staat").value<OnboardingStaat*>());
             // Past the card's sections coming in.
             m_afdrukker.vooruit(1500);
             beelden[donker] = opstelling->venster()->grabWindow();
@@ -132,7 +125,7 @@ private Q_SLOTS:
             o.elevateUC(true, false, false);
         if (stand.startsWith(QLatin1String("xelion")))
             o.xelionGeinstalleerd();
-        const auto opzet = [&] {
+        const auto opzet = [&](OnboardingStaat&) {
             // A softphone window seen while the view shows.
             if (stand == QLatin1String("xelionZonder"))
                 o.xelion.zet(Status::geenToegang);
@@ -153,6 +146,119 @@ private Q_SLOTS:
         // in its footnote.
         const QStringList voetnoot = m_teksten.filter(QStringLiteral("contactpersoon bij Velmor"));
         QCOMPARE(voetnoot.size(), start == Stap::telefonie ? 1 : 0);
+    }
+
+    // The live states of the steps after the telephony step, as the user
+    // meets them; each the same on a light and a dark desktop.
+    void levend_data()
+    {
+        QTest::addColumn<QString>("naam");
+        QTest::addColumn<int>("stap");
+        QTest::addColumn<QStringList>("teksten");
+        QTest::newRow("niet ingelogd") << "inloggen-niet" << int(Stap::velmor)
+                                       << QStringList{"Inloggen bij Velmor", "Later inloggen"};
+        QTest::newRow("wacht op browser")
+            << "inloggen-wacht" << int(Stap::velmor) << QStringList{"Wachten op je browser…", "Annuleer"};
+        QTest::newRow("sleutelfout") << "inloggen-sleutelfout" << int(Stap::velmor)
+                                     << QStringList{"Bewaar", "Werkt niet: <img src=\"http://127.0.0.1:1/x\"> weg"};
+        QTest::newRow("ingelogd") << "inloggen-ja" << int(Stap::velmor) << QStringList{"Je bent ingelogd", "Volgende"};
+        QTest::newRow("bellers niet ingelogd")
+            << "bellers-niet" << int(Stap::agent) << QStringList{"Naar inloggen", "Zonder CRM verder"};
+        QTest::newRow("bellers fout") << "bellers-fout" << int(Stap::agent) << QStringList{"Opnieuw"};
+        QTest::newRow("bellers laden") << "bellers-laden" << int(Stap::agent) << QStringList{"Je agents ophalen…"};
+        QTest::newRow("bellers geen") << "bellers-geen" << int(Stap::agent)
+                                      << QStringList{"Er staan geen telefoon-agents in je Velmor-omgeving."};
+        QTest::newRow("bellers lijst") << "bellers-lijst" << int(Stap::agent)
+                                       << QStringList{"<b>Receptie</b>", "Facturatie", "Agent staat op <u>pauze</u>",
+                                                      "Volgende"};
+        QTest::newRow("bellers geen treffer")
+            << "bellers-zoek" << int(Stap::agent) << QStringList{"Geen agent gevonden met \u201Czz \u201D."};
+        QTest::newRow("beide kaarten uit") << "tonen-uit" << int(Stap::tonen)
+                                           << QStringList{"Met beide uit verschijnt de kaart niet vanzelf. Je vindt "
+                                                          "de laatste beller dan in het systeemvak."};
+        QTest::newRow("zonder toegang") << "bediening-zonder-toegang" << int(Stap::bediening)
+                                        << QStringList{"Geef toegang", "Sla over"};
+        QTest::newRow("zonder sneltoetsen")
+            << "bediening-zonder-sneltoetsen" << int(Stap::bediening) << QStringList{"Uit", "Toegestaan", "Sla over"};
+        QTest::newRow("klaar") << "klaar-levend" << int(Stap::klaar)
+                               << QStringList{"Teams", "Nog niet ingelogd", "Geen agent gekozen", "Via het systeemvak"};
+    }
+    void levend()
+    {
+        QFETCH(QString, naam);
+        QFETCH(int, stap);
+        QFETCH(QStringList, teksten);
+        OnboardingOpstelling o;
+        if (naam.startsWith(QLatin1String("inloggen")))
+            o.inloggen();
+        const bool ingelogd = naam.startsWith(QLatin1String("bellers")) && naam != QLatin1String("bellers-niet");
+        if (ingelogd || naam == QLatin1String("inloggen-ja")) {
+            o.c.meldAan();
+            o.c.instellingen.setVelmorHeeftMcpSleutel(true);
+        }
+        QJsonArray agents;
+        for (const char* n : {"<b>Receptie</b>", "Support", "Verkoop", "Planning", "Facturatie"})
+            agents.append(QJsonObject{{"id", QString::number(agents.size() + 1)}, {"naam", QString::fromUtf8(n)}});
+        // One answer for the light picture, one for the dark.
+        for (int i = 0; i < 2 && naam == QLatin1String("bellers-fout"); ++i)
+            o.c.dienst.volgende(QStringLiteral("lijst_agents"),
+                                VelmorDienst::Antwoord::toolTekst(QStringLiteral("<i>Dienst</i> even weg"), true));
+        o.c.dienst.zetAgents(naam == QLatin1String("bellers-geen") ? QJsonArray() : agents);
+        if (naam == QLatin1String("bellers-laden"))
+            o.c.dienst.zetVertraging(std::chrono::hours(1), QStringLiteral("lijst_agents"));
+        if (naam == QLatin1String("bellers-lijst")) {
+            QCoro::waitFor(o.c.client.setLookupBronnen(
+                {{QStringLiteral("tok-1"), QStringLiteral("1"), QStringLiteral("<b>Receptie</b>")}}));
+            o.c.dienst.zetLookupLink(QStringLiteral("5"),
+                                     QJsonObject{{"waarschuwing", "Agent staat op <u>pauze</u>"}, {"token", "t"}});
+        }
+        for (int i = 0; i < 2 && naam == QLatin1String("inloggen-sleutelfout"); ++i)
+            o.c.dienst.volgende(
+                QStringLiteral("lijst_agents"),
+                VelmorDienst::Antwoord::toolTekst(QStringLiteral("<img src=\"http://127.0.0.1:1/x\"> weg"), true));
+        if (naam == QLatin1String("tonen-uit")) {
+            o.c.instellingen.setToonInkomend(false);
+            o.c.instellingen.setToonUitgaand(false);
+        }
+        if (naam == QLatin1String("bediening-zonder-toegang")) {
+            o.toetsen.xtest = false;
+            o.sneltoetsen(true);
+        }
+        if (naam == QLatin1String("bediening-zonder-sneltoetsen"))
+            o.sneltoetsen(false);
+        if (naam == QLatin1String("klaar-levend")) {
+            o.elevateUC(true, false, false);
+            o.c.instellingen.setToonInkomend(false);
+            o.c.instellingen.setToonUitgaand(false);
+        }
+        const auto opzet = [&](OnboardingStaat& s) {
+            if (naam == QLatin1String("inloggen-wacht"))
+                s.koppel();
+            if (naam == QLatin1String("inloggen-sleutelfout")) {
+                s.setSleutelOpen(true);
+                s.setSleutel(QStringLiteral("vlm_live_geheim"));
+                s.bewaarSleutel();
+                QTRY_VERIFY(!s.sleutelFout().isEmpty());
+            }
+            if (ingelogd && naam != QLatin1String("bellers-laden"))
+                QTRY_VERIFY(s.agentGezicht() != QLatin1String("laden"));
+            if (naam == QLatin1String("bellers-lijst")) {
+                s.wissel(QStringLiteral("5"));
+                QTRY_VERIFY(!s.agentMelding().isEmpty());
+            }
+            if (naam == QLatin1String("bellers-zoek"))
+                s.setAgentZoek(QStringLiteral("zz "));
+            if (naam == QLatin1String("klaar-levend"))
+                o.teams.zet(Status::luistert);
+        };
+        const QImage beeld = teken(o, naam, false, Stap(stap), opzet);
+        QVERIFY2(!beeld.isNull(), "light and dark differ");
+        for (const QString& tekst : teksten)
+            QVERIFY2(m_teksten.contains(tekst), qPrintable(tekst + QStringLiteral(" in ") + m_teksten.join(" | ")));
+        // The key is never on screen, nor any markup read as such.
+        QVERIFY(m_teksten.filter(QStringLiteral("vlm_live_geheim")).isEmpty());
+        if (o.oauth)
+            o.oauth->annuleer();
     }
 
     // The sample card takes no pointer: a hover and a click on each of its
@@ -176,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(vak.left() >= 540 && vak.top() >= 90 && vak.right() < 820);
 
         QList<QQuickItem*> knoppen;
-        for (QQuickItem* item : alle(kaart))
+        for (QQuickItem* item : alleItems(kaart))
             if (item->metaObject()->indexOfSignal("clicked()") >= 0 && item->isVisible())
                 knoppen << item;
         QVERIFY2(knoppen.size() >= 3, qPrintable(QString::number(knoppen.size())));

@@ -8,13 +8,24 @@
 #include "NepVensterBron.h"
 #include "NepWorkspace.h"
 #include "onboarding/OnboardingDiensten.h"
+#include "service/VelmorOAuth.h"
 #include "sources/ElevateMerk.h"
 #include "sources/XelionVenster.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// Every item of a view, the root first.
+inline QList<QQuickItem*> alleItems(QQuickItem* wortel)
+{
+    QList<QQuickItem*> uit{wortel};
+    for (QQuickItem* kind : wortel->childItems())
+        uit << alleItems(kind);
+    return uit;
+}
 
 // The onboarding's services as fakes on the client's virtual clock: a
 // desktop with the apps the test installs and runs, key posting, Elevate's
@@ -36,10 +47,25 @@ struct OnboardingOpstelling {
     ElevateLogLezer::Status elevate = ElevateLogLezer::NietGevonden{};
     QTemporaryDir map;
     std::unique_ptr<OnboardingDiensten> diensten;
+    std::unique_ptr<VelmorOAuth> oauth;
 
     OnboardingOpstelling()
     {
         centrum.maak(&panel);
+        maakDiensten();
+    }
+
+    // A sign-in against the stand-in, its browser the fake desktop; the
+    // services made anew with it.
+    VelmorOAuth& inloggen()
+    {
+        oauth = std::make_unique<VelmorOAuth>(c.instellingen, c.kluis, workspace, c.dienst.adres(), c.klok);
+        maakDiensten();
+        return *oauth;
+    }
+
+    void maakDiensten()
+    {
         OnboardingDiensten::Bronnen b;
         b.klok = &c.klok;
         b.instellingen = &c.instellingen;
@@ -53,6 +79,7 @@ struct OnboardingOpstelling {
         b.client = &c.client;
         b.loginItem = &loginItem;
         b.cc = centrum.cc.get();
+        b.oauth = oauth.get();
         diensten = std::make_unique<OnboardingDiensten>(b);
     }
 
