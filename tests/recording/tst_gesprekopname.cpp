@@ -45,9 +45,11 @@ struct Opzet {
     NepWorkspace workspace;
     NepAudioCapture capture;
     NepAacSchrijver schrijver;
-    Beleid opname{{klok, instellingen, workspace, {capture, schrijver, klok}, [](qint32 pid, const QString&) {
-                       return pid == teamsPid;
-                   }}};
+    // The sound server is asked in line, so that the virtual clock alone
+    // decides when each look happens.
+    Beleid opname{{klok, instellingen, workspace, {capture, schrijver, klok},
+                   [](qint32 pid, const QString&) { return pid == teamsPid; },
+                   [](const std::function<void()>& werk) { werk(); }}};
 
     Opzet()
     {
