@@ -667,12 +667,7 @@ private:
         auto* stroom = static_cast<Stroom*>(zelf);
         PulseSessie* sessie = stroom->sessie;
         const auto staat = pa_stream_get_state(s);
-        if (staat == PA_STREAM_READY && !stroom->begonnen) {
-            stroom->begonnen = true;
-            sessie->lever(AudioCapture::StroomBegint{stroom->nummer, stroom->kant, sessie->nu()});
-            if (stroom->gedempt)
-                sessie->lever(AudioCapture::Gedempt{stroom->nummer, true});
-        } else if ((staat == PA_STREAM_FAILED || staat == PA_STREAM_TERMINATED) && !stroom->dood) {
+        if ((staat == PA_STREAM_FAILED || staat == PA_STREAM_TERMINATED) && !stroom->dood) {
             // The app's stream ended or moved ("Entity killed"): its side goes
             // on in silence until the app plays again.
             stroom->dood = true;
@@ -687,10 +682,22 @@ private:
     static void opData(pa_stream* s, size_t, void* zelf)
     {
         auto* stroom = static_cast<Stroom*>(zelf);
-        const int kanalen = pa_stream_get_sample_spec(s)->channels;
+        const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
+        const int kanalen = spec->channels;
+        PulseSessie* sessie = stroom->sessie;
         const void* data = nullptr;
         size_t lengte = 0;
         while (pa_stream_peek(s, &data, &lengte) == 0 && lengte > 0) {
+            // A stream begins with its first samples, which were taken the
+            // length of this piece ago: a fresh sink may take a second or
+            // more after the stream is ready before it delivers.
+            if (!stroom->begonnen) {
+                stroom->begonnen = true;
+                const auto duur = qint64(pa_bytes_to_usec(lengte, spec) / 1000);
+                sessie->lever(AudioCapture::StroomBegint{stroom->nummer, stroom->kant, sessie->nu() - duur});
+                if (stroom->gedempt)
+                    sessie->lever(AudioCapture::Gedempt{stroom->nummer, true});
+            }
             // A hole in the stream counts as silence of its length.
             QByteArray bytes = data ? QByteArray(static_cast<const char*>(data), qsizetype(lengte))
                                     : QByteArray(qsizetype(lengte), '\0');
@@ -699,7 +706,7 @@ private:
                 for (qsizetype i = 0; i < bytes.size() / qsizetype(sizeof(float)); ++i)
                     samples[i] *= stroom->herstel;
             }
-            stroom->sessie->lever(AudioCapture::Buffer{stroom->nummer, kanalen, std::move(bytes)});
+            sessie->lever(AudioCapture::Buffer{stroom->nummer, kanalen, std::move(bytes)});
             pa_stream_drop(s);
         }
     }
