@@ -201,13 +201,13 @@ QCoro::Task<> GesprekOpname::startLus(QPointer<GesprekOpname> self, OpnameLijn l
         self->m_starters.erase(lijn.id);
 }
 
-QFuture<std::shared_ptr<GesprekOpname::Poging>> GesprekOpname::probeer(const OpnameLijn& lijn,
-                                                                       const QDateTime& moment,
+QFuture<std::shared_ptr<GesprekOpname::Poging>> GesprekOpname::probeer(const OpnameLijn& lijn, const QDateTime& moment,
                                                                        const QList<qint32>& processen)
 {
     // Posted to the GUI thread; the recorder is stopped before this object goes.
     GespreksRecorder::Melder melder = [this](const QString& tekst) {
-        QMetaObject::invokeMethod(this, [this, tekst] { zetLaatsteFout(tekst); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, tekst] { zetLaatsteFout(tekst); }, Qt::QueuedConnection);
     };
     return opDraad<std::shared_ptr<Poging>>(
         m_d.uitvoerder, [lijn, moment, processen, map = map(), opnemer = m_d.opnemer, melder = std::move(melder)] {

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 namespace {
 
 // The writer takes what arrived in batches this far apart: the streams

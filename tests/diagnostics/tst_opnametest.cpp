@@ -146,10 +146,10 @@ std::pair<int, int> langsteStilte(const Opnamebestand::Samples& samples)
     do {                                                                                                               \
         const auto samples_ = Opnamebestand::decodeer(pad);                                                            \
         QVERIFY(samples_);                                                                                             \
-        QVERIFY2((som).seconden >= (gevraagd) - 0.05 && (som).seconden <= (programma).looptijd(),                      \
-                 qPrintable(QStringLiteral("%1 s of %2 s").arg((som).seconden).arg((programma).looptijd())));           \
+        QVERIFY2((som).seconden >= (gevraagd)-0.05 && (som).seconden <= (programma).looptijd(),                        \
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg((som).seconden).arg((programma).looptijd())));          \
         QVERIFY2(std::fabs(samples_->seconden() - (som).seconden) <= 0.2,                                              \
-                 qPrintable(QStringLiteral("file %1 s, call %2 s").arg(samples_->seconden()).arg((som).seconden)));     \
+                 qPrintable(QStringLiteral("file %1 s, call %2 s").arg(samples_->seconden()).arg((som).seconden)));    \
     } while (false)
 
 } // namespace
@@ -311,7 +311,8 @@ private Q_SLOTS:
 
         const auto samples = Opnamebestand::decodeer(pad);
         QVERIFY(samples);
-        const double laatste = Opnamebestand::niveauDb(samples->rechts, samples->seconden() - 1, samples->seconden() - 0.1);
+        const double laatste =
+            Opnamebestand::niveauDb(samples->rechts, samples->seconden() - 1, samples->seconden() - 0.1);
         QVERIFY2(std::fabs(laatste + 12) <= 1, qPrintable(QString::number(laatste)));
     }
 
@@ -401,7 +402,8 @@ private Q_SLOTS:
         const auto samples = Opnamebestand::decodeer(pad);
         QVERIFY(samples);
         const auto [langste, eersteStil] = langsteStilte(*samples);
-        QVERIFY2(langste >= 1 && eersteStil >= 15, qPrintable(QStringLiteral("%1 from %2").arg(langste).arg(eersteStil)));
+        QVERIFY2(langste >= 1 && eersteStil >= 15,
+                 qPrintable(QStringLiteral("%1 from %2").arg(langste).arg(eersteStil)));
         QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
         const double na = (eersteStil + langste) / 10.0 + 0.3;
         QVERIFY2(na < samples->seconden() - 1, qPrintable(QString::number(na)));
@@ -445,10 +447,11 @@ private Q_SLOTS:
         // What the file holds is what the tool says it recorded.
         QVERIFY2(std::fabs(samples->seconden() - som->seconden) <= 0.2,
                  qPrintable(QStringLiteral("file %1 s, said %2 s").arg(samples->seconden()).arg(som->seconden)));
-        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, samples->seconden() - 1, samples->seconden() - 0.1)
-                          + 12)
-                <= 1);
-        QVERIFY(QFileInfo(pad).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        QVERIFY(
+            std::fabs(Opnamebestand::niveauDb(samples->rechts, samples->seconden() - 1, samples->seconden() - 0.1) + 12)
+            <= 1);
+        QVERIFY(QFileInfo(pad).permissions()
+                == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
     }
 
     // The user turned the app down in the desktop's mixer: the caller is

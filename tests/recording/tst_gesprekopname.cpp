@@ -47,7 +47,10 @@ struct Opzet {
     NepAacSchrijver schrijver;
     // The sound server is asked in line, so that the virtual clock alone
     // decides when each look happens.
-    Beleid opname{{klok, instellingen, workspace, {capture, schrijver, klok},
+    Beleid opname{{klok,
+                   instellingen,
+                   workspace,
+                   {capture, schrijver, klok},
                    [](qint32 pid, const QString&) { return pid == teamsPid; },
                    [](const std::function<void()>& werk) { werk(); }}};
 

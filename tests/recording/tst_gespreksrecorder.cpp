@@ -192,30 +192,30 @@ private Q_SLOTS:
         };
         QTest::newRow("held back and delivered at once: as long as the call")
             << ineens(Script{om(mic, Kant::microfoon, 1000), om(app, Kant::app, 1000), buffer(mic, 48000, {0.1f}),
-                      buffer(app, 48000, {0.2f, 0.2f})})
+                             buffer(app, 48000, {0.2f, 0.2f})})
             << qint64(2000) << Stukken{{48000, 0.1f}} << Stukken{{48000, 0.2f}};
         QTest::newRow("what had not come at the end is silence up to the end's time")
             << ineens(Script{om(mic, Kant::microfoon, 1000), buffer(mic, 40000, {0.1f})}) << qint64(2000)
             << Stukken{{40000, 0.1f}, {8000, 0.0f}} << Stukken{{48000, 0.0f}};
         QTest::newRow("the server away and back: the gap is silence in its place")
             << ineens(Script{om(mic, Kant::microfoon, 1000), om(app, Kant::app, 1000), buffer(mic, 24000, {0.1f}),
-                      buffer(app, 24000, {0.2f, 0.2f}), eindigt(mic), eindigt(app),
-                      AudioCapture::Onderbroken{1500}, AudioCapture::Hersteld{2000}, om(mic + 10, Kant::microfoon, 2000),
-                      om(app + 10, Kant::app, 2000), buffer(mic + 10, 4800, {0.3f}), buffer(app + 10, 4800, {0.4f, 0.4f})})
+                             buffer(app, 24000, {0.2f, 0.2f}), eindigt(mic), eindigt(app),
+                             AudioCapture::Onderbroken{1500}, AudioCapture::Hersteld{2000},
+                             om(mic + 10, Kant::microfoon, 2000), om(app + 10, Kant::app, 2000),
+                             buffer(mic + 10, 4800, {0.3f}), buffer(app + 10, 4800, {0.4f, 0.4f})})
             << qint64(2100) << Stukken{{24000, 0.1f}, {24000, 0.0f}, {4800, 0.3f}}
             << Stukken{{24000, 0.2f}, {24000, 0.0f}, {4800, 0.4f}};
         QTest::newRow("no stream at all: silence of the call's length")
             << ineens(Script{}) << qint64(1500) << Stukken{{24000, 0.0f}} << Stukken{{24000, 0.0f}};
         QTest::newRow("a begin stamped before what went out joins at the present")
             << ineens(Script{om(mic, Kant::microfoon, 1000), buffer(mic, 9600, {0.1f}), om(app, Kant::app, 1000),
-                      buffer(app, 4800, {0.2f, 0.2f}), buffer(mic, 4800, {0.3f})})
+                             buffer(app, 4800, {0.2f, 0.2f}), buffer(mic, 4800, {0.3f})})
             << qint64(1300) << Stukken{{9600, 0.1f}, {4800, 0.3f}} << Stukken{{9600, 0.0f}, {4800, 0.2f}};
         QTest::newRow("a stream that stays behind for a second is filled up")
             << Tijdlijn{{1000, om(mic, Kant::microfoon, 1000)}, {1000, om(app, Kant::app, 1000)},
-                        {1000, buffer(mic, 10000, {0.1f})},         {1500, buffer(mic, 100, {0.1f})},
-                        {2600, buffer(app, 500, {0.3f, 0.3f})},     {2600, buffer(mic, 400, {0.2f})}}
-            << qint64(1200) << Stukken{{10100, 0.1f}, {400, 0.2f}, {100, 0.0f}}
-            << Stukken{{10100, 0.0f}, {500, 0.3f}};
+                        {1000, buffer(mic, 10000, {0.1f})},     {1500, buffer(mic, 100, {0.1f})},
+                        {2600, buffer(app, 500, {0.3f, 0.3f})}, {2600, buffer(mic, 400, {0.2f})}}
+            << qint64(1200) << Stukken{{10100, 0.1f}, {400, 0.2f}, {100, 0.0f}} << Stukken{{10100, 0.0f}, {500, 0.3f}};
     }
     void plaatsNaarTijd()
     {

@@ -22,8 +22,7 @@ public:
         bool blijft = false;
     };
     // `server`: another sound server than the environment's.
-    Speler(const Toon& toon, const QString& sink, const QString& server = {}) : Speler(toon, sink, server, Opties{})
-    {}
+    Speler(const Toon& toon, const QString& sink, const QString& server = {}) : Speler(toon, sink, server, Opties{}) {}
     Speler(const Toon& toon, const QString& sink, const QString& server, const Opties& opties);
     ~Speler();
     Speler(const Speler&) = delete;

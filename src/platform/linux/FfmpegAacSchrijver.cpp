@@ -90,9 +90,8 @@ public:
 
         constexpr int buffer = 64 * 1024;
         auto* geheugen = static_cast<unsigned char*>(av_malloc(buffer));
-        m_io = geheugen
-            ? avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
-            : nullptr;
+        m_io = geheugen ? avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
+                        : nullptr;
         if (!m_io) {
             av_free(geheugen);
             return ffmpegTekst(AVERROR(ENOMEM));

@@ -391,8 +391,8 @@ private:
         auto* stand = static_cast<Stand*>(zelf);
         if (eol)
             return stand->eenKlaar(eol);
-        stand->sinkInputLijst.push_back({info->index, info->client, info->sink,
-                                         info->has_volume ? lineair(info->volume) : 1.0, info->mute != 0});
+        stand->sinkInputLijst.push_back(
+            {info->index, info->client, info->sink, info->has_volume ? lineair(info->volume) : 1.0, info->mute != 0});
     }
     static void opBron(pa_context*, const pa_source_info* info, int eol, void* zelf)
     {
