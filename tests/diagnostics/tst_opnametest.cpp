@@ -206,9 +206,9 @@ private Q_SLOTS:
         QCOMPARE(stroom->kanalen, 2);
         QCOMPARE(stroom->indeling, QStringLiteral("stereo"));
         // A silent channel costs next to nothing, so the bit rate holds for two
-        // sounding ones.
+        // sounding ones; the fragments' headers weigh on a file this short.
         if (microfoon)
-            QVERIFY2(stroom->bitrate >= 86000 && stroom->bitrate <= 106000,
+            QVERIFY2(stroom->bitrate >= 86000 && stroom->bitrate <= 108000,
                      qPrintable(QString::number(stroom->bitrate)));
         QVERIFY2(std::fabs(stroom->duur - som->seconden) <= 0.2, qPrintable(QString::number(stroom->duur)));
 
