@@ -206,9 +206,10 @@ private Q_SLOTS:
         QCOMPARE(stroom->kanalen, 2);
         QCOMPARE(stroom->indeling, QStringLiteral("stereo"));
         // A silent channel costs next to nothing, so the bit rate holds for two
-        // sounding ones; the fragments' headers weigh on a file this short.
+        // sounding ones. On a file this short the fragments' headers and the
+        // encoder's bit reservoir move the measured rate by a tenth or more.
         if (microfoon)
-            QVERIFY2(stroom->bitrate >= 86000 && stroom->bitrate <= 108000,
+            QVERIFY2(stroom->bitrate >= 80000 && stroom->bitrate <= 120000,
                      qPrintable(QString::number(stroom->bitrate)));
         QVERIFY2(std::fabs(stroom->duur - som->seconden) <= 0.2, qPrintable(QString::number(stroom->duur)));
 
