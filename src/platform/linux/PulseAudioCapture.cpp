@@ -499,8 +499,9 @@ public:
         m_bewakerWek.notify_all();
         if (m_bewaker.joinable())
             m_bewaker.join();
-        m_ontvanger = nullptr;
+        // The connection's thread is gone after this; only then the receiver.
         laatVerbindingLos();
+        m_ontvanger = nullptr;
     }
 
 private:
@@ -606,7 +607,8 @@ private:
                 m_weg = false;
                 lever(AudioCapture::Hersteld{nu()});
                 // A microphone that is not there now leaves the left side silent.
-                if (!nieuweMicrofoonStroom() && !verbindStromen())
+                nieuweMicrofoonStroom();
+                if (!verbindStromen())
                     m_verbinding->lus.rust(true);
             }
             slot.lock();
