@@ -1,6 +1,8 @@
 #include "diagnostics/OpnameTest.h"
 
 #include "base/Log.h"
+#include "platform/Workspace.h"
+#include "recording/GesprekOpname.h"
 #include "recording/GespreksRecorder.h"
 
 #include <QFileInfo>
@@ -35,9 +37,15 @@ int opnameTest(const OpnameTest& test)
         return 1;
     }
 
-    // A process id; what does not read as one matches no process.
-    const qint32 pid = test.doel.toInt(&ok);
-    const QList<qint32> processen = GespreksRecorder::processenVanPids({ok ? pid : -1});
+    QList<qint32> processen;
+    if (test.doel == QLatin1String("teams")) {
+        // What a Teams call would record: the processes the watcher knows as Teams'.
+        processen = GespreksRecorder::processen(GesprekOpname::teamsGeluid(Workspace::systeem()));
+    } else {
+        // A process id; what does not read as one matches no process.
+        const qint32 pid = test.doel.toInt(&ok);
+        processen = GespreksRecorder::processenVanPids({ok ? pid : -1});
+    }
     const bool microfoon = !test.zonderMicrofoon;
 
     auto gemaakt = GespreksRecorder::maak(processen, microfoon, GespreksRecorder::invoerApparaat(processen), uitvoer,

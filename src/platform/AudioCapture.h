@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Klok.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,10 +35,13 @@ public:
     enum class Kant { microfoon, app };
 
     // What a running session hands its receiver, on the session's own thread,
-    // in the order it happened. Every stream has its own number.
+    // in the order it happened. Every stream has its own number. Times are
+    // the session's clock's monotonic milliseconds.
     struct StroomBegint {
         int stroom = 0;
         Kant kant = Kant::app;
+        // When its first sample was taken; absent: no time is known.
+        std::optional<qint64> tijdMs;
     };
     // What one stream delivered at once: 32-bit float samples at the
     // session's rate, `kanalen` to a frame, interleaved. A gap in a stream
@@ -49,7 +54,22 @@ public:
     struct StroomEindigt {
         int stroom = 0;
     };
-    using Levering = std::variant<StroomBegint, Buffer, StroomEindigt>;
+    // The sound server went away (every stream has ended) or is back; the
+    // session reconnects by itself and picks the streams up again.
+    struct Onderbroken {
+        qint64 tijdMs = 0;
+    };
+    struct Hersteld {
+        qint64 tijdMs = 0;
+    };
+    // An app stream's samples come at the app's own level: the volume the
+    // user gave it in the mixer is undone. A muted stream (or one at zero)
+    // cannot be undone; this says when that starts and ends.
+    struct Gedempt {
+        int stroom = 0;
+        bool gedempt = false;
+    };
+    using Levering = std::variant<StroomBegint, Buffer, StroomEindigt, Onderbroken, Hersteld, Gedempt>;
     using Ontvanger = std::function<void(Levering)>;
 
     struct Microfoon {
@@ -67,6 +87,8 @@ public:
         // repeats what an output plays (a monitor) is no microphone.
         std::optional<QString> microfoonBron;
         int rate = 48000;
+        // The clock of the deliveries' times; the system's when absent.
+        Klok* klok = nullptr;
     };
 
     // One recording's capture: made connected and idle; start() makes it
@@ -79,7 +101,8 @@ public:
         // Channels of each stream the session starts with: the microphone's
         // first when there is one, then the processes' sound.
         virtual QList<int> kanalen() const = 0;
-        // Connects the streams and waits (briefly) until they run.
+        // Connects the streams and waits (briefly) until they run. From then
+        // on a lost server is reconnected until stop().
         virtual std::optional<Fout> start(Ontvanger ontvanger) = 0;
         // Any number of times. Once it returns, the receiver is never called
         // again.

@@ -1,5 +1,6 @@
 #include "recording/GesprekOpname.h"
 
+#include "base/Bestanden.h"
 #include "base/Instellingen.h"
 #include "base/Log.h"
 #include "base/XdgMappen.h"
@@ -9,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <variant>
 
 #include <fcntl.h>
@@ -39,20 +43,19 @@ constexpr int maxVolgnummer = 1000;
 
 using Gereserveerd = std::variant<QString, GespreksRecorder::Fout>;
 
-GespreksRecorder::Fout bestandsFout(int fout) { return {GespreksRecorder::Fout::Bestand{qt_error_string(fout)}}; }
+GespreksRecorder::Fout bestandsFout(int fout) { return {GespreksRecorder::Fout::Bestand{bestandsReden(fout)}}; }
 
 // Creates the recording's file new-only under the first name free now. The
 // name is taken when the file is made, not at the answer: two calls of one
 // number in one minute would otherwise both want the first.
 Gereserveerd reserveer(const QString& map, const OpnameLijn& lijn, const QDateTime& moment)
 {
-    std::error_code fout;
-    std::filesystem::create_directories(QFile::encodeName(map).toStdString(), fout);
-    if (fout)
-        return bestandsFout(fout.value());
+    if (const auto fout = maakEigenMap(map))
+        return bestandsFout(*fout);
     for (int volgnummer = 1;; ++volgnummer) {
         const QString pad = map + QLatin1Char('/') + GesprekOpname::bestandsnaam(lijn, moment, volgnummer);
-        const int fd = ::open(QFile::encodeName(pad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Callers' voices: for the user alone.
+        const int fd = ::open(QFile::encodeName(pad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return pad;
@@ -63,7 +66,40 @@ Gereserveerd reserveer(const QString& map, const OpnameLijn& lijn, const QDateTi
     }
 }
 
+// Runs `werk` with the policy's runner, a thread of the pool by default; the
+// answer comes back as a future the GUI thread can wait for without being
+// held.
+template <typename T>
+QFuture<T> opDraad(const std::function<void(std::function<void()>)>& uitvoerder, std::function<T()> werk)
+{
+    auto belofte = std::make_shared<QPromise<T>>();
+    QFuture<T> toekomst = belofte->future();
+    belofte->start();
+    std::function<void()> taak = [belofte, werk = std::move(werk)] {
+        belofte->addResult(werk());
+        belofte->finish();
+    };
+    if (uitvoerder)
+        uitvoerder(std::move(taak));
+    else
+        QThreadPool::globalInstance()->start(std::move(taak));
+    return toekomst;
+}
+
 } // namespace
+
+// What the sound server said on a pool thread: who plays, and whether it
+// answered at all.
+struct GesprekOpname::Spelend {
+    QList<AudioCapture::Proces> processen;
+    bool bereikbaar = true;
+};
+
+// One attempt to record, made on a pool thread.
+struct GesprekOpname::Poging {
+    std::unique_ptr<GespreksRecorder> recorder;
+    std::optional<QString> fout;
+};
 
 GesprekOpname::GesprekOpname(Diensten diensten, QObject* ouder) : QObject(ouder), m_d(std::move(diensten))
 {
@@ -103,10 +139,6 @@ void GesprekOpname::start(const OpnameLijn& lijn)
     if (!aan() || !lijn.id.startsWith(QLatin1String("teams-")) || m_recorders.count(lijn.id)
         || m_starters.count(lijn.id))
         return;
-    if (!kanOpnemen()) {
-        meldFout(QStringLiteral("geen geluidsserver gevonden"));
-        return;
-    }
     const QDateTime moment = lijn.opgenomen.value_or(m_d.klok.nu());
     m_starters[lijn.id].start(
         [self = QPointer(this), lijn, moment](Token token) { return startLus(self, lijn, moment, std::move(token)); });
@@ -121,7 +153,41 @@ QCoro::Task<> GesprekOpname::startLus(QPointer<GesprekOpname> self, OpnameLijn l
         // stop() has already removed a cancelled start.
         if (!self || geannuleerd(token))
             co_return;
-        if (self->probeer(lijn, moment)) {
+        // The sound server is asked on a pool thread, so that a slow or
+        // silent one never holds the GUI thread.
+        AudioCapture& capture = self->m_d.opnemer.capture;
+        auto vraag = opDraad<std::shared_ptr<Spelend>>(self->m_d.uitvoerder, [&capture, eerste = poging == 0] {
+            auto spelend = std::make_shared<Spelend>();
+            spelend->processen = capture.spelendeProcessen();
+            spelend->bereikbaar = !spelend->processen.isEmpty() || !eerste || capture.bereikbaar();
+            return spelend;
+        });
+        const std::shared_ptr<Spelend> spelend = co_await vraag;
+        if (!self || geannuleerd(token))
+            co_return;
+        if (!spelend->bereikbaar) {
+            self->meldFout(QStringLiteral("geen geluidsserver gevonden"));
+            self->m_starters.erase(lijn.id);
+            co_return;
+        }
+        QList<qint32> teams;
+        for (const auto& proces : spelend->processen) {
+            if (proces.pid > 0 && self->m_d.isTeams(proces.pid, proces.pad))
+                teams.append(proces.pid);
+        }
+        if (!teams.isEmpty()) {
+            auto maken = self->probeer(lijn, moment, teams);
+            const std::shared_ptr<Poging> uitkomst = co_await maken;
+            if (!self || geannuleerd(token)) {
+                // Ended meanwhile: what it recorded is not a call.
+                if (uitkomst->recorder) {
+                    const QString pad = uitkomst->recorder->pad();
+                    uitkomst->recorder.reset();
+                    QFile::remove(pad);
+                }
+                co_return;
+            }
+            self->neemOp(lijn, teams.size(), std::move(*uitkomst));
             self->m_starters.erase(lijn.id);
             co_return;
         }
@@ -135,48 +201,60 @@ QCoro::Task<> GesprekOpname::startLus(QPointer<GesprekOpname> self, OpnameLijn l
         self->m_starters.erase(lijn.id);
 }
 
-bool GesprekOpname::probeer(const OpnameLijn& lijn, const QDateTime& moment)
+QFuture<std::shared_ptr<GesprekOpname::Poging>> GesprekOpname::probeer(const OpnameLijn& lijn, const QDateTime& moment,
+                                                                       const QList<qint32>& processen)
 {
-    AudioCapture& capture = m_d.opnemer.capture;
-    const QList<qint32> processen = GespreksRecorder::processen(m_d.isTeams, capture);
-    if (processen.isEmpty())
-        return false;
-    // The microphone Teams itself listens to, else the desktop's; without
-    // any the left channel stays silent.
-    const auto apparaat = GespreksRecorder::invoerApparaat(processen, capture);
+    // Posted to the GUI thread; the recorder is stopped before this object goes.
+    GespreksRecorder::Melder melder = [this](const QString& tekst) {
+        QMetaObject::invokeMethod(
+            this, [this, tekst] { zetLaatsteFout(tekst); }, Qt::QueuedConnection);
+    };
+    return opDraad<std::shared_ptr<Poging>>(
+        m_d.uitvoerder, [lijn, moment, processen, map = map(), opnemer = m_d.opnemer, melder = std::move(melder)] {
+            auto poging = std::make_shared<Poging>();
+            // The microphone Teams itself listens to, else the desktop's;
+            // without any the left channel stays silent.
+            const auto apparaat = GespreksRecorder::invoerApparaat(processen, opnemer.capture);
+            const auto gereserveerd = reserveer(map, lijn, moment);
+            if (const auto* fout = std::get_if<GespreksRecorder::Fout>(&gereserveerd)) {
+                poging->fout = fout->tekst();
+                return poging;
+            }
+            const QString pad = std::get<QString>(gereserveerd);
+            auto gemaakt =
+                GespreksRecorder::maak(processen, true, apparaat, pad, AacSchrijver::Bestaand::vervangen, opnemer);
+            std::optional<GespreksRecorder::Fout> fout;
+            if (auto* f = std::get_if<GespreksRecorder::Fout>(&gemaakt)) {
+                fout = *f;
+            } else {
+                poging->recorder = std::move(std::get<std::unique_ptr<GespreksRecorder>>(gemaakt));
+                poging->recorder->setMelder(melder);
+                fout = poging->recorder->start();
+            }
+            if (fout) {
+                // Its end finishes the file; nothing was recorded in it.
+                poging->recorder.reset();
+                QFile::remove(pad);
+                poging->fout = fout->tekst();
+            }
+            return poging;
+        });
+}
 
-    const auto gereserveerd = reserveer(map(), lijn, moment);
-    if (const auto* fout = std::get_if<GespreksRecorder::Fout>(&gereserveerd)) {
-        meldFout(fout->tekst());
-        return true;
+void GesprekOpname::neemOp(const OpnameLijn& lijn, qsizetype processen, Poging poging)
+{
+    if (poging.fout) {
+        meldFout(*poging.fout);
+        return;
     }
-    const QString pad = std::get<QString>(gereserveerd);
-    auto gemaakt =
-        GespreksRecorder::maak(processen, true, apparaat, pad, AacSchrijver::Bestaand::vervangen, m_d.opnemer);
-    std::unique_ptr<GespreksRecorder> recorder;
-    std::optional<GespreksRecorder::Fout> fout;
-    if (auto* f = std::get_if<GespreksRecorder::Fout>(&gemaakt)) {
-        fout = *f;
-    } else {
-        recorder = std::move(std::get<std::unique_ptr<GespreksRecorder>>(gemaakt));
-        fout = recorder->start();
-    }
-    if (fout) {
-        // Its end finishes the file; nothing was recorded in it.
-        recorder.reset();
-        QFile::remove(pad);
-        meldFout(fout->tekst());
-        return true;
-    }
-
+    std::unique_ptr<GespreksRecorder>& recorder = poging.recorder;
     const QString indeling = recorder->indeling();
     m_recorders[lijn.id] = std::move(recorder);
     m_actief.insert(lijn.id);
     Q_EMIT actiefGewijzigd();
     zetLaatsteFout(std::nullopt);
     print(QStringLiteral("[opname] gestart voor"), ontsnapt(lijn.id),
-          QStringLiteral("(%1 processen, %2)").arg(QString::number(processen.size()), indeling));
-    return true;
+          QStringLiteral("(%1 processen, %2)").arg(QString::number(processen), indeling));
 }
 
 void GesprekOpname::stop(const QString& id)
@@ -203,7 +281,7 @@ void GesprekOpname::stop(const QString& id)
         QFile::remove(recorder->pad());
     // The recorder has logged it; the user should hear of it too.
     if (const auto fout = recorder->schrijfFout())
-        zetLaatsteFout(QStringLiteral("Opnemen lukte niet: ") + fout->tekst());
+        zetLaatsteFout(QStringLiteral("Opname onvolledig: ") + fout->tekst());
     ruimOp();
 }
 
@@ -271,8 +349,7 @@ bool GesprekOpname::kanOpnemen() const { return m_d.opnemer.capture.bereikbaar()
 void GesprekOpname::toonMap()
 {
     const QString pad = map();
-    std::error_code fout;
-    std::filesystem::create_directories(QFile::encodeName(pad).toStdString(), fout);
+    maakEigenMap(pad);
     m_d.workspace.openAdres(QUrl::fromLocalFile(pad));
 }
 

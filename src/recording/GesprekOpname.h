@@ -5,6 +5,7 @@
 #include "recording/GespreksRecorder.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -63,6 +64,9 @@ public:
         GespreksRecorder::Diensten opnemer;
         // Whether a process that plays sound is one of Teams'.
         GespreksRecorder::Predicaat isTeams;
+        // Runs work that waits for the sound server; empty: on a thread of
+        // the pool, so the GUI thread never waits.
+        std::function<void(std::function<void()>)> uitvoerder = {};
     };
 
     explicit GesprekOpname(Diensten diensten, QObject* ouder = nullptr);
@@ -124,9 +128,14 @@ protected:
     QSet<QString> m_actief;
 
 private:
+    struct Spelend;
+    struct Poging;
     static QCoro::Task<> startLus(QPointer<GesprekOpname> self, OpnameLijn lijn, QDateTime moment, Token token);
-    // One attempt: false when Teams plays nothing yet.
-    bool probeer(const OpnameLijn& lijn, const QDateTime& moment);
+    // Makes and starts a recorder of Teams' processes on a pool thread.
+    QFuture<std::shared_ptr<Poging>> probeer(const OpnameLijn& lijn, const QDateTime& moment,
+                                             const QList<qint32>& processen);
+    // Takes the attempt's recorder on, or says why there is none.
+    void neemOp(const OpnameLijn& lijn, qsizetype processen, Poging poging);
     void meldFout(const QString& tekst);
     void zetLaatsteFout(std::optional<QString> fout);
     QString laatsteFoutTekst() const { return m_laatsteFout.value_or(QString()); }

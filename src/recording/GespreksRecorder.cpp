@@ -1,12 +1,11 @@
 #include "recording/GespreksRecorder.h"
 
+#include "base/Bestanden.h"
 #include "base/Log.h"
 #include "recording/OpnameMenger.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <filesystem>
 
 namespace {
 
@@ -46,7 +45,9 @@ QString GespreksRecorder::Fout::tekst() const
         QString operator()(const GeenProcessen&) const { return QStringLiteral("de app speelt geen geluid af"); }
         QString operator()(const Schrijven& f) const
         {
-            return QStringLiteral("schrijven: %1 (%2 keer mislukt)").arg(f.eerste, QString::number(f.aantal));
+            return QStringLiteral("schrijven: %1 (%2 keer mislukt, %3 s niet in het bestand)")
+                .arg(f.eerste, QString::number(f.aantal))
+                .arg(double(f.verloren) / rate, 0, 'f', 1);
         }
     };
     return std::visit(Tekst{}, soort);
@@ -58,10 +59,10 @@ GespreksRecorder::GespreksRecorder(QString pad, std::unique_ptr<AudioCapture::Se
       m_microfoon(m_sessie->microfoon()), m_kanalen(m_sessie->kanalen())
 {
     m_menger = std::make_unique<OpnameMenger>(rate, [this](const float* links, const float* rechts, qsizetype n) {
+        // The file keeps count of what a failure left out.
+        m_frames += n;
         if (auto fout = m_bestand->schrijf(links, rechts, n))
             schrijfMislukt(*fout);
-        else
-            m_frames += n;
     });
 }
 
@@ -79,15 +80,14 @@ GespreksRecorder::Gemaakt GespreksRecorder::maak(const QList<qint32>& processen,
     vraag.microfoon = microfoon;
     vraag.microfoonBron = microfoonApparaat;
     vraag.rate = rate;
+    vraag.klok = &diensten.klok;
     auto gemaakt = diensten.capture.maak(vraag);
     if (const auto* fout = std::get_if<AudioCapture::Fout>(&gemaakt))
         return audioFout(*fout);
     auto sessie = std::move(std::get<std::unique_ptr<AudioCapture::Sessie>>(gemaakt));
 
-    std::error_code fout;
-    std::filesystem::create_directories(QFile::encodeName(QFileInfo(naar).absolutePath()).toStdString(), fout);
-    if (fout)
-        return Fout{Fout::Bestand{qt_error_string(fout.value())}};
+    if (const auto fout = maakEigenMap(QFileInfo(naar).absolutePath()))
+        return Fout{Fout::Bestand{bestandsReden(*fout)}};
 
     AacSchrijver::Instellingen instellingen;
     instellingen.rate = rate;
@@ -126,14 +126,39 @@ void GespreksRecorder::schrijf()
         auto binnen = std::exchange(m_binnen, {});
         const bool einde = m_einde;
         slot.unlock();
-        for (const auto& levering : binnen)
-            m_menger->verwerk(levering, m_klok.monotoon());
+        for (const auto& levering : binnen) {
+            meld(levering);
+            m_menger->verwerk(levering);
+        }
         if (einde)
             break;
         m_menger->tik(m_klok.monotoon());
         slot.lock();
     }
-    m_menger->sluit();
+    // The call ended when stop() was called, whatever the wait after it.
+    m_menger->sluit(m_eindMs);
+}
+
+void GespreksRecorder::meld(const AudioCapture::Levering& levering)
+{
+    auto zeg = [this](const QString& tekst) {
+        if (m_melder)
+            m_melder(tekst);
+    };
+    if (const auto* weg = std::get_if<AudioCapture::Onderbroken>(&levering)) {
+        m_wegSinds = weg->tijdMs;
+        print(QStringLiteral("[opname] geluidsserver weggevallen; de opname gaat door zodra hij terug is"));
+        zeg(QStringLiteral("Opname onderbroken: de geluidsserver viel weg"));
+    } else if (const auto* terug = std::get_if<AudioCapture::Hersteld>(&levering)) {
+        const QString duur = QString::number(double(terug->tijdMs - m_wegSinds.value_or(terug->tijdMs)) / 1000, 'f', 1);
+        m_wegSinds.reset();
+        print(QStringLiteral("[opname] geluidsserver terug na %1 s; die tijd is stil in de opname").arg(duur));
+        zeg(QStringLiteral("Opname onderbroken: de geluidsserver was %1 s weg; die tijd is stil in de opname")
+                .arg(QString(duur).replace(QLatin1Char('.'), QLatin1Char(','))));
+    } else if (const auto* stil = std::get_if<AudioCapture::Gedempt>(&levering)) {
+        print(stil->gedempt ? QStringLiteral("[opname] de app staat gedempt in de mixer; de beller is niet te horen")
+                            : QStringLiteral("[opname] de app staat niet meer gedempt"));
+    }
 }
 
 void GespreksRecorder::stop()
@@ -141,6 +166,7 @@ void GespreksRecorder::stop()
     if (m_gestopt)
         return;
     m_gestopt = true;
+    m_eindMs = m_klok.monotoon();
     // First the capture: after this no delivery comes in.
     m_sessie->stop();
     if (m_schrijver.joinable()) {
@@ -153,6 +179,7 @@ void GespreksRecorder::stop()
     }
     if (auto fout = m_bestand->sluit())
         schrijfMislukt(*fout);
+    m_verloren = m_bestand->verloren();
     m_bestand.reset();
     if (const auto fout = schrijfFout())
         print(QStringLiteral("[opname]"), fout->tekst());
@@ -172,7 +199,7 @@ std::optional<GespreksRecorder::Fout> GespreksRecorder::schrijfFout() const
 {
     if (!m_eersteSchrijfFout)
         return std::nullopt;
-    return Fout{Fout::Schrijven{*m_eersteSchrijfFout, m_schrijfFouten}};
+    return Fout{Fout::Schrijven{*m_eersteSchrijfFout, m_schrijfFouten, m_verloren}};
 }
 
 int GespreksRecorder::aanroepen() const { return m_menger->aanroepen(); }

@@ -44,10 +44,12 @@ public:
             QString reden;
         };
         struct GeenProcessen {};
-        // Writing failed while recording: the first reason and how often.
+        // Writing failed while recording: the first reason, how often, and
+        // the frames that are not in the file for it.
         struct Schrijven {
             QString eerste;
             int aantal = 0;
+            qint64 verloren = 0;
         };
         std::variant<Audio, Bestand, GeenProcessen, Schrijven> soort;
 
@@ -75,6 +77,12 @@ public:
     GespreksRecorder(const GespreksRecorder&) = delete;
     GespreksRecorder& operator=(const GespreksRecorder&) = delete;
 
+    // What the user should hear of while the recording goes on (the sound
+    // server went away, or came back); called on the writer's thread. Set
+    // before start().
+    using Melder = std::function<void(const QString& tekst)>;
+    void setMelder(Melder melder) { m_melder = std::move(melder); }
+
     std::optional<Fout> start();
     void stop();
 
@@ -83,8 +91,8 @@ public:
     const QString& pad() const { return m_pad; }
     bool heeftMicrofoon() const { return m_microfoon.has_value(); }
 
-    // Final once stop() has returned.
-    qint64 frames() const { return m_frames; }
+    // The frames in the file; final once stop() has returned.
+    qint64 frames() const { return m_frames - m_verloren; }
     int aanroepen() const;
     QString eersteBuffers() const;
     float piekMic() const;
@@ -109,6 +117,8 @@ private:
                      Klok& klok);
     void schrijf();
     void schrijfMislukt(const QString& reden);
+    // What the capture says besides samples, for the log and the user.
+    void meld(const AudioCapture::Levering& levering);
 
     const QString m_pad;
     std::unique_ptr<AudioCapture::Sessie> m_sessie;
@@ -117,6 +127,7 @@ private:
     const std::optional<AudioCapture::Microfoon> m_microfoon;
     const QList<int> m_kanalen;
     std::unique_ptr<OpnameMenger> m_menger;
+    Melder m_melder;
     bool m_gestopt = false;
 
     // The writer thread and what the capture hands it.
@@ -125,9 +136,12 @@ private:
     std::condition_variable m_wek;
     std::deque<AudioCapture::Levering> m_binnen;
     bool m_einde = false;
+    qint64 m_eindMs = 0;
 
     // The writer's, until it has ended.
     qint64 m_frames = 0;
+    qint64 m_verloren = 0;
+    std::optional<qint64> m_wegSinds;
     std::optional<QString> m_eersteSchrijfFout;
     int m_schrijfFouten = 0;
 };

@@ -9,6 +9,9 @@ namespace {
 // About how far apart two healthy streams may drift in delivery; further
 // behind means the stream has stalled.
 constexpr qint64 grensMs = 200;
+// How long a stream behind the bound is waited for. A backlog after a stall
+// of the recorder comes one stream after the other, within milliseconds.
+constexpr qint64 geduldMs = 1000;
 
 } // namespace
 
@@ -25,15 +28,20 @@ OpnameMenger::Baan* OpnameMenger::baan(int stroom)
     return nullptr;
 }
 
-void OpnameMenger::verwerk(const AudioCapture::Levering& levering, qint64 nuMs)
+void OpnameMenger::verwerk(const AudioCapture::Levering& levering)
 {
     if (const auto* begin = std::get_if<AudioCapture::StroomBegint>(&levering)) {
         if (baan(begin->stroom))
             return;
-        // A stream that joins later starts now: where the furthest stream is.
+        // A stream that joins later starts at its time; without one, where
+        // the furthest stream is. Never before what went out.
         qint64 positie = m_uit;
-        for (const Baan& b : m_banen)
-            positie = std::max(positie, b.eind);
+        if (begin->tijdMs) {
+            positie = std::max(positie, this->positie(*begin->tijdMs));
+        } else {
+            for (const Baan& b : m_banen)
+                positie = std::max(positie, b.eind);
+        }
         Baan nieuw;
         nieuw.stroom = begin->stroom;
         nieuw.kant = begin->kant;
@@ -61,7 +69,7 @@ void OpnameMenger::verwerk(const AudioCapture::Levering& levering, qint64 nuMs)
             b->data.push_back(som / float(kanalen));
         }
         b->eind += frames;
-        m_laatsteVoortgang = nuMs;
+        b->achterSinds.reset();
         meng();
     } else if (const auto* einde = std::get_if<AudioCapture::StroomEindigt>(&levering)) {
         if (Baan* b = baan(einde->stroom)) {
@@ -73,32 +81,32 @@ void OpnameMenger::verwerk(const AudioCapture::Levering& levering, qint64 nuMs)
 
 void OpnameMenger::tik(qint64 nuMs)
 {
-    const qint64 stil = nuMs - m_laatsteVoortgang;
-    if (stil <= grensMs)
-        return;
-    m_laatsteVoortgang = nuMs;
     qint64 verst = m_uit;
     for (const Baan& b : m_banen)
         verst = std::max(verst, b.eind);
-    const qint64 tot = verst + stil * m_rate / 1000;
-    bool levend = false;
+    bool gevuld = false;
     for (Baan& b : m_banen) {
-        if (!b.klaar) {
-            vulAan(b, tot);
-            levend = true;
+        if (b.klaar || verst - b.eind <= m_grens) {
+            b.achterSinds.reset();
+        } else if (!b.achterSinds) {
+            b.achterSinds = nuMs;
+        } else if (nuMs - *b.achterSinds >= geduldMs) {
+            vulAan(b, verst);
+            b.achterSinds.reset();
+            gevuld = true;
         }
     }
-    if (levend)
+    if (gevuld)
         meng();
-    else
-        geefUit(tot - m_uit);
 }
 
-void OpnameMenger::sluit()
+void OpnameMenger::sluit(qint64 nuMs)
 {
     for (Baan& b : m_banen)
         b.klaar = true;
     meng();
+    // What was still on its way, and a time no stream ran, end in silence.
+    geefUit(positie(nuMs) - m_uit);
 }
 
 void OpnameMenger::vulAan(Baan& b, qint64 tot)
@@ -115,12 +123,9 @@ void OpnameMenger::meng()
     for (const Baan& b : m_banen)
         verst = std::max(verst, b.eind);
     std::optional<qint64> samen;
-    for (Baan& b : m_banen) {
-        if (b.klaar)
-            continue;
-        if (verst - b.eind > m_grens)
-            vulAan(b, verst);
-        samen = std::min(samen.value_or(b.eind), b.eind);
+    for (const Baan& b : m_banen) {
+        if (!b.klaar)
+            samen = std::min(samen.value_or(b.eind), b.eind);
     }
     // With no stream running, what the ended ones left goes out whole.
     geefUit(samen.value_or(verst) - m_uit);

@@ -4,6 +4,8 @@
 #include "TestOmgeving.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -28,6 +33,8 @@ public:
             env.insert(QStringLiteral("PULSE_SERVER"), server);
         m_proces.setProcessEnvironment(env);
         m_proces.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
+        m_proces.waitForStarted();
+        m_looptijd.start();
     }
     ~Programma()
     {
@@ -35,12 +42,30 @@ public:
         m_proces.waitForFinished();
     }
 
-    // The exit status, -1 after a crash or a kill.
+    // The exit status, -1 after a crash or a kill, -2 when it does not end.
+    // A process that has ended already (noticed while the test waited for
+    // something else) counts as ended.
     int wacht()
     {
-        if (!m_proces.waitForFinished(60000))
-            return -1;
+        if (m_proces.state() != QProcess::NotRunning && !m_proces.waitForFinished(60000))
+            return -2;
+        if (!m_duur)
+            m_duur = double(m_looptijd.elapsed()) / 1000;
         return m_proces.exitStatus() == QProcess::NormalExit ? m_proces.exitCode() : -1;
+    }
+    // Seconds from the start to the end the test saw: more than the tool recorded.
+    double looptijd() const { return m_duur.value_or(double(m_looptijd.elapsed()) / 1000); }
+    // Waits for a line that starts with `begin`.
+    bool wachtOpRegel(const QString& begin, int limietMs = 30000)
+    {
+        const QDeadlineTimer limiet(limietMs);
+        while (!limiet.hasExpired()) {
+            const QStringList r = regels();
+            if (std::any_of(r.cbegin(), r.cend(), [&](const QString& regel) { return regel.startsWith(begin); }))
+                return true;
+            m_proces.waitForReadyRead(100);
+        }
+        return false;
     }
     QStringList regels()
     {
@@ -55,6 +80,8 @@ public:
 private:
     QProcess m_proces;
     QString m_uit;
+    QElapsedTimer m_looptijd;
+    std::optional<double> m_duur;
 };
 
 struct Samenvatting {
@@ -96,6 +123,34 @@ std::optional<int> sinkInput(qint32 pid)
     }
     return std::nullopt;
 }
+
+// The longest stretch (in tenths of a second) where the right side is
+// silent, and where it begins.
+std::pair<int, int> langsteStilte(const Opnamebestand::Samples& samples)
+{
+    int langste = 0, nu = 0, eersteStil = -1;
+    for (int tiende = 0; tiende < int(samples.seconden() * 10); ++tiende) {
+        const bool stil = Opnamebestand::piekDb(samples.rechts, tiende / 10.0, (tiende + 1) / 10.0) <= -60;
+        nu = stil ? nu + 1 : 0;
+        if (nu > langste) {
+            langste = nu;
+            eersteStil = tiende - nu + 1;
+        }
+    }
+    return {langste, eersteStil};
+}
+
+// The recording's length against the call's: the tool's own count (the time
+// between its start and its stop), and the file as ffmpeg decodes it.
+#define VERGELIJK_LENGTE(programma, som, pad, gevraagd)                                                                \
+    do {                                                                                                               \
+        const auto samples_ = Opnamebestand::decodeer(pad);                                                            \
+        QVERIFY(samples_);                                                                                             \
+        QVERIFY2((som).seconden >= (gevraagd)-0.05 && (som).seconden <= (programma).looptijd(),                        \
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg((som).seconden).arg((programma).looptijd())));          \
+        QVERIFY2(std::fabs(samples_->seconden() - (som).seconden) <= 0.2,                                              \
+                 qPrintable(QStringLiteral("file %1 s, call %2 s").arg(samples_->seconden()).arg((som).seconden)));    \
+    } while (false)
 
 } // namespace
 
@@ -139,7 +194,7 @@ private Q_SLOTS:
         const auto som = samenvatting(regels[1]);
         QVERIFY2(som, qPrintable(regels[1]));
         // The tool sleeps its time on the wall clock: on a loaded machine it wakes late.
-        QVERIFY2(som->seconden >= 3.0 && som->seconden <= 3.5, qPrintable(regels[1]));
+        QVERIFY2(som->seconden >= 2.95 && som->seconden <= programma.looptijd(), qPrintable(regels[1]));
         QVERIFY2(std::fabs(som->links - (microfoon ? 0.5 : 0.0)) <= 0.01, qPrintable(regels[1]));
         QVERIFY2(std::fabs(som->rechts - 0.25) <= 0.01, qPrintable(regels[1]));
         QVERIFY(som->aanroepen > 0);
@@ -151,9 +206,10 @@ private Q_SLOTS:
         QCOMPARE(stroom->kanalen, 2);
         QCOMPARE(stroom->indeling, QStringLiteral("stereo"));
         // A silent channel costs next to nothing, so the bit rate holds for two
-        // sounding ones.
+        // sounding ones. On a file this short the fragments' headers and the
+        // encoder's bit reservoir move the measured rate by a tenth or more.
         if (microfoon)
-            QVERIFY2(stroom->bitrate >= 86000 && stroom->bitrate <= 106000,
+            QVERIFY2(stroom->bitrate >= 80000 && stroom->bitrate <= 120000,
                      qPrintable(QString::number(stroom->bitrate)));
         QVERIFY2(std::fabs(stroom->duur - som->seconden) <= 0.2, qPrintable(QString::number(stroom->duur)));
 
@@ -174,7 +230,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("doel");
         QTest::newRow("a process that plays nothing") << QString::number(QCoreApplication::applicationPid());
-        QTest::newRow("teams, not installed") << QStringLiteral("teams");
+        QTest::newRow("teams, not playing") << QStringLiteral("teams");
         QTest::newRow("not a process id") << QStringLiteral("12abc");
     }
     void geenGeluidIsEenFout()
@@ -250,46 +306,209 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
         QVERIFY(pactl({"move-sink-input", QString::number(*input), elders}));
         QCOMPARE(programma.wacht(), 0);
+        const auto som = samenvatting(programma.regels().value(1));
+        QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
+        VERGELIJK_LENGTE(programma, *som, pad, 4.0);
 
         const auto samples = Opnamebestand::decodeer(pad);
         QVERIFY(samples);
-        QVERIFY2(std::fabs(samples->seconden() - 4) <= 0.25, qPrintable(QString::number(samples->seconden())));
-        const double laatste = Opnamebestand::niveauDb(samples->rechts, 3.0, 3.9);
+        const double laatste =
+            Opnamebestand::niveauDb(samples->rechts, samples->seconden() - 1, samples->seconden() - 0.1);
         QVERIFY2(std::fabs(laatste + 12) <= 1, qPrintable(QString::number(laatste)));
     }
 
     // A player that stops delivering for a while: the recording goes on in
-    // one file of the full length, silent on the right meanwhile. Without a
-    // microphone nothing else keeps time.
+    // one file of the full length, silent on the right for as long as the
+    // player stood still. Without a microphone nothing else keeps time.
     void spelerPauzeert()
     {
         Speler app({440, 0.25}, QStringLiteral("callsink"));
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("met pauze.m4a"));
-        Programma programma({"--opname-test", QString::number(app.pid()), "6", pad, "zonder-mic"});
+        Programma programma({"--opname-test", QString::number(app.pid()), "8", pad, "zonder-mic"});
         QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
+        QElapsedTimer pauze;
+        pauze.start();
         app.pauzeer();
         QTest::qWait(2000);
         app.hervat();
+        const double gepauzeerd = double(pauze.elapsed()) / 1000;
         QCOMPARE(programma.wacht(), 0);
+        const auto som = samenvatting(programma.regels().value(1));
+        QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
+        VERGELIJK_LENGTE(programma, *som, pad, 8.0);
 
         const auto samples = Opnamebestand::decodeer(pad);
         QVERIFY(samples);
-        QVERIFY2(std::fabs(samples->seconden() - 6) <= 0.25, qPrintable(QString::number(samples->seconden())));
-        // The longest silent stretch on the right, in tenths of a second.
-        int langste = 0, nu = 0, eersteStil = -1;
-        for (int tiende = 0; tiende < int(samples->seconden() * 10); ++tiende) {
-            const bool stil = Opnamebestand::piekDb(samples->rechts, tiende / 10.0, (tiende + 1) / 10.0) <= -60;
-            nu = stil ? nu + 1 : 0;
-            if (nu > langste) {
-                langste = nu;
-                eersteStil = tiende - nu + 1;
-            }
-        }
-        QVERIFY2(langste >= 15 && langste <= 25, qPrintable(QString::number(langste)));
+        const auto [langste, eersteStil] = langsteStilte(*samples);
+        // The player's own buffer of 20 ms and the tenths counted round it.
+        QVERIFY2(std::abs(langste - gepauzeerd * 10) <= 3,
+                 qPrintable(QStringLiteral("%1 tenths silent, paused %2 s").arg(langste).arg(gepauzeerd)));
         QVERIFY(eersteStil >= 5);
         QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
-        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, (eersteStil + langste) / 10.0 + 0.3) + 12) <= 1);
+        const double na = (eersteStil + langste) / 10.0 + 0.3;
+        if (na < samples->seconden() - 0.3)
+            QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
+    }
+
+    // The recorder itself stands still (a stalled machine): what the server
+    // kept meanwhile lands where it belongs, not after a gap.
+    void recorderStaatStil()
+    {
+        Speler app({440, 0.25}, QStringLiteral("callsink"));
+        QVERIFY(app.speelt());
+        const QString pad = m_map.filePath(QStringLiteral("stilgezet.m4a"));
+        Programma programma({"--opname-test", QString::number(app.pid()), "6", pad, "zonder-mic"});
+        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
+        ::kill(pid_t(programma.proces().processId()), SIGSTOP);
+        QTest::qWait(2000);
+        ::kill(pid_t(programma.proces().processId()), SIGCONT);
+        QCOMPARE(programma.wacht(), 0);
+        const auto som = samenvatting(programma.regels().value(1));
+        QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
+        VERGELIJK_LENGTE(programma, *som, pad, 6.0);
+        const auto samples = Opnamebestand::decodeer(pad);
+        QVERIFY(samples);
+        // No gap where the recorder stood: the stall held back two seconds
+        // of sound, which now sit in their place. (On a loaded machine the
+        // player itself may stall for a moment; that is the player's silence.)
+        QVERIFY2(langsteStilte(*samples).first < 15, qPrintable(QString::number(langsteStilte(*samples).first)));
+    }
+
+    // The sound server dies mid-call and the desktop starts it again: the
+    // recorder reconnects, the time it was away is silence in its place, and
+    // the log says so.
+    void serverHerstart()
+    {
+        EigenGeluidServer server;
+        QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
+        Speler app({440, 0.25}, QStringLiteral("uitsink"), server.adres(), {QString(), true});
+        QVERIFY(app.isGestart());
+        const QString pad = m_map.filePath(QStringLiteral("herstart.m4a"));
+        Programma programma({"--opname-test", QString::number(app.pid()), "8", pad}, server.adres());
+        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname-test] 1 processen")),
+                 qPrintable(programma.regels().join(u'\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 2.0, 20000);
+        server.herstart();
+        QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
+        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname] geluidsserver terug na ")),
+                 qPrintable(programma.regels().join(u'\n')));
+        QCOMPARE(programma.wacht(), 0);
+        const QStringList regels = programma.regels();
+        QVERIFY2(regels.contains(
+                     QStringLiteral("[opname] geluidsserver weggevallen; de opname gaat door zodra hij terug is")),
+                 qPrintable(regels.join(u'\n')));
+        const auto som = samenvatting(regels.last());
+        QVERIFY2(som, qPrintable(regels.join(u'\n')));
+        VERGELIJK_LENGTE(programma, *som, pad, 8.0);
+
+        const auto samples = Opnamebestand::decodeer(pad);
+        QVERIFY(samples);
+        const auto [langste, eersteStil] = langsteStilte(*samples);
+        QVERIFY2(langste >= 1 && eersteStil >= 15,
+                 qPrintable(QStringLiteral("%1 from %2").arg(langste).arg(eersteStil)));
+        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
+        const double na = (eersteStil + langste) / 10.0 + 0.3;
+        QVERIFY2(na < samples->seconden() - 1, qPrintable(QString::number(na)));
+        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
+    }
+
+    // The disk fills up mid-call and frees again: the pieces that could not
+    // be written are left out whole, the file decodes cleanly to its end and
+    // has the sound from after the space came back.
+    void schijfVolEnWeerVrij()
+    {
+        QTemporaryDir schijf;
+        if (::mount("velmor-test", QFile::encodeName(schijf.path()).constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("a small tmpfs cannot be mounted here (needs root)");
+        auto afkoppelen = qScopeGuard([&] { ::umount2(QFile::encodeName(schijf.path()).constData(), MNT_DETACH); });
+        Speler app({440, 0.25}, QStringLiteral("callsink"));
+        QVERIFY(app.speelt());
+        const QString pad = schijf.filePath(QStringLiteral("vol.m4a"));
+        Programma programma({"--opname-test", QString::number(app.pid()), "9", pad, "zonder-mic"});
+        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 2.0, 20000);
+        QFile vuller(schijf.filePath(QStringLiteral("vuller")));
+        QVERIFY(vuller.open(QIODevice::WriteOnly));
+        const QByteArray blok(4096, 'x');
+        while (vuller.write(blok) == blok.size() && vuller.flush()) {
+        }
+        vuller.close();
+        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname] schrijven: de schijf is vol")),
+                 qPrintable(programma.regels().join(u'\n')));
+        QVERIFY(vuller.remove());
+        QCOMPARE(programma.wacht(), 1);
+        const QStringList regels = programma.regels();
+        static const QRegularExpression fout(QStringLiteral(
+            R"(^\[opname-test\] fout: schrijven: de schijf is vol \(\d+ keer mislukt, \d+\.\d s niet in het bestand\)$)"));
+        QVERIFY2(fout.match(regels.last()).hasMatch(), qPrintable(regels.join(u'\n')));
+        const auto som = samenvatting(regels.value(regels.size() - 2));
+        QVERIFY2(som, qPrintable(regels.join(u'\n')));
+
+        QCOMPARE(Opnamebestand::decodeerFouten(pad), QString());
+        const auto samples = Opnamebestand::decodeer(pad);
+        QVERIFY(samples);
+        // What the file holds is what the tool says it recorded.
+        QVERIFY2(std::fabs(samples->seconden() - som->seconden) <= 0.2,
+                 qPrintable(QStringLiteral("file %1 s, said %2 s").arg(samples->seconden()).arg(som->seconden)));
+        QVERIFY(
+            std::fabs(Opnamebestand::niveauDb(samples->rechts, samples->seconden() - 1, samples->seconden() - 0.1) + 12)
+            <= 1);
+        QVERIFY(QFileInfo(pad).permissions()
+                == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    }
+
+    // The user turned the app down in the desktop's mixer: the caller is
+    // recorded at the app's own level. Muted, there is nothing to undo, and
+    // the log says so.
+    void volumeInDeMixer_data()
+    {
+        QTest::addColumn<QStringList>("instelling");
+        QTest::addColumn<bool>("gedempt");
+        QTest::newRow("20 %") << QStringList{"set-sink-input-volume", "20%"} << false;
+        QTest::newRow("muted") << QStringList{"set-sink-input-mute", "1"} << true;
+    }
+    void volumeInDeMixer()
+    {
+        QFETCH(QStringList, instelling);
+        QFETCH(bool, gedempt);
+        Speler app({440, 0.25}, QStringLiteral("callsink"));
+        QVERIFY(app.speelt());
+        const auto input = sinkInput(app.pid());
+        QVERIFY(input);
+        QVERIFY(pactl({instelling[0], QString::number(*input), instelling[1]}));
+        const QString pad = m_map.filePath(QStringLiteral("zacht %1.m4a").arg(QTest::currentDataTag()));
+        Programma programma({"--opname-test", QString::number(app.pid()), "2", pad, "zonder-mic"});
+        QCOMPARE(programma.wacht(), 0);
+        const QStringList regels = programma.regels();
+        const QString melding = QStringLiteral("[opname] de app staat gedempt in de mixer; de beller is niet te horen");
+        QCOMPARE(regels.contains(melding), gedempt);
+        const auto som = samenvatting(regels.last());
+        QVERIFY2(som, qPrintable(regels.join(u'\n')));
+        const auto samples = Opnamebestand::decodeer(pad);
+        QVERIFY(samples);
+        const double niveau = Opnamebestand::niveauDb(samples->rechts, 0.2, samples->seconden() - 0.2);
+        if (gedempt) {
+            QCOMPARE(som->rechts, 0.0);
+        } else {
+            QVERIFY2(std::fabs(som->rechts - 0.25) <= 0.03, qPrintable(regels.last()));
+            QVERIFY2(std::fabs(niveau + 12) <= 1, qPrintable(QString::number(niveau)));
+        }
+    }
+
+    // "teams" records what the app knows as Teams: here a player that runs
+    // under the Linux client's name.
+    void teamsAlsDoel()
+    {
+        Speler teams({440, 0.25}, QStringLiteral("callsink"), {}, {QStringLiteral("teams-for-linux")});
+        QVERIFY(teams.speelt());
+        const QString pad = m_map.filePath(QStringLiteral("teams.m4a"));
+        Programma programma({"--opname-test", "teams", "2", pad, "zonder-mic"});
+        QCOMPARE(programma.wacht(), 0);
+        const QStringList regels = programma.regels();
+        QVERIFY2(regels.value(0).startsWith(QLatin1String("[opname-test] 1 processen, kanalen per buffer [2]")),
+                 qPrintable(regels.join(u'\n')));
+        const auto som = samenvatting(regels.value(1));
+        QVERIFY2(som && std::fabs(som->rechts - 0.25) <= 0.01, qPrintable(regels.join(u'\n')));
     }
 };
 

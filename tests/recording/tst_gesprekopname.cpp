@@ -7,11 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <ctime>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using Kant = AudioCapture::Kant;
@@ -45,9 +50,14 @@ struct Opzet {
     NepWorkspace workspace;
     NepAudioCapture capture;
     NepAacSchrijver schrijver;
-    Beleid opname{{klok, instellingen, workspace, {capture, schrijver, klok}, [](qint32 pid, const QString&) {
-                       return pid == teamsPid;
-                   }}};
+    // The sound server is asked in line, so that the virtual clock alone
+    // decides when each look happens.
+    Beleid opname{{klok,
+                   instellingen,
+                   workspace,
+                   {capture, schrijver, klok},
+                   [](qint32 pid, const QString&) { return pid == teamsPid; },
+                   [](const std::function<void()>& werk) { werk(); }}};
 
     Opzet()
     {
@@ -74,6 +84,34 @@ struct Opzet {
         return AudioCapture::Buffer{
             stroom, kanalen,
             QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(float)))};
+    }
+};
+
+// A sound server that answers only when the test lets it, and notes on
+// which thread it was asked.
+class TrageCapture : public NepAudioCapture {
+public:
+    QSemaphore binnen, verder;
+    std::atomic<bool> opGuiDraad = false;
+
+    QList<Proces> spelendeProcessen() override
+    {
+        wacht();
+        return NepAudioCapture::spelendeProcessen();
+    }
+    Gemaakt maak(const Vraag& vraag) override
+    {
+        wacht();
+        return NepAudioCapture::maak(vraag);
+    }
+
+private:
+    void wacht()
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            opGuiDraad = true;
+        binnen.release();
+        verder.acquire();
     }
 };
 
@@ -393,6 +431,112 @@ private Q_SLOTS:
         QCOMPARE(o.capture.gemaakt, 0);
         QCOMPARE(o.klok.wachtend(), 0);
         QCOMPARE(o.opname.laatsteFout(), QStringLiteral("Opnemen lukte niet: geen geluidsserver gevonden"));
+    }
+
+    // The sound server is asked away from the GUI thread: however long it
+    // takes to answer, the GUI thread goes on.
+    void guiDraadWachtNiet()
+    {
+        Opzet o;
+        TrageCapture capture;
+        capture.spelend = {{teamsPid, {}}};
+        GesprekOpname opname{
+            {o.klok, o.instellingen, o.workspace, {capture, o.schrijver, o.klok}, [](qint32 pid, const QString&) {
+                 return pid == teamsPid;
+             }}};
+        opname.start(teamsLijn());
+        o.klok.vooruit(0ms);
+        // Asked who plays, then asked for the capture: each time the GUI
+        // thread runs on while the server has not answered.
+        for (int vraag = 0; vraag < 2; ++vraag) {
+            QTRY_VERIFY(capture.binnen.available() > 0);
+            capture.binnen.acquire();
+            bool timer = false;
+            QTimer::singleShot(0, [&] { timer = true; });
+            QTRY_VERIFY(timer);
+            QVERIFY(opname.actief().isEmpty());
+            capture.verder.release();
+        }
+        QTRY_VERIFY(opname.neemtOp(QStringLiteral("teams-1")));
+        QVERIFY(!capture.opGuiDraad);
+        opname.stop(QStringLiteral("teams-1"));
+
+        // Ended while the capture is being made: it is dropped once made,
+        // and its file goes.
+        opname.start(teamsLijn(QStringLiteral("teams-2")));
+        o.klok.vooruit(0ms);
+        QTRY_VERIFY(capture.binnen.available() > 0);
+        capture.binnen.acquire();
+        capture.verder.release();
+        QTRY_VERIFY(capture.binnen.available() > 0);
+        capture.binnen.acquire();
+        opname.stop(QStringLiteral("teams-2"));
+        capture.verder.release();
+        QTRY_COMPARE(capture.gestopt, 2);
+        QTRY_VERIFY(!QFile::exists(o.schrijver.laatste->pad));
+        QVERIFY(!opname.neemtOp(QStringLiteral("teams-2")));
+        QVERIFY(opname.actief().isEmpty());
+    }
+
+    // The sound server went away and came back during the call: the
+    // recording went on, and the user hears of the gap until the next one.
+    void serverWeggevallen()
+    {
+        Opzet o;
+        LogVanger log;
+        o.teamsSpeelt();
+        o.opname.start(teamsLijn());
+        o.klok.vooruit(0ms);
+        o.capture.lever(AudioCapture::Onderbroken{1000});
+        o.capture.lever(AudioCapture::Hersteld{3300});
+        const QString melding =
+            QStringLiteral("Opname onderbroken: de geluidsserver was 2,3 s weg; die tijd is stil in de opname");
+        QTRY_COMPARE(o.opname.laatsteFout(), melding);
+        o.opname.stop(QStringLiteral("teams-1"));
+        QCOMPARE(o.opname.laatsteFout(), melding);
+        QCOMPARE(log.regels(QStringLiteral("[opname] geluidsserver")),
+                 (QStringList{"[opname] geluidsserver weggevallen; de opname gaat door zodra hij terug is",
+                              "[opname] geluidsserver terug na 2.3 s; die tijd is stil in de opname"}));
+        o.opname.start(teamsLijn(QStringLiteral("teams-2")));
+        o.klok.vooruit(0ms);
+        QVERIFY(o.opname.neemtOp(QStringLiteral("teams-2")));
+        QVERIFY(!o.opname.laatsteFout());
+    }
+
+    // Recordings hold callers' voices: for the user alone, in a folder the
+    // app makes for the user alone. A folder the user made keeps its mode.
+    void alleenVoorDeGebruiker_data()
+    {
+        QTest::addColumn<bool>("bestaat");
+        QTest::newRow("folder made by the app") << false;
+        QTest::newRow("folder of the user") << true;
+    }
+    void alleenVoorDeGebruiker()
+    {
+        QFETCH(bool, bestaat);
+        Opzet o;
+        const QString map = o.map + QStringLiteral("/diep");
+        o.instellingen.setOpnameMap(map);
+        if (bestaat) {
+            QVERIFY(QDir().mkpath(map));
+            QVERIFY(QFile::setPermissions(map,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        }
+        const auto oudeMasker = ::umask(022);
+        o.teamsSpeelt();
+        o.opname.start(teamsLijn());
+        o.klok.vooruit(0ms);
+        ::umask(oudeMasker);
+        QVERIFY(o.opname.neemtOp(QStringLiteral("teams-1")));
+        const QFileInfo bestand(o.schrijver.laatste->pad);
+        QCOMPARE(bestand.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+        const auto eigen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const auto mapRechten = QFileInfo(map).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(mapRechten,
+                 bestaat ? eigen | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther : eigen);
+        if (!bestaat)
+            QCOMPARE(QFileInfo(o.map).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), eigen);
     }
 
     // Only what this app makes, by its whole name, and only plain files.

@@ -18,7 +18,10 @@ using Script = QList<AudioCapture::Levering>;
 // Runs of equal samples: (frames, value).
 using Stukken = QList<QPair<int, float>>;
 using Opzet = std::function<void(NepAudioCapture&, NepAacSchrijver&)>;
+// Deliveries with the time the writer takes each in.
+using Tijdlijn = QList<QPair<qint64, AudioCapture::Levering>>;
 Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(Tijdlijn)
 Q_DECLARE_METATYPE(Stukken)
 Q_DECLARE_METATYPE(Opzet)
 
@@ -110,15 +113,11 @@ private Q_SLOTS:
         QTest::newRow("a side that lags within the bound is waited for")
             << beide + Script{buffer(mic, 9000, {0.1f}), buffer(app, 9000, {0.3f, 0.3f})} << Stukken{{9000, 0.1f}}
             << Stukken{{9000, 0.3f}} << 2 << "1ch/36000B" << 0.1f << 0.3f;
-        QTest::newRow("beyond the bound the app side is filled with silence")
+        // A backlog after a stall comes one stream after the other.
+        QTest::newRow("a side far behind is still placed by its samples")
             << beide + Script{buffer(mic, 10000, {0.1f}), buffer(app, 500, {0.3f, 0.3f}), buffer(mic, 500, {0.2f})}
-            << Stukken{{10000, 0.1f}, {500, 0.2f}} << Stukken{{10000, 0.0f}, {500, 0.3f}} << 3 << "1ch/40000B" << 0.2f
+            << Stukken{{10000, 0.1f}, {500, 0.2f}} << Stukken{{500, 0.3f}, {10000, 0.0f}} << 3 << "1ch/40000B" << 0.2f
             << 0.3f;
-        QTest::newRow("beyond the bound the microphone is filled, and stays left")
-            << beide
-                + Script{buffer(app, 10000, {0.3f, 0.3f}), buffer(mic, 500, {0.2f}), buffer(app, 500, {0.4f, 0.4f})}
-            << Stukken{{10000, 0.0f}, {500, 0.2f}} << Stukken{{10000, 0.3f}, {500, 0.4f}} << 3 << "2ch/80000B" << 0.2f
-            << 0.4f;
         QTest::newRow("an ended app stream leaves the microphone running") << beide
                 + Script{buffer(mic, 100, {0.1f}), buffer(app, 100, {0.2f, 0.2f}), eindigt(app),
                          buffer(mic, 200, {0.3f})} << Stukken{{100, 0.1f}, {200, 0.3f}}
@@ -171,31 +170,74 @@ private Q_SLOTS:
         QCOMPARE(bestand.gesloten, 1);
     }
 
-    // When no stream delivers (the app's stream is gone and there is no
-    // microphone, or the output sleeps), the recording still keeps time.
-    void tijdGaatDoorAlsNietsLevert()
+    // Sound goes where its time says, whenever it arrives: a stall that
+    // holds samples back adds nothing, a time no stream ran (the server was
+    // away) is silence in its place, and the end comes at the end's time.
+    void plaatsNaarTijd_data()
     {
-        std::vector<float> links, rechts;
-        OpnameMenger menger(48000, [&](const float* l, const float* r, qsizetype n) {
-            links.insert(links.end(), l, l + n);
-            rechts.insert(rechts.end(), r, r + n);
+        QTest::addColumn<Tijdlijn>("tijdlijn");
+        QTest::addColumn<qint64>("eindMs");
+        QTest::addColumn<Stukken>("links");
+        QTest::addColumn<Stukken>("rechts");
+
+        auto om = [](int stroom, Kant kant, qint64 ms) {
+            return AudioCapture::Levering(AudioCapture::StroomBegint{stroom, kant, ms});
+        };
+        // Everything taken in at one moment, as after a stall.
+        auto ineens = [](const Script& script) {
+            Tijdlijn tijdlijn;
+            for (const auto& levering : script)
+                tijdlijn.append({1000, levering});
+            return tijdlijn;
+        };
+        QTest::newRow("held back and delivered at once: as long as the call")
+            << ineens(Script{om(mic, Kant::microfoon, 1000), om(app, Kant::app, 1000), buffer(mic, 48000, {0.1f}),
+                             buffer(app, 48000, {0.2f, 0.2f})})
+            << qint64(2000) << Stukken{{48000, 0.1f}} << Stukken{{48000, 0.2f}};
+        QTest::newRow("what had not come at the end is silence up to the end's time")
+            << ineens(Script{om(mic, Kant::microfoon, 1000), buffer(mic, 40000, {0.1f})}) << qint64(2000)
+            << Stukken{{40000, 0.1f}, {8000, 0.0f}} << Stukken{{48000, 0.0f}};
+        QTest::newRow("the server away and back: the gap is silence in its place")
+            << ineens(Script{om(mic, Kant::microfoon, 1000), om(app, Kant::app, 1000), buffer(mic, 24000, {0.1f}),
+                             buffer(app, 24000, {0.2f, 0.2f}), eindigt(mic), eindigt(app),
+                             AudioCapture::Onderbroken{1500}, AudioCapture::Hersteld{2000},
+                             om(mic + 10, Kant::microfoon, 2000), om(app + 10, Kant::app, 2000),
+                             buffer(mic + 10, 4800, {0.3f}), buffer(app + 10, 4800, {0.4f, 0.4f})})
+            << qint64(2100) << Stukken{{24000, 0.1f}, {24000, 0.0f}, {4800, 0.3f}}
+            << Stukken{{24000, 0.2f}, {24000, 0.0f}, {4800, 0.4f}};
+        QTest::newRow("no stream at all: silence of the call's length")
+            << ineens(Script{}) << qint64(1500) << Stukken{{24000, 0.0f}} << Stukken{{24000, 0.0f}};
+        QTest::newRow("a begin stamped before what went out joins at the present")
+            << ineens(Script{om(mic, Kant::microfoon, 1000), buffer(mic, 9600, {0.1f}), om(app, Kant::app, 1000),
+                             buffer(app, 4800, {0.2f, 0.2f}), buffer(mic, 4800, {0.3f})})
+            << qint64(1300) << Stukken{{9600, 0.1f}, {4800, 0.3f}} << Stukken{{9600, 0.0f}, {4800, 0.2f}};
+        QTest::newRow("a stream that stays behind for a second is filled up")
+            << Tijdlijn{{1000, om(mic, Kant::microfoon, 1000)}, {1000, om(app, Kant::app, 1000)},
+                        {1000, buffer(mic, 10000, {0.1f})},     {1500, buffer(mic, 100, {0.1f})},
+                        {2600, buffer(app, 500, {0.3f, 0.3f})}, {2600, buffer(mic, 400, {0.2f})}}
+            << qint64(1200) << Stukken{{10100, 0.1f}, {400, 0.2f}, {100, 0.0f}} << Stukken{{10100, 0.0f}, {500, 0.3f}};
+    }
+    void plaatsNaarTijd()
+    {
+        QFETCH(Tijdlijn, tijdlijn);
+        QFETCH(qint64, eindMs);
+        QFETCH(Stukken, links);
+        QFETCH(Stukken, rechts);
+
+        std::vector<float> l, r;
+        OpnameMenger menger(48000, [&](const float* a, const float* b, qsizetype n) {
+            l.insert(l.end(), a, a + n);
+            r.insert(r.end(), b, b + n);
         });
         menger.begin(1000);
-        menger.tik(1150);
-        QCOMPARE(links.size(), size_t(0));
-        menger.tik(1500);
-        QCOMPARE(links.size(), size_t(24000));
-
-        menger.verwerk(begint(app, Kant::app), 1600);
-        menger.verwerk(buffer(app, 480, {0.5f, 0.5f}), 1600);
-        menger.tik(1700);
-        QCOMPARE(rechts.size(), size_t(24480));
-        // The stream stalls for 400 ms, then goes on after the silence.
-        menger.tik(2000);
-        menger.verwerk(buffer(app, 10, {0.25f, 0.25f}), 2000);
-        menger.sluit();
-        QVERIFY(verschil(rechts, uitgeschreven({{24000, 0.0f}, {480, 0.5f}, {19200, 0.0f}, {10, 0.25f}})).isEmpty());
-        QVERIFY(verschil(links, uitgeschreven({{24000 + 480 + 19200 + 10, 0.0f}})).isEmpty());
+        for (const auto& [ms, levering] : tijdlijn) {
+            menger.tik(ms);
+            menger.verwerk(levering);
+        }
+        menger.sluit(eindMs);
+        QVERIFY2(verschil(l, uitgeschreven(links)).isEmpty(), qPrintable("left: " + verschil(l, uitgeschreven(links))));
+        QVERIFY2(verschil(r, uitgeschreven(rechts)).isEmpty(),
+                 qPrintable("right: " + verschil(r, uitgeschreven(rechts))));
     }
 
     void fouten_data()
@@ -306,7 +348,7 @@ private Q_SLOTS:
     }
 
     // A failing disk is logged once while it happens, and reported with its
-    // count at the end.
+    // count and what it left out at the end; the file holds none of it.
     void schrijfFoutenKomenBijStop()
     {
         Opstelling o;
@@ -317,10 +359,11 @@ private Q_SLOTS:
         QVERIFY(!recorder->start());
         o.capture.lever(begint(mic, Kant::microfoon));
         for (int i = 0; i < 3; ++i)
-            o.capture.lever(buffer(mic, 480, {0.1f}));
+            o.capture.lever(buffer(mic, 24000, {0.1f}));
         recorder->stop();
 
-        const QString tekst = QStringLiteral("schrijven: Geen ruimte meer op het apparaat (4 keer mislukt)");
+        const QString tekst =
+            QStringLiteral("schrijven: Geen ruimte meer op het apparaat (4 keer mislukt, 1.5 s niet in het bestand)");
         QCOMPARE(log.regels(QStringLiteral("[opname]")),
                  (QStringList{"[opname] schrijven: Geen ruimte meer op het apparaat", "[opname] " + tekst}));
         QVERIFY(recorder->schrijfFout());

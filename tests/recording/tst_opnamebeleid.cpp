@@ -51,10 +51,11 @@ public:
             uit.append(regel.mid(regel.indexOf(QLatin1Char(' ')) + 1));
         return uit;
     }
-    // The exit status, -1 after a crash or a kill.
+    // The exit status, -1 after a crash or a kill, -2 when it does not end.
+    // A process that has ended already counts as ended.
     int wacht()
     {
-        if (!m_proces.waitForFinished(30000))
+        if (m_proces.state() != QProcess::NotRunning && !m_proces.waitForFinished(30000))
             return -2;
         regels();
         return m_proces.exitStatus() == QProcess::NormalExit ? m_proces.exitCode() : -1;
@@ -103,13 +104,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 45, 20000);
 
         Beleid app(teams.pid(), m_map, instellingen());
+        // Each call from its answer to its hang-up, as the test saw it.
+        QList<double> gesprekken;
         for (const QString& id : {QStringLiteral("1"), QStringLiteral("2")}) {
             const int vanaf = int(app.regels().size());
             app.zeg(QStringLiteral("overgaan teams-%1 +31612345678").arg(id));
+            QElapsedTimer gesprek;
+            gesprek.start();
             app.zeg(QStringLiteral("opgenomen teams-%1").arg(id));
             QVERIFY2(app.wachtOp(gestart.arg(id), vanaf), qPrintable(app.regels().join(u'\n')));
             QTest::qWait(3200);
             app.zeg(QStringLiteral("beeindigd teams-%1").arg(id));
+            gesprekken.prepend(double(gesprek.elapsed()) / 1000);
             const auto regel = app.wachtOp(QStringLiteral("[opname] klaar:"), vanaf);
             QVERIFY2(regel, qPrintable(app.regels().join(u'\n')));
             const auto treffer = klaar.match(*regel);
@@ -125,14 +131,22 @@ private Q_SLOTS:
             QStringLiteral(R"(^Gesprek \d{4}-\d\d-\d\d \d\d\.\d\d inkomend \+31612345678( 2)?\.m4a$)"));
         QVERIFY2(vorm.match(namen[0]).hasMatch() && namen[0].endsWith(u" 2.m4a"), qPrintable(namen[0]));
         QCOMPARE(namen[1], namen[0].chopped(6) + QStringLiteral(".m4a"));
+        // Only the user may read them, in a folder only the user may open.
+        QCOMPARE(QFileInfo(m_map).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         for (const QString& naam : namen) {
             const QString pad = QDir(m_map).filePath(naam);
+            QCOMPARE(QFileInfo(pad).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
+            // The second call's file has the " 2".
+            const double gesprek = gesprekken[naam == namen[0] ? 0 : 1];
             const auto stroom = Opnamebestand::lees(pad);
             QVERIFY2(stroom, qPrintable(naam));
             QCOMPARE(stroom->codec, QStringLiteral("aac"));
             QCOMPARE(stroom->kanalen, 2);
             QCOMPARE(stroom->rate, 48000);
-            QVERIFY2(std::fabs(stroom->duur - 3.2) <= 0.3, qPrintable(QString::number(stroom->duur)));
+            QVERIFY2(stroom->duur >= 3.2 - 0.2 && stroom->duur <= gesprek + 0.2,
+                     qPrintable(QStringLiteral("%1 s of a %2 s call").arg(stroom->duur).arg(gesprek)));
             QVERIFY2(std::fabs(Opnamebestand::leesbaar(pad) - stroom->duur) <= 0.1,
                      qPrintable(QString::number(Opnamebestand::leesbaar(pad))));
         }

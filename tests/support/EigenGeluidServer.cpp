@@ -3,7 +3,19 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-EigenGeluidServer::EigenGeluidServer()
+EigenGeluidServer::EigenGeluidServer() { start(); }
+
+void EigenGeluidServer::herstart()
+{
+    for (QProcess* p : {&m_houder, &m_daemon}) {
+        p->kill();
+        p->waitForFinished();
+    }
+    m_fout.clear();
+    start();
+}
+
+void EigenGeluidServer::start()
 {
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     // The environment's server holds the daemon's name on the session bus.

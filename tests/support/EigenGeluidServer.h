@@ -18,8 +18,13 @@ public:
     const QString& fout() const { return m_fout; }
     // For PULSE_SERVER and the tools' -s.
     QString adres() const;
+    // Killed and started again at the same address, as a crashed server
+    // that the desktop starts again; fout() says whether it runs again.
+    void herstart();
 
 private:
+    void start();
+
     QTemporaryDir m_map;
     QProcess m_daemon, m_houder;
     QString m_fout;

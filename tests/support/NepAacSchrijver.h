@@ -17,7 +17,8 @@ public:
     };
 
     std::optional<QString> openFout;
-    // Every write, and the close, fails with this.
+    // Every write, and the close, fails with this; a failed write's frames
+    // are left out of the file.
     std::optional<QString> schrijfFout;
     std::shared_ptr<Bestand> laatste;
 
@@ -38,8 +39,10 @@ private:
         std::optional<QString> schrijf(const float* links, const float* rechts, qsizetype n) override
         {
             ++m_bestand->schrijfacties;
-            if (m_fout)
+            if (m_fout) {
+                m_verloren += n;
                 return m_fout;
+            }
             m_bestand->links.insert(m_bestand->links.end(), links, links + n);
             m_bestand->rechts.insert(m_bestand->rechts.end(), rechts, rechts + n);
             return std::nullopt;
@@ -49,9 +52,11 @@ private:
             ++m_bestand->gesloten;
             return m_fout;
         }
+        qint64 verloren() const override { return m_verloren; }
 
     private:
         std::shared_ptr<Bestand> m_bestand;
         std::optional<QString> m_fout;
+        qint64 m_verloren = 0;
     };
 };

@@ -26,7 +26,8 @@ public:
     int gestopt = 0;
 
     bool bereikbaar() override { return serverBereikbaar; }
-    QList<Proces> spelendeProcessen() override { return spelend; }
+    // An unreachable server is asked nothing.
+    QList<Proces> spelendeProcessen() override { return serverBereikbaar ? spelend : QList<Proces>{}; }
     std::optional<QString> invoerBron(const QList<qint32>&) override { return invoer; }
     std::optional<QString> beschrijving(const QString& bron) override
     {

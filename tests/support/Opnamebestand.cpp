@@ -58,6 +58,16 @@ std::optional<Samples> decodeer(const QString& pad)
     return samples;
 }
 
+QString decodeerFouten(const QString& pad)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", pad, "-f", "null", "-"});
+    if (!ffmpeg.waitForFinished(60000))
+        return QStringLiteral("ffmpeg did not finish");
+    const QString fouten = QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed();
+    return ffmpeg.exitCode() != 0 && fouten.isEmpty() ? QStringLiteral("ffmpeg failed") : fouten;
+}
+
 double leesbaar(const QString& pad)
 {
     const auto samples = decodeer(pad);

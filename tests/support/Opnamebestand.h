@@ -27,6 +27,10 @@ struct Samples {
 // The decoded samples at 48000 Hz; nothing when it cannot be decoded.
 std::optional<Samples> decodeer(const QString& pad);
 
+// What ffmpeg reports while decoding the whole file; empty when it decodes
+// cleanly to its end.
+QString decodeerFouten(const QString& pad);
+
 // How many seconds of the file a player can read now; 0 when none.
 double leesbaar(const QString& pad);
 

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
 
@@ -44,7 +45,7 @@ QByteArray wav(const Speler::Toon& toon)
 
 } // namespace
 
-Speler::Speler(const Toon& toon, const QString& sink, const QString& server)
+Speler::Speler(const Toon& toon, const QString& sink, const QString& server, const Opties& opties)
 {
     const QString pad = m_map.filePath(QStringLiteral("toon.wav"));
     QFile f(pad);
@@ -55,7 +56,25 @@ Speler::Speler(const Toon& toon, const QString& sink, const QString& server)
     if (!server.isEmpty())
         args << QStringLiteral("-s") << server;
     m_proces.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proces.start(QStringLiteral("paplay"), args << pad);
+    QString programma = QStringLiteral("paplay");
+    if (!opties.programma.isEmpty()) {
+        programma = m_map.filePath(opties.programma);
+        QFile::copy(QStandardPaths::findExecutable(QStringLiteral("paplay")), programma);
+        QFile::setPermissions(programma, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    args << pad;
+    if (opties.blijft) {
+        // $0 is the player, "$@" its arguments.
+        m_proces.start(QStringLiteral("sh"),
+                       QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("trap 'kill $k 2>/dev/null; exit 0' TERM; while :; do "
+                                                  "PULSE_PROP=\"application.process.id=$$\" \"$0\" \"$@\" & k=$!; "
+                                                  "wait $k; sleep 0.1; done"),
+                                   programma}
+                           + args);
+    } else {
+        m_proces.start(programma, args);
+    }
     m_proces.waitForStarted();
 }
 
@@ -64,8 +83,12 @@ Speler::~Speler()
     if (m_proces.state() == QProcess::NotRunning)
         return;
     hervat();
-    m_proces.kill();
-    m_proces.waitForFinished();
+    // The shell of a lasting player takes its player along.
+    m_proces.terminate();
+    if (!m_proces.waitForFinished(5000)) {
+        m_proces.kill();
+        m_proces.waitForFinished();
+    }
 }
 
 void Speler::pauzeer() { ::kill(pid_t(pid()), SIGSTOP); }

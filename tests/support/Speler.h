@@ -13,8 +13,17 @@ public:
         double seconden = 60;
         int kanalen = 1;
     };
+    struct Opties {
+        // The executable's name, as the app's identity table knows it.
+        QString programma;
+        // Plays on through a restart of the sound server, as one process: a
+        // shell that starts the player again, which names the shell as its
+        // process.
+        bool blijft = false;
+    };
     // `server`: another sound server than the environment's.
-    Speler(const Toon& toon, const QString& sink, const QString& server = {});
+    Speler(const Toon& toon, const QString& sink, const QString& server = {}) : Speler(toon, sink, server, Opties{}) {}
+    Speler(const Toon& toon, const QString& sink, const QString& server, const Opties& opties);
     ~Speler();
     Speler(const Speler&) = delete;
     Speler& operator=(const Speler&) = delete;

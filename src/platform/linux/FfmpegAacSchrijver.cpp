@@ -1,5 +1,7 @@
 #include "platform/AacSchrijver.h"
 
+#include "base/Bestanden.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -21,6 +23,9 @@ namespace {
 
 QString ffmpegTekst(int fout)
 {
+    // FFmpeg's own codes lie far below the system's error numbers.
+    if (fout < 0 && fout > -4096)
+        return bestandsReden(-fout);
     char tekst[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(fout, tekst, sizeof tekst);
     return QString::fromUtf8(tekst);
@@ -28,8 +33,11 @@ QString ffmpegTekst(int fout)
 
 // AAC in fragmented MP4: the header goes out first and every fragment (about
 // a second) is complete on disk before the next begins, so a file cut off by
-// a crash or a kill plays up to its last fragment. The writer owns the file
-// descriptor, which lets it create the file new-only and sync each fragment.
+// a crash or a kill plays up to its last fragment. The muxer writes into
+// memory and each fragment goes to the file whole or not at all: one that
+// fails (a full disk) is cut off again, and the file goes on with the next.
+// The fragments place themselves (their own offsets and times), so a missing
+// one is a gap, not damage.
 class FfmpegAacBestand final : public AacBestand {
 public:
     explicit FfmpegAacBestand(int fd) : m_fd(fd) {}
@@ -82,8 +90,7 @@ public:
 
         constexpr int buffer = 64 * 1024;
         auto* geheugen = static_cast<unsigned char*>(av_malloc(buffer));
-        m_io = geheugen ? avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::schrijfNaarFd,
-                                             &FfmpegAacBestand::zoekInFd)
+        m_io = geheugen ? avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
                         : nullptr;
         if (!m_io) {
             av_free(geheugen);
@@ -99,7 +106,8 @@ public:
         av_dict_free(&opties);
         if (fout < 0)
             return ffmpegTekst(fout);
-        return naarSchijf();
+        avio_flush(m_io);
+        return legVast(0);
     }
 
     std::optional<QString> schrijf(const float* links, const float* rechts, qsizetype n) override
@@ -139,13 +147,16 @@ public:
             return fout;
         if (const int fout = av_write_trailer(m_uit); fout < 0)
             return ffmpegTekst(fout);
-        if (auto fout = naarSchijf())
+        avio_flush(m_io);
+        if (auto fout = legVast(m_inMuxer - std::exchange(m_vastgelegd, m_inMuxer)))
             return fout;
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0)
-            return qt_error_string(errno);
+            return bestandsReden(errno);
         return std::nullopt;
     }
+
+    qint64 verloren() const override { return m_verloren; }
 
 private:
     // A recording starts and ends in the middle of a sound; cut off hard, the
@@ -177,52 +188,62 @@ private:
                 break;
             if (ontvangen < 0)
                 return ffmpegTekst(ontvangen);
+            // In frames: the codec counts in samples.
+            const int64_t voor = std::exchange(m_inMuxer, m_inMuxer + m_pakket->duration);
             av_packet_rescale_ts(m_pakket, m_codec->time_base, m_stroom->time_base);
             m_pakket->stream_index = m_stroom->index;
             if (const int fout = av_interleaved_write_frame(m_uit, m_pakket); fout < 0)
                 return ffmpegTekst(fout);
+            // A fragment comes out when the packet after its last one arrives.
+            avio_flush(m_io);
+            if (!m_wacht.empty()) {
+                if (auto fout = legVast(voor - std::exchange(m_vastgelegd, voor)))
+                    return fout;
+            }
         }
-        return naarSchijf();
-    }
-
-    // A finished fragment sits in the I/O buffer until it is flushed; then
-    // it goes to disk, so that a power cut keeps it too.
-    std::optional<QString> naarSchijf()
-    {
-        avio_flush(m_io);
-        if (m_io->error < 0)
-            return ffmpegTekst(m_io->error);
-        if (m_ongesynct && ::fdatasync(m_fd) != 0)
-            return qt_error_string(errno);
-        m_ongesynct = false;
         return std::nullopt;
     }
 
-    static int schrijfNaarFd(void* bestand, uint8_t* data, int lengte)
+    // What the muxer made since the last time goes to disk and is synced, so
+    // that a power cut keeps it too; or none of it does.
+    std::optional<QString> legVast(qint64 frames)
     {
-        auto* self = static_cast<FfmpegAacBestand*>(bestand);
-        int gedaan = 0;
-        while (gedaan < lengte) {
-            const ssize_t n = ::write(self->m_fd, data + gedaan, size_t(lengte - gedaan));
+        const std::vector<uint8_t> stuk = std::exchange(m_wacht, {});
+        size_t gedaan = 0;
+        int fout = 0;
+        while (gedaan < stuk.size() && fout == 0) {
+            const ssize_t n = ::write(m_fd, stuk.data() + gedaan, stuk.size() - gedaan);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return AVERROR(n < 0 ? errno : EIO);
-            gedaan += int(n);
+                fout = n < 0 ? errno : EIO;
+            else
+                gedaan += size_t(n);
         }
-        self->m_ongesynct = true;
-        return gedaan;
+        if (fout == 0 && !stuk.empty() && ::fdatasync(m_fd) != 0)
+            fout = errno;
+        if (fout == 0) {
+            m_eind += off_t(stuk.size());
+            return std::nullopt;
+        }
+        // Back to the end of the last whole fragment, for the next one.
+        // Shrinking needs no room, so this holds on a full disk too.
+        (void)!::ftruncate(m_fd, m_eind);
+        ::lseek(m_fd, m_eind, SEEK_SET);
+        m_verloren += frames;
+        if (!m_gatGemeld) {
+            m_gatGemeld = true;
+            // Its index of the fragments would point past the gap.
+            av_opt_set(m_uit->priv_data, "movflags", "+skip_trailer", 0);
+        }
+        return bestandsReden(fout);
     }
 
-    static int64_t zoekInFd(void* bestand, int64_t plek, int vanaf)
+    static int verzamel(void* bestand, uint8_t* data, int lengte)
     {
         auto* self = static_cast<FfmpegAacBestand*>(bestand);
-        if (vanaf & AVSEEK_SIZE) {
-            struct stat info {};
-            return ::fstat(self->m_fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
-        }
-        const off_t uit = ::lseek(self->m_fd, off_t(plek), vanaf & ~AVSEEK_FORCE);
-        return uit < 0 ? AVERROR(errno) : int64_t(uit);
+        self->m_wacht.insert(self->m_wacht.end(), data, data + lengte);
+        return lengte;
     }
 
     void ruimOp()
@@ -244,7 +265,15 @@ private:
     }
 
     int m_fd = -1;
-    bool m_ongesynct = false;
+    // Where the last whole fragment ends.
+    off_t m_eind = 0;
+    bool m_gatGemeld = false;
+    std::vector<uint8_t> m_wacht;
+    // Frames in packets handed to the muxer, those in fragments dealt with,
+    // and those of fragments that failed.
+    int64_t m_inMuxer = 0;
+    int64_t m_vastgelegd = 0;
+    qint64 m_verloren = 0;
     bool m_gesloten = false;
     AVFormatContext* m_uit = nullptr;
     AVIOContext* m_io = nullptr;
@@ -269,9 +298,10 @@ public:
         const QByteArray naam = QFile::encodeName(pad);
         const int vlaggen =
             O_WRONLY | O_CREAT | O_CLOEXEC | (instellingen.bestaand == Bestaand::vervangen ? O_TRUNC : O_EXCL);
-        const int fd = ::open(naam.constData(), vlaggen, 0666);
+        // Callers' voices: for the user alone.
+        const int fd = ::open(naam.constData(), vlaggen, 0600);
         if (fd < 0)
-            return qt_error_string(errno);
+            return bestandsReden(errno);
         auto bestand = std::make_unique<FfmpegAacBestand>(fd);
         if (auto fout = bestand->open(instellingen)) {
             bestand.reset();

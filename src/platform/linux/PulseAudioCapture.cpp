@@ -17,6 +17,7 @@
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
 #include <pulse/subscribe.h>
+#include <pulse/volume.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -31,6 +32,11 @@ using Tijd = std::chrono::steady_clock;
 constexpr auto wachtLimiet = std::chrono::seconds(2);
 // Small reads keep the two sides close together and the lag rule meaningful.
 constexpr int leesMs = 20;
+// How often a session whose server went away tries to reach it again.
+constexpr auto opnieuwNa = std::chrono::milliseconds(250);
+// Below this share of its level (-60 dB) an app's stream cannot be brought
+// back: what comes through is rounding noise.
+constexpr double minsteVersterking = 0.001;
 // While recording, the connection's thread rests this long between reads: the
 // server sends a piece every few milliseconds (a 20 ms player on a null sink:
 // 200 a second per stream), and reading the pieces of 20 ms in one go cost a
@@ -210,6 +216,17 @@ QString programmaVan(qint32 pid)
     return lengte > 0 ? QString::fromUtf8(pad, qsizetype(lengte)) : QString();
 }
 
+// The mean of a volume's channels as a factor on the samples.
+double lineair(const pa_cvolume& volume)
+{
+    if (volume.channels == 0)
+        return 1.0;
+    double som = 0;
+    for (unsigned k = 0; k < volume.channels; ++k)
+        som += pa_sw_volume_to_linear(volume.values[k]);
+    return som / volume.channels;
+}
+
 template <typename T, typename Veld>
 const T* zoek(const std::vector<T>& lijst, Veld T::*veld, const Veld& waarde)
 {
@@ -239,9 +256,14 @@ public:
         QByteArray naam;
         int kanalen;
         QByteArray monitor;
+        // With flat volumes a stream's own volume is relative to the sink's.
+        bool vlak;
+        double volume;
     };
     struct SinkInput {
         uint32_t index, client, sink;
+        double volume;
+        bool gedempt;
     };
     struct Bron {
         uint32_t index;
@@ -360,15 +382,17 @@ private:
         auto* stand = static_cast<Stand*>(zelf);
         if (eol)
             return stand->eenKlaar(eol);
-        stand->sinkLijst.push_back(
-            {info->index, QByteArray(info->name), info->sample_spec.channels, QByteArray(info->monitor_source_name)});
+        stand->sinkLijst.push_back({info->index, QByteArray(info->name), info->sample_spec.channels,
+                                    QByteArray(info->monitor_source_name), (info->flags & PA_SINK_FLAT_VOLUME) != 0,
+                                    lineair(info->volume)});
     }
     static void opSinkInput(pa_context*, const pa_sink_input_info* info, int eol, void* zelf)
     {
         auto* stand = static_cast<Stand*>(zelf);
         if (eol)
             return stand->eenKlaar(eol);
-        stand->sinkInputLijst.push_back({info->index, info->client, info->sink});
+        stand->sinkInputLijst.push_back(
+            {info->index, info->client, info->sink, info->has_volume ? lineair(info->volume) : 1.0, info->mute != 0});
     }
     static void opBron(pa_context*, const pa_source_info* info, int eol, void* zelf)
     {
@@ -411,7 +435,8 @@ public:
     PulseSessie(std::unique_ptr<Verbinding> verbinding, const AudioCapture::Vraag& vraag,
                 std::optional<AudioCapture::Microfoon> microfoon, QList<int> kanalen)
         : m_verbinding(std::move(verbinding)), m_pids(vraag.pids), m_rate(vraag.rate),
-          m_microfoon(std::move(microfoon)), m_kanalen(std::move(kanalen))
+          m_klok(vraag.klok ? *vraag.klok : Klok::systeem()), m_microfoon(std::move(microfoon)),
+          m_kanalen(std::move(kanalen))
     {}
 
     ~PulseSessie() override { stop(); }
@@ -420,15 +445,8 @@ public:
     // server's error number.
     std::optional<int> maakMicrofoonStroom()
     {
-        if (!m_microfoon)
-            return std::nullopt;
         Slot slot(m_verbinding->lus);
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(m_rate), uint8_t(m_microfoon->kanalen)};
-        pa_stream* s = pa_stream_new(m_verbinding->context, "microfoon", &spec, nullptr);
-        if (!s)
-            return pa_context_errno(m_verbinding->context);
-        m_micStroom = neemStroom(s, Kant::microfoon, PA_INVALID_INDEX);
-        return std::nullopt;
+        return nieuweMicrofoonStroom();
     }
 
     std::optional<AudioCapture::Microfoon> microfoon() const override { return m_microfoon; }
@@ -444,22 +462,8 @@ public:
         pa_context* context = m_verbinding->context;
         Slot slot(m_verbinding->lus);
         m_ontvanger = std::move(ontvanger);
-
-        // Streams of these processes that start later are picked up too.
-        pa_context_set_subscribe_callback(context, &PulseSessie::opGebeurtenis, this);
-        if (pa_operation* op = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
-            pa_operation_unref(op);
-        else
-            return fout(pa_context_errno(context));
-
-        if (m_micStroom) {
-            const pa_buffer_attr attr = leesBuffer(*pa_stream_get_sample_spec(m_micStroom->s));
-            if (pa_stream_connect_record(m_micStroom->s, m_microfoon->naam.toUtf8().constData(), &attr,
-                                         PA_STREAM_ADJUST_LATENCY)
-                < 0)
-                return fout(pa_context_errno(context));
-        }
-        planRonde();
+        if (const auto status = verbindStromen())
+            return fout(*status);
 
         const bool klaar = m_verbinding->wacht(
             [&] {
@@ -481,27 +485,23 @@ public:
         if (m_micStroom && pa_stream_get_state(m_micStroom->s) != PA_STREAM_READY)
             return fout(pa_context_errno(context));
         m_verbinding->lus.rust(true);
+        m_loopt = true;
+        m_bewaker = std::thread([this] { bewaak(); });
         return std::nullopt;
     }
 
     void stop() override
     {
-        if (!m_verbinding)
-            return;
         {
-            Slot slot(m_verbinding->lus);
-            m_ontvanger = nullptr;
-            if (m_ronde)
-                m_ronde->annuleer();
-            pa_context_set_subscribe_callback(m_verbinding->context, nullptr, nullptr);
-            for (auto& stroom : m_stromen)
-                laatLos(*stroom);
-            m_stromen.clear();
-            m_micStroom = nullptr;
+            std::lock_guard slot(m_wisselSlot);
+            m_stoppen = true;
         }
-        m_verbinding.reset();
-        m_ronde.reset();
-        m_vorigeRonde.reset();
+        m_bewakerWek.notify_all();
+        if (m_bewaker.joinable())
+            m_bewaker.join();
+        // The connection's thread is gone after this; only then the receiver.
+        laatVerbindingLos();
+        m_ontvanger = nullptr;
     }
 
 private:
@@ -513,7 +513,107 @@ private:
         uint32_t sinkInput = PA_INVALID_INDEX;
         bool begonnen = false;
         bool dood = false;
+        // What undoes the stream's own volume, and whether it is muted.
+        float herstel = 1;
+        bool gedempt = false;
     };
+
+    qint64 nu() const { return m_klok.monotoon(); }
+
+    // Under the lock.
+    std::optional<int> nieuweMicrofoonStroom()
+    {
+        if (!m_microfoon)
+            return std::nullopt;
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(m_rate), uint8_t(m_microfoon->kanalen)};
+        pa_stream* s = pa_stream_new(m_verbinding->context, "microfoon", &spec, nullptr);
+        if (!s)
+            return pa_context_errno(m_verbinding->context);
+        m_micStroom = neemStroom(s, Kant::microfoon, PA_INVALID_INDEX);
+        return std::nullopt;
+    }
+
+    // Under the lock, with the microphone's stream made: follows the server
+    // and starts reading. Nothing or the server's error number.
+    std::optional<int> verbindStromen()
+    {
+        pa_context* context = m_verbinding->context;
+        pa_context_set_state_callback(context, &PulseSessie::opContext, this);
+        // Streams of these processes that start later are picked up too.
+        pa_context_set_subscribe_callback(context, &PulseSessie::opGebeurtenis, this);
+        if (pa_operation* op = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
+            pa_operation_unref(op);
+        else
+            return pa_context_errno(context);
+        if (m_micStroom) {
+            const pa_buffer_attr attr = leesBuffer(*pa_stream_get_sample_spec(m_micStroom->s));
+            if (pa_stream_connect_record(m_micStroom->s, m_microfoon->naam.toUtf8().constData(), &attr,
+                                         PA_STREAM_ADJUST_LATENCY)
+                < 0)
+                return pa_context_errno(context);
+        }
+        planRonde();
+        return std::nullopt;
+    }
+
+    // Everything of the connection goes; no callback of it runs afterwards.
+    void laatVerbindingLos()
+    {
+        if (m_verbinding) {
+            Slot slot(m_verbinding->lus);
+            if (m_ronde)
+                m_ronde->annuleer();
+            if (m_vorigeRonde)
+                m_vorigeRonde->annuleer();
+            pa_context_set_subscribe_callback(m_verbinding->context, nullptr, nullptr);
+            pa_context_set_state_callback(m_verbinding->context, nullptr, nullptr);
+            for (auto& stroom : m_stromen)
+                laatLos(*stroom);
+            m_stromen.clear();
+            m_micStroom = nullptr;
+        }
+        m_verbinding.reset();
+        m_ronde.reset();
+        m_vorigeRonde.reset();
+        m_rondeBezig = m_nogEenRonde = false;
+    }
+
+    // Its own thread: while the session runs, a server that went away is
+    // reached again, and the streams are picked up where the server left
+    // them.
+    void bewaak()
+    {
+        std::unique_lock slot(m_wisselSlot);
+        for (;;) {
+            m_bewakerWek.wait(slot, [this] { return m_stoppen || m_kapot; });
+            if (m_stoppen)
+                return;
+            m_kapot = false;
+            slot.unlock();
+            laatVerbindingLos();
+            std::unique_ptr<Verbinding> nieuw;
+            while (!nieuw) {
+                slot.lock();
+                if (m_bewakerWek.wait_for(slot, opnieuwNa, [this] { return m_stoppen; }))
+                    return;
+                slot.unlock();
+                auto gemaakt = Verbinding::maak(Tijd::now() + wachtLimiet);
+                if (auto* v = std::get_if<std::unique_ptr<Verbinding>>(&gemaakt))
+                    nieuw = std::move(*v);
+            }
+            {
+                Slot lus(nieuw->lus);
+                m_verbinding = std::move(nieuw);
+                m_weg = false;
+                lever(AudioCapture::Hersteld{nu()});
+                // A microphone that is not there now leaves the left side silent.
+                nieuweMicrofoonStroom();
+                if (!verbindStromen())
+                    m_verbinding->lus.rust(true);
+            }
+            slot.lock();
+        }
+    }
 
     Stroom* neemStroom(pa_stream* s, Kant kant, uint32_t sinkInput)
     {
@@ -544,15 +644,32 @@ private:
             m_ontvanger(std::move(levering));
     }
 
+    // The server went away: before the streams hear of it.
+    static void opContext(pa_context* context, void* zelf)
+    {
+        auto* sessie = static_cast<PulseSessie*>(zelf);
+        wek(&sessie->m_verbinding->lus);
+        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) || !sessie->m_loopt || sessie->m_weg)
+            return;
+        sessie->m_weg = true;
+        for (auto& stroom : sessie->m_stromen) {
+            if (!std::exchange(stroom->dood, true) && stroom->begonnen)
+                sessie->lever(AudioCapture::StroomEindigt{stroom->nummer});
+        }
+        sessie->lever(AudioCapture::Onderbroken{sessie->nu()});
+        {
+            std::lock_guard slot(sessie->m_wisselSlot);
+            sessie->m_kapot = true;
+        }
+        sessie->m_bewakerWek.notify_all();
+    }
+
     static void opStaat(pa_stream* s, void* zelf)
     {
         auto* stroom = static_cast<Stroom*>(zelf);
         PulseSessie* sessie = stroom->sessie;
         const auto staat = pa_stream_get_state(s);
-        if (staat == PA_STREAM_READY && !stroom->begonnen) {
-            stroom->begonnen = true;
-            sessie->lever(AudioCapture::StroomBegint{stroom->nummer, stroom->kant});
-        } else if ((staat == PA_STREAM_FAILED || staat == PA_STREAM_TERMINATED) && !stroom->dood) {
+        if ((staat == PA_STREAM_FAILED || staat == PA_STREAM_TERMINATED) && !stroom->dood) {
             // The app's stream ended or moved ("Entity killed"): its side goes
             // on in silence until the app plays again.
             stroom->dood = true;
@@ -567,14 +684,31 @@ private:
     static void opData(pa_stream* s, size_t, void* zelf)
     {
         auto* stroom = static_cast<Stroom*>(zelf);
-        const int kanalen = pa_stream_get_sample_spec(s)->channels;
+        const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
+        const int kanalen = spec->channels;
+        PulseSessie* sessie = stroom->sessie;
         const void* data = nullptr;
         size_t lengte = 0;
         while (pa_stream_peek(s, &data, &lengte) == 0 && lengte > 0) {
+            // A stream begins with its first samples, which were taken the
+            // length of this piece ago: a fresh sink may take a second or
+            // more after the stream is ready before it delivers.
+            if (!stroom->begonnen) {
+                stroom->begonnen = true;
+                const auto duur = qint64(pa_bytes_to_usec(lengte, spec) / 1000);
+                sessie->lever(AudioCapture::StroomBegint{stroom->nummer, stroom->kant, sessie->nu() - duur});
+                if (stroom->gedempt)
+                    sessie->lever(AudioCapture::Gedempt{stroom->nummer, true});
+            }
             // A hole in the stream counts as silence of its length.
             QByteArray bytes = data ? QByteArray(static_cast<const char*>(data), qsizetype(lengte))
                                     : QByteArray(qsizetype(lengte), '\0');
-            stroom->sessie->lever(AudioCapture::Buffer{stroom->nummer, kanalen, std::move(bytes)});
+            if (data && stroom->herstel != 1.0f) {
+                auto* samples = reinterpret_cast<float*>(bytes.data());
+                for (qsizetype i = 0; i < bytes.size() / qsizetype(sizeof(float)); ++i)
+                    samples[i] *= stroom->herstel;
+            }
+            sessie->lever(AudioCapture::Buffer{stroom->nummer, kanalen, std::move(bytes)});
             pa_stream_drop(s);
         }
     }
@@ -618,11 +752,13 @@ private:
                 const auto pid = m_ronde->pidVan(input.client);
                 if (!pid || !m_pids.contains(*pid))
                     continue;
-                const bool gevolgd = std::any_of(m_stromen.begin(), m_stromen.end(), [&](const auto& stroom) {
+                const auto gevolgd = std::find_if(m_stromen.begin(), m_stromen.end(), [&](const auto& stroom) {
                     return stroom->sinkInput == input.index && !stroom->dood;
                 });
-                if (!gevolgd)
+                if (gevolgd == m_stromen.end())
                     volg(input);
+                else
+                    stelNiveau(**gevolgd, input);
             }
         }
         m_rondeBezig = false;
@@ -630,6 +766,21 @@ private:
         wek(&m_verbinding->lus);
         if (std::exchange(m_nogEenRonde, false))
             planRonde();
+    }
+
+    // The factor that brings the stream back to the app's own level: the
+    // server scales what a stream's monitor hears by the stream's volume
+    // (relative to the sink's under flat volumes).
+    void stelNiveau(Stroom& stroom, const Stand::SinkInput& input)
+    {
+        double versterking = input.volume;
+        const Stand::Sink* sink = m_ronde->sink(input.sink);
+        if (sink && sink->vlak && sink->volume > 0)
+            versterking /= sink->volume;
+        const bool gedempt = input.gedempt || versterking < minsteVersterking;
+        stroom.herstel = gedempt ? 1.0f : float(1.0 / versterking);
+        if (gedempt != std::exchange(stroom.gedempt, gedempt) && stroom.begonnen)
+            lever(AudioCapture::Gedempt{stroom.nummer, gedempt});
     }
 
     // Records what one of the processes' streams plays, and nothing else of
@@ -644,6 +795,7 @@ private:
         if (!s)
             return;
         Stroom* stroom = neemStroom(s, Kant::app, input.index);
+        stelNiveau(*stroom, input);
         const pa_buffer_attr attr = leesBuffer(spec);
         if (pa_stream_set_monitor_stream(s, input.index) < 0
             || pa_stream_connect_record(s, sink->monitor.constData(), &attr,
@@ -655,6 +807,7 @@ private:
     std::unique_ptr<Verbinding> m_verbinding;
     const QList<qint32> m_pids;
     const int m_rate;
+    Klok& m_klok;
     const std::optional<AudioCapture::Microfoon> m_microfoon;
     const QList<int> m_kanalen;
 
@@ -668,6 +821,16 @@ private:
     bool m_nogEenRonde = false;
     bool m_eersteRondeKlaar = false;
     bool m_gestart = false;
+    bool m_loopt = false;
+    // The server is gone and the streams have heard of it.
+    bool m_weg = false;
+
+    // Between the connection's thread, the guard and stop().
+    std::thread m_bewaker;
+    std::mutex m_wisselSlot;
+    std::condition_variable m_bewakerWek;
+    bool m_kapot = false;
+    bool m_stoppen = false;
 };
 
 class PulseAudioCapture final : public AudioCapture {
