@@ -1,0 +1,22 @@
+// Texts of softphone windows (Xelion, 3CX, Teams) as numbers, timers and
+// button meanings.
+#include "FuzzHulp.h"
+
+#include "sources/AXLezer.h"
+#include "sources/DriecxVenster.h"
+#include "sources/XelionVenster.h"
+
+VELMOR_FUZZ(vensterTekst)
+{
+    QStringList teksten;
+    for (const QByteArray& stuk : invoer.stukken())
+        teksten.append(QString::fromUtf8(stuk));
+    XelionVenster::nummer(teksten);
+    for (const QString& tekst : std::as_const(teksten)) {
+        AXLezer::isTimer(tekst);
+        const QString label = tekst.toLower();
+        DriecxVenster::isGespreksLabel(label);
+        for (const ElevateActie actie : alleActies)
+            DriecxVenster::noemt(label, actie);
+    }
+}
