@@ -59,23 +59,27 @@ std::optional<QString> XelionVenster::nummer(const QStringList& uit)
 {
     for (qsizetype i = 0; i < uit.size(); ++i) {
         const bool naPlus = i > 0 && uit.at(i - 1) == QLatin1String("+");
+        static const QRegularExpression scheiding(QStringLiteral("[ \\-().]"));
         QString rest = zonderLandNul(uit.at(i), naPlus);
-        rest.remove(QRegularExpression(QStringLiteral("[ \\-().]")));
+        rest.remove(scheiding);
         if (rest.size() < 3)
             continue;
-        if (!std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isNumber() || c == QLatin1Char('+'); }))
+        // Decimal digits of any script are dialled as their ASCII digit; other
+        // numerals ("½", "²", "①") are no digits, and a plus alone no number.
+        if (!std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('+'); }))
             continue;
         QString cijfers;
         for (const QChar c : std::as_const(rest))
-            if (c.isNumber())
-                cijfers += c;
+            if (c.isDigit())
+                cijfers += QChar(u'0' + c.digitValue());
         if (rest.startsWith(QLatin1Char('+')) || naPlus)
-            return QLatin1Char('+') + cijfers;
-        if (cijfers.startsWith(QLatin1String("00")))
-            return QLatin1Char('+') + cijfers.mid(2);
-        if (cijfers.startsWith(QLatin1Char('0')) && cijfers.size() == 10)
-            return QStringLiteral("+31") + cijfers.mid(1);
-        return cijfers;
+            cijfers.prepend(QLatin1Char('+'));
+        else if (cijfers.startsWith(QLatin1String("00")))
+            cijfers.replace(0, 2, QStringLiteral("+"));
+        else if (cijfers.startsWith(QLatin1Char('0')) && cijfers.size() == 10)
+            cijfers.replace(0, 1, QStringLiteral("+31"));
+        if (cijfers.size() > (cijfers.startsWith(QLatin1Char('+')) ? 1 : 0))
+            return cijfers;
     }
     return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString xelion = QStringLiteral("nl.xelion.xelion8");
@@ -58,6 +60,13 @@ private Q_SLOTS:
         QTest::newRow("13 digits with one leading zero") << QStringList{"0123456789012"} << "0123456789012";
         QTest::newRow("the first number wins") << QStringList{"Privé", "201", "0612345678"} << "201";
         QTest::newRow("dots as separators") << QStringList{"06.12.34.56.78"} << "+31612345678";
+        // A number has digits, and only digits that can be dialled.
+        QTest::newRow("plus signs alone") << QStringList{"+++", "+ (+) +"} << QString();
+        QTest::newRow("00 and nothing after it") << QStringList{"+", "3", "0(+ 0", "201"} << "201";
+        QTest::newRow("superscripts, fractions and circled numbers")
+            << QStringList{u"²³⁴"_s, u"½½½"_s, u"①②③"_s} << QString();
+        QTest::newRow("digits of another script are dialled as ASCII")
+            << QStringList{u"٠٦١٢٣٤٥٦٧٨"_s} << "+31612345678";
     }
     void nummer()
     {
