@@ -23,12 +23,14 @@ QString kluisProces(const QStringList& args)
 
 // Runs `lichaam` (sh) on a bus and keyring of its own, so that locking it
 // touches nothing else; with `open` the keyring is unlocked with a password.
-// In it: $P is kluis-proces, `vergrendel` locks the keyring, and
+// In it: $P is kluis-proces, `vergrendel` locks the keyring, `ontgrendel`
+// starts it again unlocked (as a new log-in does), and
 // `start <regel> [<instelling>]` runs the app until it logs the line or its
-// settings ($INI) hold the setting, then stops it. Gives the output lines.
+// settings ($INI) hold the setting, then stops it and says which it saw.
+// Gives the output lines.
 QStringList inSessie(bool open, const QString& lichaam)
 {
-    const QString script = QStringLiteral(R"(
+    const QString script = QStringLiteral(R"sh(
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 export HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
@@ -47,25 +49,34 @@ dbus-run-session -- sh -c '
       org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login >/dev/null; }
   start() {
     "$A" >"$HOME/app.log" 2>&1 & a=$!
+    gezien="niets"
     for i in $(seq 1200); do
-      { [ -n "$1" ] && grep -qF "$1" "$HOME/app.log"; } && break
-      { [ -n "$2" ] && grep -qxF "$2" "$INI"; } && break
+      { [ -n "$1" ] && grep -qF "$1" "$HOME/app.log"; } && gezien="$1" && break
+      { [ -n "$2" ] && grep -qxF "$2" "$INI"; } && gezien="$2" && break
       sleep 0.05
     done
     kill $a; wait $a 2>/dev/null
+    echo "app: $gezien"
   }
-  if [ "$1" = open ]; then
+  # The keyring as at log-in: its daemon started with the password.
+  ontgrendel() {
+    [ -n "$k" ] && { kill $k; wait $k 2>/dev/null; }
     printf pw | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 & k=$!
+    for i in $(seq 200); do er && break; sleep 0.05; done
+    for i in $(seq 200); do klaar && break; sleep 0.05; done
+  }
+  k=
+  if [ "$1" = open ]; then
+    ontgrendel
   else
     gnome-keyring-daemon --foreground --components=secrets >/dev/null 2>&1 & k=$!
+    for i in $(seq 200); do er && break; sleep 0.05; done
   fi
-  for i in $(seq 200); do er && break; sleep 0.05; done
-  if [ "$1" = open ]; then for i in $(seq 200); do klaar && break; sleep 0.05; done; fi
-  eval "$2"
+  eval "$2" >&3
   kill $k; wait $k 2>/dev/null
-' sh "$1" "$2"
+' sh "$1" "$2" 3>&1 >/dev/null
 rm -rf "$HOME" "$XDG_RUNTIME_DIR"
-)");
+)sh");
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("P"), programma());
@@ -108,12 +119,12 @@ private Q_SLOTS:
     void vergrendeldOfOntbrekendIsNietLeeg()
     {
         VEREIS_DIENST(Sleutelbos);
-        const QStringList open = inSessie(true, QStringLiteral(R"(
+        const QStringList open = inSessie(true, QStringLiteral(R"sh(
 "$P" zet velmor-mcp s3cret
 vergrendel
 "$P" lees velmor-mcp
 "$P" ruw kluis
-)"));
+)sh"));
         const QStringList dicht = inSessie(false, QStringLiteral(R"("$P" ruw kluis)"));
         QCOMPARE(
             open + dicht,
@@ -126,7 +137,7 @@ vergrendel
     void vergrendeldeStartVerliestNiets()
     {
         VEREIS_DIENST(Sleutelbos);
-        const QStringList regels = inSessie(true, QStringLiteral(R"(
+        const QStringList regels = inSessie(true, QStringLiteral(R"sh(
 "$P" zet velmor-mcp vlm_live_sleutel >/dev/null
 "$P" zet velmor-access vlm_at_toegang >/dev/null
 "$P" zet velmor-refresh ververs >/dev/null
@@ -134,15 +145,16 @@ vergrendel
 voor=$("$P" ruw kluis)
 vergrendel
 start "kluis niet te lezen"
-printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-for i in $(seq 200); do "$P" ruw kluis | grep -q '^gevonden' && break; sleep 0.05; done
+ontgrendel
 [ "$("$P" ruw kluis)" = "$voor" ] && echo "kluis ongewijzigd"
 grep -q velmorOAuthGekoppeld "$INI" || echo "koppeling niet vastgelegd"
 start "" velmorOAuthGekoppeld=true
 for naam in velmor-mcp velmor-access velmor-refresh lookup-tokens; do "$P" lees $naam; done
-)"));
-        QCOMPARE(regels, (QStringList{"kluis ongewijzigd", "koppeling niet vastgelegd", "vlm_live_sleutel",
-                                      "vlm_at_toegang", "ververs", R"([{"token":"bron-een","agentID":"a1","naam":"Balie"}])"}));
+)sh"));
+        QCOMPARE(regels,
+                 (QStringList{"app: kluis niet te lezen", "kluis ongewijzigd", "koppeling niet vastgelegd",
+                              "app: velmorOAuthGekoppeld=true", "vlm_live_sleutel", "vlm_at_toegang", "ververs",
+                              R"([{"token":"bron-een","agentID":"a1","naam":"Balie"}])"}));
     }
 };
 
