@@ -7,12 +7,13 @@
 VELMOR_FUZZ(velmorClientAntwoord)
 {
     const QByteArray body = invoer.bytes();
-    const int status = invoer.size ? (invoer.data[0] % 4 == 0 ? 401 : invoer.data[0] % 4 == 1 ? 500 : 200) : 200;
-    const auto uitkomst = VelmorClient::leesToolAntwoord(status, body);
-    if (const auto* waarde = std::get_if<QJsonValue>(&uitkomst))
-        VelmorClient::leesAgents(*waarde);
-    if (const auto* fout = std::get_if<VelmorClient::Fout>(&uitkomst))
-        VelmorClient::isOnbekendeTool(fout->tekst);
+    for (const int status : {200, 401, 500}) {
+        const auto uitkomst = VelmorClient::leesToolAntwoord(status, body);
+        if (const auto* waarde = std::get_if<QJsonValue>(&uitkomst))
+            VelmorClient::leesAgents(*waarde);
+        if (const auto* fout = std::get_if<VelmorClient::Fout>(&uitkomst))
+            VelmorClient::isOnbekendeTool(fout->tekst);
+    }
     VelmorClient::leesLookup(body);
     VelmorClient::leesAgents(invoer.json());
 }

@@ -8,9 +8,10 @@
 VELMOR_FUZZ(velmorOAuth)
 {
     const QJsonObject body = QJsonDocument::fromJson(invoer.bytes()).object();
-    const int status = invoer.size ? (invoer.data[0] % 3 == 0 ? 400 : invoer.data[0] % 3 == 1 ? 201 : 200) : 200;
-    VelmorOAuth::leesRegistratie(status, body);
-    VelmorOAuth::leesTokens(status, body, 1'800'000'000'000);
+    for (const int status : {200, 201, 400}) {
+        VelmorOAuth::leesRegistratie(status, body);
+        VelmorOAuth::leesTokens(status, body, 1'800'000'000'000);
+    }
     if (const auto adres = LoopbackServer::callbackAdres(invoer.bytes()))
         VelmorOAuth::beoordeel(QUrlQuery(*adres), QStringLiteral("s7aTe"), QStringLiteral("https://auth.example"));
     VelmorOAuth::beoordeel(QUrlQuery(invoer.tekst()), QStringLiteral("s7aTe"), QStringLiteral("https://auth.example"));
