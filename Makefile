@@ -1,5 +1,5 @@
 # The two commands of the README. Both install what is missing first.
-.PHONY: run test test-asan deps configure build
+.PHONY: run test test-asan fuzz deps configure build
 
 ARGS ?= --demo tips
 JOBS ?= $(shell nproc)
@@ -25,3 +25,12 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		scripts/test-env ctest --test-dir build-asan --no-tests=error --output-on-failure -j $(JOBS) --timeout 900
+
+# Every reader of outside input under libFuzzer (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer), RUNS inputs each, FUZZ_JOBS targets at a time.
+RUNS ?= 100000
+FUZZ_JOBS ?= 2
+fuzz: deps
+	@[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz
+	@scripts/fuzz -j $(FUZZ_JOBS) $(RUNS)

@@ -24,8 +24,9 @@ std::optional<QString> alsTekst(const QByteArray& bytes)
     return tekst;
 }
 
-// The vault's content, or nothing when it is not a JSON object of texts.
-std::optional<QMap<QString, QString>> leesInhoud(const QByteArray& bytes)
+} // namespace
+
+std::optional<QMap<QString, QString>> Kluis::leesInhoud(const QByteArray& bytes)
 {
     if (!alsTekst(bytes))
         return std::nullopt;
@@ -42,6 +43,8 @@ std::optional<QMap<QString, QString>> leesInhoud(const QByteArray& bytes)
     }
     return inhoud;
 }
+
+namespace {
 
 QByteArray schrijfInhoud(const QMap<QString, QString>& inhoud)
 {

@@ -46,6 +46,9 @@ public:
     struct Onleesbaar {};
     using Lezing = std::variant<Gevonden, NietGevonden, Onleesbaar>;
 
+    // The stored content: a JSON object of texts in UTF-8; nothing for anything else.
+    static std::optional<QMap<QString, QString>> leesInhoud(const QByteArray& bytes);
+
     // Loads the vault in the background; the result is dropped.
     void voorverwarm();
     // The entry, told apart from an absent one and from an unreadable vault. A

@@ -107,15 +107,11 @@ private:
     void beantwoord(QTcpSocket* socket, Verbinding& verbinding, QByteArray regel)
     {
         verbinding.beantwoord = true;
-        if (regel.endsWith('\r'))
-            regel.chop(1);
-        const QString target = doel(regel);
-        // Only an origin-form target: "@host/callback" would otherwise read as another host.
-        const QUrl adres(target.startsWith(QLatin1Char('/')) ? QStringLiteral("http://127.0.0.1") + target : QString());
-        const bool isCallback = adres.isValid() && adres.path() == callbackPad;
+        const std::optional<QUrl> adres = LoopbackServer::callbackAdres(std::move(regel));
+        const bool isCallback = adres.has_value();
         QByteArray bytes = antwoord("404 Not Found", "Not found");
         if (isCallback) {
-            const QUrlQuery query(adres);
+            const QUrlQuery query(*adres);
             const bool ok = m_keuring ? m_keuring(query) : query.hasQueryItem(QStringLiteral("code"));
             bytes = antwoord("200 OK", LoopbackServer::pagina(ok));
         }
@@ -126,7 +122,7 @@ private:
             socket->disconnectFromHost();
         }
         if (isCallback)
-            Q_EMIT callback(adres);
+            Q_EMIT callback(*adres);
     }
 
     LoopbackServer::Keuring m_keuring;
@@ -259,3 +255,15 @@ QByteArray LoopbackServer::pagina(bool ok)
 }
 
 #include "LoopbackServer.moc"
+
+std::optional<QUrl> LoopbackServer::callbackAdres(QByteArray regel)
+{
+    if (regel.endsWith('\r'))
+        regel.chop(1);
+    const QString target = doel(regel);
+    // Only an origin-form target: "@host/callback" would otherwise read as another host.
+    const QUrl adres(target.startsWith(QLatin1Char('/')) ? QStringLiteral("http://127.0.0.1") + target : QString());
+    if (!adres.isValid() || adres.path() != callbackPad)
+        return std::nullopt;
+    return adres;
+}

@@ -52,6 +52,9 @@ public:
 
     // The answer page.
     static QByteArray pagina(bool ok);
+    // The address of a "/callback" request, from its request line (without
+    // the line feed); nothing for any other request.
+    static std::optional<QUrl> callbackAdres(QByteArray regel);
 
 Q_SIGNALS:
     void startKlaar(QPrivateSignal);

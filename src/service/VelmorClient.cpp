@@ -281,23 +281,34 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
         break;
     }
 
-    const QByteArray ruw = ontvangen.body;
-    auto lezen = lees(ruw.size(), [ruw] { return alsObject(ruw).value_or(QJsonObject()); });
-    const QJsonObject body = co_await lezen;
     if (ontvangen.status == 401 && zelf && oauth.isGekoppeld())
         oauth.markeerVerlopen();
-    if (ontvangen.status != 200) {
+    // A large answer is read off the GUI thread; its error texts are
+    // scrubbed back here, where the credentials live.
+    const int status = ontvangen.status;
+    const QByteArray ruw = ontvangen.body;
+    auto lezen = lees(ruw.size(), [status, ruw] { return leesToolAntwoord(status, ruw); });
+    Uitkomst<QJsonValue> uitkomst = co_await lezen;
+    if (auto* fout = std::get_if<Fout>(&uitkomst))
+        fout->tekst = Geheimen::schoon(fout->tekst);
+    co_return uitkomst;
+}
+
+VelmorClient::Uitkomst<QJsonValue> VelmorClient::leesToolAntwoord(int status, const QByteArray& antwoord)
+{
+    const QJsonObject body = alsObject(antwoord).value_or(QJsonObject());
+    if (status != 200) {
         const QJsonValue fout = body.value(QLatin1String("error"));
         if (fout.isString())
-            co_return Fout{Geheimen::schoon(fout.toString())};
-        if (ontvangen.status == 401)
-            co_return Fout{QStringLiteral("Sleutel ongeldig of ingetrokken")};
-        co_return Fout{QStringLiteral("Velmor gaf HTTP %1").arg(ontvangen.status)};
+            return Fout{fout.toString()};
+        if (status == 401)
+            return Fout{QStringLiteral("Sleutel ongeldig of ingetrokken")};
+        return Fout{QStringLiteral("Velmor gaf HTTP %1").arg(status)};
     }
 
     if (const QJsonValue fout = body.value(QLatin1String("error")); fout.isObject()) {
         const QJsonValue melding = fout.toObject().value(QLatin1String("message"));
-        co_return Fout{melding.isString() ? Geheimen::schoon(melding.toString()) : QStringLiteral("MCP-fout")};
+        return Fout{melding.isString() ? melding.toString() : QStringLiteral("MCP-fout")};
     }
     const QJsonValue resultaat = body.value(QLatin1String("result"));
     const QJsonArray inhoud = resultaat.toObject().value(QLatin1String("content")).toArray();
@@ -305,25 +316,17 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
         std::all_of(inhoud.begin(), inhoud.end(), [](const QJsonValue& v) { return v.isObject(); });
     const QJsonValue tekst = inhoud.isEmpty() ? QJsonValue() : inhoud.first().toObject().value(QLatin1String("text"));
     if (!resultaat.isObject() || !alleObjecten || !tekst.isString())
-        co_return Fout{onverwacht};
+        return Fout{onverwacht};
     if (resultaat.toObject().value(QLatin1String("isError")) == QJsonValue(true))
-        co_return Fout{Geheimen::schoon(tekst.toString())};
+        return Fout{tekst.toString()};
 
-    const QString inhoudTekst = tekst.toString();
-    auto inhoudLezen = lees(inhoudTekst.size(), [inhoudTekst]() -> std::optional<QJsonDocument> {
-        QJsonParseError leesFout;
-        QJsonDocument waarde = QJsonDocument::fromJson(inhoudTekst.toUtf8(), &leesFout);
-        if (leesFout.error != QJsonParseError::NoError)
-            return std::nullopt;
-        return waarde;
-    });
-    const std::optional<QJsonDocument> gelezen = co_await inhoudLezen;
-    if (!gelezen)
-        co_return Fout{QStringLiteral("Kon antwoord niet lezen")};
-    const QJsonDocument& waarde = *gelezen;
+    QJsonParseError leesFout;
+    const QJsonDocument waarde = QJsonDocument::fromJson(tekst.toString().toUtf8(), &leesFout);
+    if (leesFout.error != QJsonParseError::NoError)
+        return Fout{QStringLiteral("Kon antwoord niet lezen")};
     if (waarde.isArray())
-        co_return QJsonValue(waarde.array());
-    co_return QJsonValue(waarde.object());
+        return QJsonValue(waarde.array());
+    return QJsonValue(waarde.object());
 }
 
 QCoro::Task<> VelmorClient::verstuurd(std::chrono::milliseconds hoogstens)
@@ -351,22 +354,27 @@ QCoro::Task<std::optional<QJsonObject>> VelmorClient::callerLookup(QString token
     const Ontvangen ontvangen = co_await sturen;
     if (ontvangen.soort != Ontvangen::Soort::antwoord || ontvangen.status != 200)
         co_return std::nullopt;
-    auto object = alsObject(ontvangen.body);
+    co_return leesLookup(ontvangen.body);
+}
+
+std::optional<QJsonObject> VelmorClient::leesLookup(const QByteArray& antwoord)
+{
+    auto object = alsObject(antwoord);
     if (!object)
-        co_return std::nullopt;
+        return std::nullopt;
     if (object->value(QLatin1String("found")) == QJsonValue(true)) {
         object->remove(QLatin1String("found"));
-        co_return object;
+        return object;
     }
     const QJsonValue gelukt = object->value(QLatin1String("success"));
     if (!gelukt.isBool() || !gelukt.toBool())
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonValue parameters = object->value(QLatin1String("parameters"));
     const QJsonArray lijst = parameters.toArray();
     if (!parameters.isArray() || lijst.isEmpty()
         || !std::all_of(lijst.begin(), lijst.end(), [](const QJsonValue& v) { return v.isObject(); }))
-        co_return std::nullopt;
-    co_return lijst.first().toObject();
+        return std::nullopt;
+    return lijst.first().toObject();
 }
 
 QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek, std::optional<QByteArray> body,
@@ -481,3 +489,13 @@ QCoro::Task<VelmorClient::Ontvangen> VelmorClient::stuur(QNetworkRequest verzoek
 }
 
 QString beschrijving(const VelmorClient::Fout& fout) { return fout.tekst; }
+
+QByteArray VelmorClient::leesStroom(const QByteArrayList& stukken, qint64 id)
+{
+    StroomLezer lezer(id);
+    for (const QByteArray& stuk : stukken)
+        if (lezer.voeg(stuk))
+            return lezer.bericht();
+    lezer.sluit();
+    return lezer.bericht();
+}

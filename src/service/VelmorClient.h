@@ -72,6 +72,14 @@ public:
     // The answer of "lijst_agents": active voice agents in natural order of name.
     static QList<Agent> leesAgents(const QJsonValue& antwoord);
 
+    // The readers of the service's answers, apart from the network: a tool
+    // call's answer (status and body), a caller lookup's body, and the
+    // JSON-RPC response with `id` in an event stream that came in these
+    // pieces (empty when there is none).
+    static Uitkomst<QJsonValue> leesToolAntwoord(int status, const QByteArray& antwoord);
+    static std::optional<QJsonObject> leesLookup(const QByteArray& antwoord);
+    static QByteArray leesStroom(const QByteArrayList& stukken, qint64 id);
+
     // The error says the service has no such tool.
     static bool isOnbekendeTool(const QString& fout);
 

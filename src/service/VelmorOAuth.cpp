@@ -116,18 +116,6 @@ struct VelmorOAuth::Ontvangen {
     QJsonObject body; // empty when the body is not a JSON object
 };
 
-struct VelmorOAuth::Tokens {
-    QString access;
-    std::optional<QString> refresh;
-    qint64 verlooptMs = 0;
-};
-
-// An unsuccessful token answer; `ingetrokken` for "invalid_grant".
-struct VelmorOAuth::TokenFout {
-    QString tekst;
-    bool ingetrokken = false;
-};
-
 VelmorOAuth::VelmorOAuth(Instellingen& instellingen, Kluis& kluis, Workspace& workspace, QString uitgever, Klok& klok,
                          QObject* ouder)
     : OAuthBron(ouder), m_instellingen(instellingen), m_kluis(kluis), m_workspace(workspace),
@@ -391,12 +379,19 @@ QCoro::Task<std::variant<QString, VelmorOAuth::OAuthFout>> VelmorOAuth::registre
         co_return OAuthFout{LoopbackServer::geannuleerd};
     if (ontvangen.soort == Ontvangen::Soort::geenVerbinding)
         co_return OAuthFout{geenVerbinding};
-    const QJsonValue client = ontvangen.body.value(QLatin1String("client_id"));
-    if (ontvangen.status != 201 || !client.isString())
-        co_return OAuthFout{tekstOf(ontvangen.body, QLatin1String("error_description"),
-                                    QStringLiteral("Registreren bij Velmor mislukt"))};
-    m_instellingen.zet(clientSleutel, client.toString());
-    co_return client.toString();
+    auto gelezen = leesRegistratie(ontvangen.status, ontvangen.body);
+    if (const auto* client = std::get_if<QString>(&gelezen))
+        m_instellingen.zet(clientSleutel, *client);
+    co_return gelezen;
+}
+
+std::variant<QString, VelmorOAuth::OAuthFout> VelmorOAuth::leesRegistratie(int status, const QJsonObject& body)
+{
+    const QJsonValue client = body.value(QLatin1String("client_id"));
+    if (status != 201 || !client.isString())
+        return OAuthFout{
+            tekstOf(body, QLatin1String("error_description"), QStringLiteral("Registreren bij Velmor mislukt"))};
+    return client.toString();
 }
 
 QCoro::Task<VelmorOAuth::TokenUitkomst> VelmorOAuth::tokenVerzoek(QList<std::pair<QString, QString>> lijst,
@@ -411,22 +406,26 @@ QCoro::Task<VelmorOAuth::TokenUitkomst> VelmorOAuth::tokenVerzoek(QList<std::pai
     if (ontvangen.soort == Ontvangen::Soort::geenVerbinding)
         co_return TokenFout{geenVerbinding};
 
-    const QJsonObject& body = ontvangen.body;
+    co_return leesTokens(ontvangen.status, ontvangen.body, klok.nu().toMSecsSinceEpoch());
+}
+
+VelmorOAuth::TokenUitkomst VelmorOAuth::leesTokens(int status, const QJsonObject& body, qint64 nuMs)
+{
     const QJsonValue access = body.value(QLatin1String("access_token"));
-    if (ontvangen.status == 200 && access.isString()) {
+    if (status == 200 && access.isString()) {
         Tokens tokens;
         tokens.access = access.toString();
         // Only a whole number counts; anything else means an hour.
         const double over = body.value(QLatin1String("expires_in")).toDouble(std::nan(""));
         const bool geheel = std::isfinite(over) && std::trunc(over) == over && std::abs(over) < 1e9;
-        tokens.verlooptMs = klok.nu().toMSecsSinceEpoch() + qint64(geheel ? over : 3600) * 1000;
+        tokens.verlooptMs = nuMs + qint64(geheel ? over : 3600) * 1000;
         if (const QJsonValue refresh = body.value(QLatin1String("refresh_token")); refresh.isString())
             tokens.refresh = refresh.toString();
-        co_return tokens;
+        return tokens;
     }
     if (body.value(QLatin1String("error")) == QLatin1String("invalid_grant"))
-        co_return TokenFout{ingetrokken, true};
-    co_return TokenFout{tekstOf(body, QLatin1String("error_description"), QStringLiteral("Token ophalen mislukt"))};
+        return TokenFout{ingetrokken, true};
+    return TokenFout{tekstOf(body, QLatin1String("error_description"), QStringLiteral("Token ophalen mislukt"))};
 }
 
 void VelmorOAuth::bewaar(const Tokens& tokens)

@@ -3,6 +3,7 @@
 #include "base/Klok.h"
 #include "service/OAuthBron.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QUrlQuery>
@@ -70,6 +71,33 @@ public:
     QCoro::Task<Toegang> geldigToken() override;
     void markeerVerlopen() override;
 
+    // The readers of what comes from outside, apart from the network.
+    struct Tokens {
+        QString access;
+        std::optional<QString> refresh;
+        qint64 verlooptMs = 0; // since 1970
+    };
+    // An unsuccessful token answer; `ingetrokken` for "invalid_grant".
+    struct TokenFout {
+        QString tekst;
+        bool ingetrokken = false;
+    };
+    using TokenUitkomst = std::variant<Tokens, TokenFout>;
+    // A token answer with this status and body (the body's JSON object, empty
+    // when it is none), received at `nuMs` since 1970.
+    static TokenUitkomst leesTokens(int status, const QJsonObject& body, qint64 nuMs);
+    // A registration answer: the client id, or the failure to show.
+    static std::variant<QString, OAuthFout> leesRegistratie(int status, const QJsonObject& body);
+
+    // What a callback says: the code, or why it is refused. Reads only the
+    // query, so the listener's thread can use it too.
+    struct Weigering {
+        QString tekst;
+        bool vergeetClient = false;
+    };
+    static std::variant<QString, Weigering> beoordeel(const QUrlQuery& query, const QString& state,
+                                                      const QString& uitgever);
+
 Q_SIGNALS:
     void gekoppeldGewijzigd();
     void bezigGewijzigd();
@@ -82,18 +110,6 @@ private:
     struct Flow;
     struct Verversing;
     struct Ontvangen;
-    struct Tokens;
-    struct TokenFout;
-    using TokenUitkomst = std::variant<Tokens, TokenFout>;
-
-    // What a callback says: the code, or why it is refused. Reads only the
-    // query, so the listener's thread can use it too.
-    struct Weigering {
-        QString tekst;
-        bool vergeetClient = false;
-    };
-    static std::variant<QString, Weigering> beoordeel(const QUrlQuery& query, const QString& state,
-                                                      const QString& uitgever);
 
     QCoro::Task<std::optional<OAuthFout>> voerFlowUit(std::shared_ptr<Flow> flow);
     QCoro::Task<std::variant<QString, OAuthFout>> registreer(Token annulering);

@@ -41,7 +41,15 @@ bool leesAan(const QString& bestand)
     QFile f(bestand);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString tekst = QString::fromUtf8(f.readAll());
+    return ElevateBediening::aanIn(QString::fromUtf8(f.readAll()));
+}
+
+} // namespace
+
+namespace ElevateBediening {
+
+bool aanIn(const QString& tekst)
+{
     // The settings may sit in the file as JSON inside a JSON text, with each
     // quote escaped; the last value written counts.
     static const QRegularExpression sleutel(QStringLiteral(R"(enableCallHotkeys\\?"\s*:\s*(true|false))"));
@@ -50,10 +58,6 @@ bool leesAan(const QString& bestand)
         aan = it.next().capturedView(1) == u"true";
     return aan;
 }
-
-} // namespace
-
-namespace ElevateBediening {
 
 const QStringList& instellingen()
 {

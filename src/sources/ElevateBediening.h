@@ -24,6 +24,8 @@ const QStringList& instellingen();
 bool doe(ElevateActie actie, const QSet<QString>& sneltoetsen, KeyEvents& toetsen = KeyEvents::systeem(),
          Workspace& workspace = Workspace::systeem());
 
+// The settings text switches the call hotkeys on.
+bool aanIn(const QString& tekst);
 // The settings file switches the call hotkeys on. A file is read again only
 // once its modification time changed; a missing one counts as off.
 bool aan(const QString& bestand);

@@ -59,8 +59,9 @@ std::optional<QString> XelionVenster::nummer(const QStringList& uit)
 {
     for (qsizetype i = 0; i < uit.size(); ++i) {
         const bool naPlus = i > 0 && uit.at(i - 1) == QLatin1String("+");
+        static const QRegularExpression scheiding(QStringLiteral("[ \\-().]"));
         QString rest = zonderLandNul(uit.at(i), naPlus);
-        rest.remove(QRegularExpression(QStringLiteral("[ \\-().]")));
+        rest.remove(scheiding);
         if (rest.size() < 3)
             continue;
         // Only decimal digits count, read as ASCII whatever their script;
@@ -76,12 +77,13 @@ std::optional<QString> XelionVenster::nummer(const QStringList& uit)
         if (anders || cijfers.isEmpty())
             continue;
         if (rest.startsWith(QLatin1Char('+')) || naPlus)
-            return QLatin1Char('+') + cijfers;
-        if (cijfers.startsWith(QLatin1String("00")))
-            return QLatin1Char('+') + cijfers.mid(2);
-        if (cijfers.startsWith(QLatin1Char('0')) && cijfers.size() == 10)
-            return QStringLiteral("+31") + cijfers.mid(1);
-        return cijfers;
+            cijfers.prepend(QLatin1Char('+'));
+        else if (cijfers.startsWith(QLatin1String("00")))
+            cijfers.replace(0, 2, QStringLiteral("+"));
+        else if (cijfers.startsWith(QLatin1Char('0')) && cijfers.size() == 10)
+            cijfers.replace(0, 1, QStringLiteral("+31"));
+        if (cijfers.size() > (cijfers.startsWith(QLatin1Char('+')) ? 1 : 0))
+            return cijfers;
     }
     return std::nullopt;
 }

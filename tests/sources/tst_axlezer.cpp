@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString xelion = QStringLiteral("nl.xelion.xelion8");
@@ -66,6 +68,10 @@ private Q_SLOTS:
         QTest::newRow("arabic-indic digits read as ASCII") << QStringList{"٠٦١٢٣٤٥٦٧٨"} << "+31612345678";
         QTest::newRow("a plus after others passes over them")
             << QStringList{"+++", "½½½", "0201234567"} << "+31201234567";
+        QTest::newRow("plus signs and brackets alone") << QStringList{"+++", "+ (+) +"} << QString();
+        QTest::newRow("00 and nothing after it") << QStringList{"+", "3", "0(+ 0", "201"} << "201";
+        QTest::newRow("superscripts, fractions and circled numbers")
+            << QStringList{u"²³⁴"_s, u"½½½"_s, u"①②③"_s} << QString();
     }
     void nummer()
     {
