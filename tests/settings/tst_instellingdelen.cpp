@@ -231,7 +231,7 @@ private Q_SLOTS:
         QTRY_VERIFY((o.klok.vooruit(500ms), o.opname.neemtOp(QStringLiteral("teams-1"))));
         capture.serverBereikbaar = false;
         o.opname.start({QStringLiteral("teams-2"), QStringLiteral("+31612345679"), false, o.klok.nu()});
-        QTRY_VERIFY(!keuzes.fout().isEmpty());
+        QTRY_VERIFY((o.klok.vooruit(500ms), !keuzes.fout().isEmpty()));
         QVERIFY(teksten(o, InstellingDeel::opnemen).contains(keuzes.fout()));
         capture.serverBereikbaar = true;
 
@@ -361,7 +361,8 @@ private Q_SLOTS:
         QList<QQuickItem*> items{opstelling->item()};
         for (int i = 0; i < items.size(); ++i) {
             items += items[i]->childItems();
-            if (items[i]->inherits("QQuickTextField"))
+            // The other sections' fields stand in panes not shown.
+            if (items[i]->inherits("QQuickTextField") && items[i]->isVisible())
                 veld = items[i];
         }
         QVERIFY(veld);

@@ -199,7 +199,7 @@ private Q_SLOTS:
             o.opname.setAan(true);
             o.opnameDiensten.capture.serverBereikbaar = false;
             o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
-            QVERIFY(o.opname.laatsteFout());
+            QTRY_VERIFY((o.klok.vooruit(std::chrono::milliseconds(500)), o.opname.laatsteFout()));
         }
         o.opname.setAan(opnameAan);
         InstellingStaat staat(*o.diensten);

@@ -160,6 +160,9 @@ int main(int argc, char* argv[])
             o.opname.setAan(true);
             o.opnameDiensten.capture.serverBereikbaar = false;
             o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
+            QTest::qWaitFor(
+                [&o] { return o.klok.vooruit(std::chrono::milliseconds(500)), o.opname.laatsteFout().has_value(); },
+                10000);
         } else {
             o.oauth.gekoppeld = true;
         }
@@ -251,6 +254,9 @@ int main(int argc, char* argv[])
              // The server goes away after the check: the start fails.
              o.opnameDiensten.capture.serverBereikbaar = false;
              o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
+             QTest::qWaitFor(
+                 [&o] { return o.klok.vooruit(std::chrono::milliseconds(500)), o.opname.laatsteFout().has_value(); },
+                 10000);
              o.opnameDiensten.capture.serverBereikbaar = true;
          }},
         {QStringLiteral("Instellingen-algemeen-nieuwe-versie"), InstellingDeel::algemeen,
@@ -262,7 +268,7 @@ int main(int argc, char* argv[])
              for (int i = 0; i < items.size(); ++i)
                  items += items[i]->childItems();
              for (QQuickItem* item : std::as_const(items))
-                 if (item->inherits("QQuickTextField")) {
+                 if (item->inherits("QQuickTextField") && item->isVisible()) {
                      item->setProperty("text", QStringLiteral("http://api.velmor.nl"));
                      QMetaObject::invokeMethod(item, "editingFinished");
                  }
