@@ -247,8 +247,10 @@ private Q_SLOTS:
         m_app->schrijf(einde("19"));
         QTRY_VERIFY_WITH_TIMEOUT(panel().isEmpty(), limiet);
         m_app->schrijf(ring("20"));
-        QTRY_VERIFY_WITH_TIMEOUT(!(venster = panel()).isEmpty(), limiet);
-        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(venster).topLeft(), gesleept, limiet);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel().isEmpty(), limiet);
+        // Asked anew each time: the window first found may since have been
+        // replaced by the one that stays.
+        QTRY_COMPARE_WITH_TIMEOUT(XdoTool::geometrie(panel()).topLeft(), gesleept, limiet);
     }
 };
 
