@@ -129,7 +129,10 @@ void InstellingStaat::verbind()
 
 void InstellingStaat::setDeel(int deel)
 {
-    if (deel == m_deel || !InstellingDeel::alle().contains(InstellingDeel::Waarde(deel)))
+    // Compared as numbers: casting one outside the enum's range is undefined.
+    const auto alle = InstellingDeel::alle();
+    if (deel == m_deel
+        || std::none_of(alle.cbegin(), alle.cend(), [deel](InstellingDeel::Waarde w) { return int(w) == deel; }))
         return;
     m_deel = deel;
     Q_EMIT deelGewijzigd();
