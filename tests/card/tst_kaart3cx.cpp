@@ -1,3 +1,4 @@
+#include "BrowserKaart.h"
 #include "ChromiumProgramma.h"
 #include "LogVanger.h"
 #include "NepCentrum.h"
@@ -75,40 +76,8 @@ const QRegularExpression dialling(
 class TestKaart3cx : public QObject {
     Q_OBJECT
 
-    struct Opstelling : NepCentrum {
-        NepPanel panel;
-        NepWorkspace workspace;
-        std::unique_ptr<DriecxVenster> venster;
-        std::unique_ptr<KaartDiensten> diensten;
-        QStringList events;
-        Accessibility& ax;
-
-        explicit Opstelling(Accessibility& a) : ax(a)
-        {
-            maak(&panel);
-            venster = std::make_unique<DriecxVenster>(a, workspace, Klok::systeem());
-            venster->onEvent = [this](const ElevateEvent& e) {
-                events << beschrijving(e);
-                cc->verwerk(e);
-            };
-            KaartDiensten::Bronnen b;
-            b.cc = cc.get();
-            b.panel = &panel;
-            b.klok = &klok;
-            b.driecx = venster.get();
-            b.toegang = [this] { return ax.laatstVertrouwd(); };
-            diensten = std::make_unique<KaartDiensten>(std::move(b));
-        }
-        // A read the watcher left on the accessibility thread uses the
-        // workspace: it ends before the workspace goes.
-        ~Opstelling()
-        {
-            diensten.reset();
-            venster.reset();
-            QSemaphore klaar;
-            ax.opDraad([&klaar] { klaar.release(); });
-            klaar.acquire();
-        }
+    struct Opstelling : BrowserKaart<DriecxVenster> {
+        explicit Opstelling(Accessibility& a) : BrowserKaart(a, &KaartDiensten::Bronnen::driecx) {}
     };
 
     VelmorDienst m_server;

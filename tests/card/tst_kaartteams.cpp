@@ -1,3 +1,4 @@
+#include "BrowserKaart.h"
 #include "ChromiumProgramma.h"
 #include "LogVanger.h"
 #include "NepCentrum.h"
@@ -32,41 +33,8 @@ const QRegularExpression ringing(QString::fromLatin1(
 class TestKaartTeams : public QObject {
     Q_OBJECT
 
-    struct Opstelling : NepCentrum {
-        NepPanel panel;
-        NepWorkspace workspace;
-        std::unique_ptr<TeamsVenster> venster;
-        std::unique_ptr<KaartDiensten> diensten;
-        QStringList events;
-
-        Accessibility& ax;
-
-        explicit Opstelling(Accessibility& a) : ax(a)
-        {
-            maak(&panel);
-            venster = std::make_unique<TeamsVenster>(a, workspace, Klok::systeem());
-            venster->onEvent = [this](const ElevateEvent& e) {
-                events << beschrijving(e);
-                cc->verwerk(e);
-            };
-            KaartDiensten::Bronnen b;
-            b.cc = cc.get();
-            b.panel = &panel;
-            b.klok = &klok;
-            b.teams = venster.get();
-            b.toegang = [this] { return ax.laatstVertrouwd(); };
-            diensten = std::make_unique<KaartDiensten>(std::move(b));
-        }
-        // A read the watcher left on the accessibility thread uses the
-        // workspace: it ends before the workspace goes.
-        ~Opstelling()
-        {
-            diensten.reset();
-            venster.reset();
-            QSemaphore klaar;
-            ax.opDraad([&klaar] { klaar.release(); });
-            klaar.acquire();
-        }
+    struct Opstelling : BrowserKaart<TeamsVenster> {
+        explicit Opstelling(Accessibility& a) : BrowserKaart(a, &KaartDiensten::Bronnen::teams) {}
     };
 
     VelmorDienst m_server;
