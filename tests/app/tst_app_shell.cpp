@@ -328,6 +328,20 @@ class TestAppShell : public QObject {
         return uit;
     }
 
+    // Starts `app` with its settings window open, done with the
+    // introduction; the window's X id once it shows telephony, else empty.
+    static QString openInstellingen(App& app, PriveScherm& scherm)
+    {
+        app.zet(QStringLiteral("onboardingKlaar"), true);
+        if (!app.start({QStringLiteral("--instellingen")}))
+            return {};
+        const qint64 pid = app.proces.processId();
+        if (!QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet)
+            || !app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")))
+            return {};
+        return scherm.vensters(pid, QStringLiteral("Velmor Call")).value(0);
+    }
+
 private Q_SLOTS:
     // A tray that comes after the app still gets its icon; its menu shows the
     // state of the moment and does what it says.
@@ -562,13 +576,9 @@ private Q_SLOTS:
         PriveBus bus;
         QVERIFY(bus.startSysteemvak());
         App app(&scherm, &bus);
-        app.zet(QStringLiteral("onboardingKlaar"), true);
-        QVERIFY(app.start({QStringLiteral("--instellingen")}));
+        const QString id = openInstellingen(app, scherm);
+        QVERIFY(!id.isEmpty());
         const qint64 pid = app.proces.processId();
-        QVERIFY(
-            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
-        const QString id = scherm.vensters(pid, QStringLiteral("Velmor Call")).front();
-        QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
 
         // The third row of the sidebar, "Bron van je bellers", then Ctrl+W.
         scherm.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("100"),
@@ -600,13 +610,9 @@ private Q_SLOTS:
         PriveBus bus;
         QVERIFY(bus.startSysteemvak());
         App app(&scherm, &bus);
-        app.zet(QStringLiteral("onboardingKlaar"), true);
-        QVERIFY(app.start({QStringLiteral("--instellingen")}));
+        const QString id = openInstellingen(app, scherm);
+        QVERIFY(!id.isEmpty());
         const qint64 pid = app.proces.processId();
-        QVERIFY(
-            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
-        const QString id = scherm.vensters(pid, QStringLiteral("Velmor Call")).front();
-        QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
         const auto klik = [&](int x, int y) {
             scherm.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
                             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});

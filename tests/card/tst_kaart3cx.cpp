@@ -106,14 +106,6 @@ class TestKaart3cx : public QObject {
                       {"vulling", vulling}, {"n", ++m_gezet}};
     }
 
-    void drukOp(Opstelling& o, const QString& id, const QString& actie)
-    {
-        KaartBediening kaart(*o.diensten);
-        kaart.setOpPanel(true);
-        kaart.setLijn(o.cc->lijnen().value(id));
-        kaart.bedien(actie);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -184,7 +176,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen}, 20000);
 
         // The card's hang-up clicks the page's button.
-        drukOp(o, id, QStringLiteral("ophangen"));
+        o.drukOp(id, QStringLiteral("ophangen"));
         QTRY_COMPARE_WITH_TIMEOUT(m_gedrukt, QStringList{"Hang up"}, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(log.regels(QStringLiteral("[3cx] ophangen")),
                                   QStringList{"[3cx] ophangen in 3CX: ingedrukt"}, 20000);
@@ -223,7 +215,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ax.gelezen > voor + 1000, 30000);
         QCOMPARE(o.events.size(), 1);
 
-        drukOp(o, id, QStringLiteral("ophangen"));
+        o.drukOp(id, QStringLiteral("ophangen"));
         QTRY_COMPARE_WITH_TIMEOUT(m_gedrukt, QStringList{"Opgehangen"}, 20000);
         const int bijDruk = ax.gelezen;
         QVERIFY2(o.events.size() == 1, "the read had ended before the press reached the page");

@@ -48,14 +48,6 @@ class TestKaartTeams : public QObject {
         m_toestand = {{"titel", titel}, {"historie", 30}, {"melding", melding}, {"gesprek", gesprek}, {"timer", timer}};
     }
 
-    void drukOp(Opstelling& o, const QString& id, const QString& actie)
-    {
-        KaartBediening kaart(*o.diensten);
-        kaart.setOpPanel(true);
-        kaart.setLijn(o.cc->lijnen().value(id));
-        kaart.bedien(actie);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -111,7 +103,7 @@ private Q_SLOTS:
                                   (QSet<ElevateActie>{ElevateActie::opnemen, ElevateActie::weigeren}), 20000);
 
         // The card's answer; the page replaces the notification by its call view.
-        drukOp(o, id, QStringLiteral("opnemen"));
+        o.drukOp(id, QStringLiteral("opnemen"));
         QTRY_COMPARE_WITH_TIMEOUT(m_gedrukt, QStringList{"Accepteren met geluid"}, 20000);
         zet(QStringLiteral("Chat | Microsoft Teams"), {}, QStringLiteral("+31 6 12345678"), QStringLiteral("0:01"));
         QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 2, 20000);
@@ -121,7 +113,7 @@ private Q_SLOTS:
         // The card's hang-up presses what the last look found.
         QElapsedTimer tijd;
         tijd.start();
-        drukOp(o, id, QStringLiteral("ophangen"));
+        o.drukOp(id, QStringLiteral("ophangen"));
         QTRY_COMPARE_WITH_TIMEOUT(m_gedrukt.size(), 2, 20000);
         qInfo("hang-up from the card to the page's press: %lld ms", tijd.elapsed());
         QCOMPARE(m_gedrukt.last(), QStringLiteral("Ophangen"));

@@ -3,6 +3,7 @@
 #include "NepCentrum.h"
 #include "NepWorkspace.h"
 #include "base/Klok.h"
+#include "card/KaartBediening.h"
 #include "card/KaartDiensten.h"
 #include "platform/Accessibility.h"
 #include "sources/ElevateEvent.h"
@@ -39,6 +40,14 @@ struct BrowserKaart : NepCentrum {
         b.*plek = venster.get();
         b.toegang = [this] { return ax.laatstVertrouwd(); };
         diensten = std::make_unique<KaartDiensten>(std::move(b));
+    }
+    // What a press of the card's `actie` button on line `id` does.
+    void drukOp(const QString& id, const QString& actie)
+    {
+        KaartBediening kaart(*diensten);
+        kaart.setOpPanel(true);
+        kaart.setLijn(cc->lijnen().value(id));
+        kaart.bedien(actie);
     }
     // A read the watcher left on the accessibility thread uses the
     // workspace: it ends before the workspace goes.
