@@ -118,7 +118,7 @@ void CallerPanelController::zetOpScherm()
     // Up from here on: the window may handle events while it makes its
     // card, and a hide that comes in then must take it down again.
     m_opScherm = true;
-    m_panel->zetFrame(*frame);
+    plaats(*frame);
     m_panel->naarVoren();
     // The window is on screen with the card still out before it slides in.
     QMetaObject::invokeMethod(
@@ -203,13 +203,13 @@ void CallerPanelController::hoogteGewijzigd(qreal hoogte)
     if (!m_panel)
         return;
     // Grows and shrinks downwards; the top edge stays where it is.
-    const QRect nu = m_panel->frame();
-    auto scherm = eigenScherm(nu.topLeft());
+    const QPoint plek = m_plek.value_or(m_panel->frame().topLeft());
+    auto scherm = eigenScherm(plek);
     if (!scherm)
         scherm = m_d.schermen->onderMuis();
     if (!scherm)
         return;
-    m_panel->zetFrame(frameOp(*scherm, nu.topLeft(), m_state.boven()));
+    m_panel->zetFrame(frameOp(*scherm, plek, m_state.boven()));
 }
 
 void CallerPanelController::hover(bool erin)
@@ -230,8 +230,10 @@ void CallerPanelController::hover(bool erin)
 
 void CallerPanelController::verplaatst(bool naSlepen)
 {
-    if (m_panel && m_zichtbaar && naSlepen)
-        zetEigenPlek(m_panel->frame().topLeft());
+    if (m_panel && m_zichtbaar && naSlepen) {
+        m_plek = m_panel->frame().topLeft();
+        zetEigenPlek(m_plek);
+    }
 }
 
 void CallerPanelController::herstelPlek()
@@ -239,7 +241,7 @@ void CallerPanelController::herstelPlek()
     zetEigenPlek(std::nullopt);
     if (m_zichtbaar && m_panel)
         if (const auto frame = doelFrame())
-            m_panel->zetFrame(*frame);
+            plaats(*frame);
 }
 
 void CallerPanelController::pasWeergaveToe()
@@ -273,6 +275,12 @@ void CallerPanelController::zetMuisErboven(bool erboven)
         return;
     m_muisErboven = erboven;
     Q_EMIT muisErbovenGewijzigd();
+}
+
+void CallerPanelController::plaats(const QRect& frame)
+{
+    m_plek = frame.topLeft();
+    m_panel->zetFrame(frame);
 }
 
 void CallerPanelController::zetEigenPlek(std::optional<QPoint> plek)

@@ -100,6 +100,7 @@ private:
     void zetZichtbaar(bool zichtbaar);
     void zetMuisErboven(bool erboven);
     void zetEigenPlek(std::optional<QPoint> plek);
+    void plaats(const QRect& frame);
 
     Diensten m_d;
     PanelState m_state;
@@ -113,4 +114,8 @@ private:
     qreal m_inhoudHoogte = beginHoogte;
     Taak m_verbergTaak;
     std::optional<QPoint> m_eigenPlek;
+    // Where the window's top-left corner belongs: put there by us or dragged
+    // there by the user. What X11 reports right after mapping is the window
+    // in a frame the window manager has not placed yet (0,0): not a place.
+    std::optional<QPoint> m_plek;
 };

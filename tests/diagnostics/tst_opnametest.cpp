@@ -163,7 +163,20 @@ class TestOpnameTest : public QObject {
     QTemporaryDir m_map;
 
 private Q_SLOTS:
-    void init() { VEREIS_DIENST(Geluid); }
+    void init()
+    {
+        VEREIS_DIENST(Geluid);
+        // The suite runs this program twice: once the cases that play into
+        // the desktop's one microphone or run a player under Teams' name,
+        // one program at a time, and once the rest, beside everything else.
+        static const QStringList losVanDeRest{
+            "eenMonitorIsGeenMicrofoon", "naKill9Leesbaar", "appVerhuist",         "spelerPauzeert",
+            "recorderStaatStil",         "serverHerstart",  "schijfVolEnWeerVrij", "volumeInDeMixer"};
+        const QString deel = qEnvironmentVariable("VELMOR_OPNAMETEST_DEEL");
+        if (!deel.isEmpty()
+            && (deel == QLatin1String("los")) != losVanDeRest.contains(QLatin1String(QTest::currentTestFunction())))
+            QSKIP("in the suite's other run of this program");
+    }
 
     void neemtEenAppOp_data()
     {

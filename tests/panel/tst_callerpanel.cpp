@@ -312,6 +312,32 @@ private Q_SLOTS:
         QCOMPARE(plek.size(), 2);
     }
 
+    // The card reports its height while the window system still reports the
+    // window at a passing place: the panel keeps its own.
+    void hoogteNaTonenHoudtDePlek_data()
+    {
+        QTest::addColumn<std::optional<QPoint>>("gesleept");
+        QTest::addColumn<QPoint>("plek");
+        QTest::newRow("top right") << std::optional<QPoint>() << QPoint(1920 - 12 - 440 - panelRand, 0);
+        QTest::newRow("dragged") << std::optional<QPoint>(QPoint(1102, 221)) << QPoint(1102, 221);
+    }
+    void hoogteNaTonenHoudtDePlek()
+    {
+        QFETCH(std::optional<QPoint>, gesleept);
+        QFETCH(QPoint, plek);
+        Opstelling o(schermenAB);
+        o.toonEnSchuifIn();
+        if (gesleept)
+            o.venster->sleepNaar(*gesleept);
+        o.verbergHelemaal();
+        o.toonEnSchuifIn();
+        o.venster->meldTussenplek(QPoint(0, 0));
+        o.venster->kaartHoogte(400);
+        QCOMPARE(o.venster->huidig.topLeft(), plek);
+        QCOMPARE(o.venster->huidig.height(), marge + 400 + panelRand);
+        QCOMPARE(o.panel->eigenPlek(), gesleept);
+    }
+
     void alleenSlepenTelt()
     {
         Opstelling o(schermenAB);

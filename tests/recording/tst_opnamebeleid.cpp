@@ -113,6 +113,8 @@ private Q_SLOTS:
             gesprek.start();
             app.zeg(QStringLiteral("opgenomen teams-%1").arg(id));
             QVERIFY2(app.wachtOp(gestart.arg(id), vanaf), qPrintable(app.regels().join(u'\n')));
+            // A call of 3.2 s, longer on a busy machine: what is checked below
+            // is what the clock gave.
             QTest::qWait(3200);
             app.zeg(QStringLiteral("beeindigd teams-%1").arg(id));
             gesprekken.prepend(double(gesprek.elapsed()) / 1000);
@@ -120,7 +122,9 @@ private Q_SLOTS:
             QVERIFY2(regel, qPrintable(app.regels().join(u'\n')));
             const auto treffer = klaar.match(*regel);
             QVERIFY2(treffer.hasMatch(), qPrintable(*regel));
-            QCOMPARE(treffer.captured(1), QStringLiteral("3"));
+            // Whole seconds recorded.
+            QVERIFY2(treffer.captured(1).toInt() >= 3 && treffer.captured(1).toInt() <= gesprekken.first(),
+                     qPrintable(QStringLiteral("%1 of a %2 s call").arg(*regel).arg(gesprekken.first())));
             QVERIFY2(std::abs(treffer.captured(2).toInt() - 50) <= 1, qPrintable(*regel));
             QVERIFY2(std::abs(treffer.captured(3).toInt() - 25) <= 1, qPrintable(*regel));
         }

@@ -37,6 +37,13 @@ public:
         huidig.moveTopLeft(plek);
         meldVerplaatst(true);
     }
+    // X11 right after mapping: the window in a frame the window manager has
+    // not placed yet, which it moves to its place a moment later.
+    void meldTussenplek(QPoint plek)
+    {
+        huidig.moveTopLeft(plek);
+        meldVerplaatst(false);
+    }
     // The window system reports, late, a move the controller made itself.
     void meldEigenVerplaatsing() { meldVerplaatst(false); }
     // What the card in the window reports.
