@@ -221,6 +221,13 @@ void OnboardingStaat::begin()
         m_bronnen = voorbeeldBronnen();
         m_toegang = true;
         m_sneltoetsen = true;
+        // It starts from the store it was given, and stores nothing.
+        if (const Instellingen* instellingen = b.instellingen) {
+            m_voorbeeldInkomend = instellingen->toonInkomend();
+            m_voorbeeldUitgaand = instellingen->toonUitgaand();
+            m_voorbeeldBijOvergaan = instellingen->toonBijOvergaan();
+            m_voorbeeldWeergave = instellingen->weergave();
+        }
         Q_EMIT gewijzigd();
         return;
     }
