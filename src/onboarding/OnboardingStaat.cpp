@@ -24,6 +24,15 @@ namespace {
 
 using Status = VensterBron::Status;
 
+// What the sample card acts on: nothing but a clock (null: the system's).
+std::unique_ptr<KaartDiensten> voorbeeldKaartDiensten(Klok* klok)
+{
+    KaartDiensten::Bronnen kaart;
+    kaart.klok = klok;
+    kaart.klembord = [](const QString&) {};
+    return std::make_unique<KaartDiensten>(std::move(kaart));
+}
+
 const QString telefoonIcoon = QStringLiteral("phone.connection");
 // Linux has no one prompt for either access: where to look, in the words of
 // the card's own hint.
@@ -154,7 +163,9 @@ QList<VelmorClient::LookupBron> OnboardingStaat::voorbeeldBronnen()
     return {{QStringLiteral("voorbeeld"), QStringLiteral("1"), QStringLiteral("Receptie")}};
 }
 
-OnboardingStaat::OnboardingStaat(QObject* ouder) : QObject(ouder) {}
+// The sample card has services of its own from the start: one that
+// completes before this state begins must not take the app's.
+OnboardingStaat::OnboardingStaat(QObject* ouder) : QObject(ouder), m_kaartDiensten(voorbeeldKaartDiensten(nullptr)) {}
 
 OnboardingStaat::OnboardingStaat(OnboardingDiensten& diensten, bool voorbeeld, OnboardingStap::Waarde start,
                                  QObject* ouder)
@@ -209,10 +220,10 @@ void OnboardingStaat::begin()
     m_klok = b.klok ? b.klok : &Klok::systeem();
     m_stap = m_start;
 
-    KaartDiensten::Bronnen kaart;
-    kaart.klok = m_klok;
-    kaart.klembord = [](const QString&) {};
-    m_kaartDiensten = std::make_unique<KaartDiensten>(kaart);
+    // A card that follows the first set lets go of it once it sees this one.
+    if (m_kaartDiensten)
+        m_kaartDiensten.release()->deleteLater();
+    m_kaartDiensten = voorbeeldKaartDiensten(m_klok);
 
     if (m_voorbeeld) {
         m_detectie = TelefonieDetectie::Elevate{true};
