@@ -59,19 +59,7 @@ private:
 
 Lijn lijn(Lijn::Staat staat, CallerProfile profiel, const QDateTime& ref)
 {
-    Lijn l;
-    l.id = QStringLiteral("demo-snap");
-    l.nummer = QStringLiteral("+31612345678");
-    l.groep = QStringLiteral("Velmor");
-    l.gekozen = QStringLiteral("Hoofdnummer");
-    l.overgaanSinds = ref.addSecs(-60);
-    if (staat != Lijn::Staat::overgaan)
-        l.opgenomen = ref.addSecs(-42);
-    if (staat == Lijn::Staat::beeindigd)
-        l.beeindigd = ref;
-    l.staat = staat;
-    l.profiel = std::move(profiel);
-    return l;
+    return DemoData::lijn(QStringLiteral("demo-snap"), staat, std::move(profiel), ref, 60);
 }
 
 CallerProfile plaatshouder(CallerProfile::Status status, const QString& nummer)

@@ -412,15 +412,7 @@ QVariantList OnboardingStaat::telefonieBlokkenQml() const
 Lijn OnboardingStaat::voorbeeldLijn() const
 {
     const QDateTime nu = m_klok ? m_klok->nu() : Klok::systeem().nu();
-    Lijn lijn;
-    lijn.id = QStringLiteral("onboarding");
-    lijn.nummer = QStringLiteral("+31612345678");
-    lijn.groep = QStringLiteral("Velmor");
-    lijn.gekozen = QStringLiteral("Hoofdnummer");
-    lijn.overgaanSinds = nu.addSecs(-20);
-    lijn.staat = Lijn::Staat::overgaan;
-    lijn.profiel = DemoData::profiel(true, nu);
-    return lijn;
+    return DemoData::lijn(QStringLiteral("onboarding"), Lijn::Staat::overgaan, DemoData::profiel(true, nu), nu, 20);
 }
 
 QString OnboardingStaat::eyebrow() const
