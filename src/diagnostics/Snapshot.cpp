@@ -175,7 +175,7 @@ int snapshot(const QString& map, int& argc, char* argv[])
     zwijg();
 
     const QDir doel(QDir::current().absoluteFilePath(map));
-    if (!QDir().mkpath(doel.path()) || !QFileInfo(doel.path()).isDir()) {
+    if (!QDir().mkpath(doel.path())) {
         meld(QStringLiteral("[snapshot] fout: de map %1 kan niet worden gemaakt").arg(geciteerd(doel.path())));
         return 1;
     }
@@ -208,8 +208,8 @@ int snapshot(const QString& map, int& argc, char* argv[])
         const qreal grijs = kaart.donker ? 0.32 : 0.9;
         o.achtergrond = QColor::fromRgbF(grijs, grijs, grijs);
         o.rand = 24;
-        // Where the pulses and fades stood after the wait of the first
-        // version of this tool; the clock does not move while it draws.
+        // Pulses and fades 0.6 s in, on the animation clock alone: no
+        // wall time is waited, and every run shows the same frame.
         o.animatieTijd = 600;
         bewaar(kaart.naam, afdrukker.maak(o));
     }

@@ -1,9 +1,7 @@
+#include "PriveBus.h"
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
-#include "platform/SecretStore.h"
-#include "service/Kluis.h"
 
-#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -11,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,29 +215,35 @@ private Q_SLOTS:
         QCOMPARE(inhoud(pad), QByteArray("geen map"));
     }
 
-    // With a key in the keyring and the service reachable, the run asks the
-    // keyring nothing and sends the service nothing. A tool that does both
-    // shows that the watch would see it.
+    // With the service reachable and signed in with a key, the run asks the
+    // Secret Service nothing and sends the service nothing. On a session bus
+    // of its own every message there is the app's; a tool that reads the
+    // keyring and one that asks the service show that the watch would see it.
     void raaktSleutelbosEnDienstNiet_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("gebruikt");
-        QTest::newRow("--snapshot") << QStringList{"--snapshot", "beelden"} << false;
-        QTest::newRow("--lookup-link, which does") << QStringList{"--lookup-link", "a-1"} << true;
+        QTest::addColumn<bool>("sleutelbos"); // a message to the Secret Service
+        QTest::addColumn<bool>("verzoek");    // a request to the service
+        QTest::newRow("--snapshot") << QStringList{"--snapshot", "beelden"} << false << false;
+        QTest::newRow("--lookup-link reads the keyring") << QStringList{"--lookup-link", "a-1"} << true << false;
+        QTest::newRow("--update-check asks the service")
+            << QStringList{"--update-check", "{dienst}/call/versie.json", "0.1.0"} << false << true;
     }
     void raaktSleutelbosEnDienstNiet()
     {
         QFETCH(QStringList, args);
-        QFETCH(bool, gebruikt);
-        VEREIS_DIENST(Sleutelbos);
-        VEREIS_DIENST(SessieBus);
+        QFETCH(bool, sleutelbos);
+        QFETCH(bool, verzoek);
         VelmorDienst dienst;
         QVERIFY(dienst.start());
-        Kluis kluis(SecretStore::systeem());
-        const QString sleutelNaam = QStringLiteral("velmor-mcp");
-        const auto vorige = QCoro::waitFor(kluis.getAsync(sleutelNaam));
-        QVERIFY(QCoro::waitFor(kluis.setAsync(VelmorDienst::testSleutel, sleutelNaam)));
-        const auto terug = qScopeGuard([&] { QCoro::waitFor(kluis.setAsync(vorige, sleutelNaam)); });
+        args.replaceInStrings(QStringLiteral("{dienst}"), dienst.adres());
+        dienst.zetRegel([](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
+            if (v.pad != QLatin1String("/call/versie.json"))
+                return std::nullopt;
+            return VelmorDienst::Antwoord::ruw(200, "application/json", R"({"linux":{"versie":"0.1.0"}})");
+        });
+        PriveBus bus;
+        QVERIFY(!bus.adres().isEmpty());
 
         QTemporaryDir thuis;
         TestOmgeving::appOmgeving(thuis.path());
@@ -256,8 +259,9 @@ private Q_SLOTS:
 
         QProcess monitor;
         monitor.setProcessChannelMode(QProcess::MergedChannels);
-        monitor.start(QStringLiteral("dbus-monitor"),
-                      {QStringLiteral("--session"), QStringLiteral("destination='org.freedesktop.secrets'")});
+        monitor.start(
+            QStringLiteral("dbus-monitor"),
+            {QStringLiteral("--address"), bus.adres(), QStringLiteral("destination='org.freedesktop.secrets'")});
         QByteArray gezien;
         const auto kijk = [&](const QByteArray& wat) {
             return QTest::qWaitFor(
@@ -272,8 +276,9 @@ private Q_SLOTS:
 
         QProcess app;
         auto env = TestOmgeving::appOmgeving(thuis.path());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const char* naam : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(naam));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.adres());
         app.setProcessEnvironment(env);
         app.setWorkingDirectory(thuis.path());
         app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
@@ -281,18 +286,18 @@ private Q_SLOTS:
 
         // The bus hands the watch messages in the order it routes them: once
         // this one shows, everything the app sent has shown before it.
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/"),
-                                                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
-                 QDBus::NoBlock);
-        QVERIFY2(kijk("sender=" + bus.baseService().toUtf8()), gezien.constData());
+        QDBusConnection eigen = bus.verbinding();
+        eigen.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/"),
+                                                  QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+                   QDBus::NoBlock);
+        const QByteArray grens = "sender=" + eigen.baseService().toUtf8();
+        QVERIFY2(kijk(grens), gezien.constData());
         monitor.kill();
         monitor.waitForFinished();
 
-        const qsizetype grens = gezien.indexOf("sender=" + bus.baseService().toUtf8());
-        const QByteArray voorDeGrens = gezien.left(std::max<qsizetype>(0, gezien.lastIndexOf('\n', grens)));
-        QVERIFY2(voorDeGrens.contains("method call") == gebruikt, voorDeGrens.constData());
-        QCOMPARE(!dienst.verzoeken().isEmpty(), gebruikt);
+        const QByteArray ervoor = gezien.left(std::max<qsizetype>(0, gezien.lastIndexOf('\n', gezien.indexOf(grens))));
+        QVERIFY2(ervoor.contains("method call") == sleutelbos, ervoor.constData());
+        QCOMPARE(!dienst.verzoeken().isEmpty(), verzoek);
     }
 };
 
