@@ -27,6 +27,8 @@ int main(int argc, char* argv[])
     // application object exists: one that draws nothing needs no display.
     if (const auto gereedschap = Debug::kies(args)) {
         Afsluiten::laatSignalenLos();
+        // The settings window shows it, also in a picture of it.
+        QCoreApplication::setApplicationVersion(Start::versie());
         logStart();
         return Debug::draai(*gereedschap, argc, argv);
     }

@@ -567,19 +567,8 @@ void CallCenter::ruimOp()
 void CallCenter::demo(Lijn::Staat staat, std::optional<CallerProfile> profiel, QList<Tip> tips)
 {
     const QDateTime nu = m_d.klok->nu();
-    Lijn lijn;
-    lijn.id = nieuweGesprekId(QStringLiteral("demo-"), 6);
-    lijn.nummer = QStringLiteral("+31612345678");
-    lijn.groep = QStringLiteral("Velmor");
-    lijn.gekozen = QStringLiteral("Hoofdnummer");
-    lijn.overgaanSinds = nu.addSecs(-50);
-    lijn.opgenomen = nu.addSecs(-42);
-    lijn.staat = staat;
-    if (staat == Lijn::Staat::beeindigd)
-        lijn.beeindigd = nu;
-    else if (staat == Lijn::Staat::overgaan)
-        lijn.opgenomen.reset();
-    lijn.profiel = profiel ? std::move(*profiel) : DemoData::profiel(true, nu);
+    const Lijn lijn = DemoData::lijn(nieuweGesprekId(QStringLiteral("demo-"), 6), staat,
+                                     profiel ? std::move(*profiel) : DemoData::profiel(true, nu), nu, 50);
     zetLijn(lijn);
     toon(lijn.id);
     if (staat == Lijn::Staat::beeindigd)

@@ -127,4 +127,21 @@ QList<Tip> tips()
     };
 }
 
+Lijn lijn(const QString& id, Lijn::Staat staat, CallerProfile profiel, const QDateTime& nu, int overgaanGeleden)
+{
+    Lijn l;
+    l.id = id;
+    l.nummer = nummer;
+    l.groep = QStringLiteral("Velmor");
+    l.gekozen = QStringLiteral("Hoofdnummer");
+    l.overgaanSinds = nu.addSecs(-overgaanGeleden);
+    if (staat != Lijn::Staat::overgaan)
+        l.opgenomen = nu.addSecs(-42);
+    if (staat == Lijn::Staat::beeindigd)
+        l.beeindigd = nu;
+    l.staat = staat;
+    l.profiel = std::move(profiel);
+    return l;
+}
+
 } // namespace DemoData

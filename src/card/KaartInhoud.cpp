@@ -29,6 +29,7 @@ KaartInhoud::KaartInhoud(QObject* ouder) : QObject(ouder) {}
 KaartInhoud::KaartInhoud(KaartBediening& bediening, QObject* ouder)
     : QObject(ouder), m_bediening(&bediening), m_compleet(true)
 {
+    m_dienstenVolg = connect(&bediening, &KaartBediening::dienstenGewijzigd, this, &KaartInhoud::opnieuw);
     werkBij();
 }
 
@@ -70,7 +71,17 @@ void KaartInhoud::setBediening(KaartBediening* bediening)
     if (bediening == m_bediening)
         return;
     m_bediening = bediening;
+    disconnect(m_dienstenVolg);
+    // A card made in QML may get its services after it is complete: what
+    // it wrote by the system clock until then is written by theirs.
+    if (bediening)
+        m_dienstenVolg = connect(bediening, &KaartBediening::dienstenGewijzigd, this, &KaartInhoud::opnieuw);
     Q_EMIT bedieningGewijzigd();
+    opnieuw();
+}
+
+void KaartInhoud::opnieuw()
+{
     if (!m_compleet)
         return;
     werkBij();

@@ -152,10 +152,13 @@ private:
     void werkBij();
     void werkAiTijdBij();
     void volgAiTijd();
+    // Services (and their clock) came or changed: every text anew.
+    void opnieuw();
     void zetVeer(Vering veer);
 
     Lijn m_lijn;
     QPointer<KaartBediening> m_bediening;
+    QMetaObject::Connection m_dienstenVolg;
     bool m_compleet = false;
     bool m_alleTips = false;
     bool m_alleVelden = false;

@@ -69,6 +69,12 @@ bool wachtOp(Bron* bron, Signaal signaal)
     return lus.exec() == 0;
 }
 
+// Windows come in whole points; the ground fills all of it.
+QSize vensterMaat(const QQuickItem& item, int rand)
+{
+    return {int(std::ceil(item.width())) + 2 * rand, int(std::ceil(item.height())) + 2 * rand};
+}
+
 struct Tekst {
     QRectF plek;
     QString tekst;
@@ -204,8 +210,9 @@ std::unique_ptr<Afdrukker::Opstelling> Afdrukker::bouw(const Opdracht& opdracht)
         return mislukt(QStringLiteral("the view has no size; give one"));
     }
 
-    // Windows come in whole points; the ground fills all of it.
-    const QSize punten(int(std::ceil(item->width())), int(std::ceil(item->height())));
+    opstelling->m_rand = opdracht.rand;
+    item->setPosition(QPointF(opdracht.rand, opdracht.rand));
+    const QSize punten = vensterMaat(*item, opdracht.rand);
     opstelling->m_venster = std::make_unique<QQuickWindow>();
     QQuickWindow& venster = *opstelling->m_venster;
     venster.setColor(opdracht.achtergrond);
@@ -228,7 +235,7 @@ bool Afdrukker::toon(Opstelling& opstelling)
     // A layout settles its size in its first pass: a view that grew or
     // shrank there gets a window of the size it settled at.
     QQuickItem* item = opstelling.m_item;
-    const QSize punten(int(std::ceil(item->width())), int(std::ceil(item->height())));
+    const QSize punten = vensterMaat(*item, opstelling.m_rand);
     if (punten == venster.size() || punten.isEmpty())
         return true;
     item->parentItem()->setSize(punten);
@@ -298,6 +305,17 @@ Afdrukker::Afdruk Afdrukker::maak(const Opdracht& opdracht)
         beeld = samen;
     }
     afdruk.beeld = beeld;
+    return afdruk;
+}
+
+Afdrukker::Afdruk Afdrukker::neem(const Opstelling& opstelling)
+{
+    Afdruk afdruk;
+    afdruk.fout = opstelling.fout;
+    if (afdruk.fout.isEmpty()) {
+        afdruk.beeld = opstelling.venster()->grabWindow();
+        afdruk.teksten = zichtbareTeksten(opstelling.item());
+    }
     return afdruk;
 }
 

@@ -40,6 +40,7 @@ public:
         std::optional<QSizeF> maat; // else the view's own size
         QColor achtergrond = Qt::transparent;
         int animatieTijd = 0; // ms the animations run before the picture
+        int rand = 0;         // points of background around the view
     };
 
     // A view set up in its own window, for tests that also interact with it.
@@ -54,10 +55,11 @@ public:
         friend class Afdrukker;
         std::unique_ptr<QQuickWindow> m_venster;
         QPointer<QQuickItem> m_item;
+        int m_rand = 0;
     };
 
     struct Afdruk {
-        QImage beeld;        // 2× the view's size in whole points, with alpha
+        QImage beeld;        // 2× the window's size in whole points, with alpha
         QStringList teksten; // the visible texts in reading order
         QString fout;        // empty when it worked
         // Writes <pad>.png and <pad>.txt (one text a line).
@@ -77,6 +79,8 @@ public:
     // The picture and texts of the view in a fresh scene, its animations at
     // `animatieTijd`.
     Afdruk maak(const Opdracht& opdracht);
+    // What a view set up with stelOp() shows now.
+    static Afdruk neem(const Opstelling& opstelling);
 
     // Moves the animations of views set up with stelOp() on by `ms`. Each
     // such view draws a frame first, so that what changed since its last

@@ -6,6 +6,7 @@
 #include "diagnostics/DienstProeven.h"
 #include "diagnostics/NummerTest.h"
 #include "diagnostics/OpnameTest.h"
+#include "diagnostics/Snapshot.h"
 #include "platform/Accessibility.h"
 #include "platform/KeyEvents.h"
 #include "service/UpdateControle.h"
@@ -171,6 +172,8 @@ int voerUit(const Lookup& tool, int& argc, char* argv[])
     });
 }
 
+int voerUit(const Snapshot& tool, int& argc, char* argv[]) { return snapshot(tool.map, argc, argv); }
+
 } // namespace
 
 QStringList argumenten(int argc, char* argv[])
@@ -210,6 +213,8 @@ std::optional<Gereedschap> kies(const QStringList& args)
         return LookupLink{*agent};
     if (const auto nummer = optie(args, QStringLiteral("--lookup")))
         return Lookup{*nummer};
+    if (const auto map = optie(args, QStringLiteral("--snapshot")))
+        return Snapshot{*map};
     return std::nullopt;
 }
 

@@ -88,10 +88,16 @@ struct Lookup {
     bool operator==(const Lookup&) const = default;
 };
 
+// "--snapshot" folder: the app's views as PNG files in that folder.
+struct Snapshot {
+    QString map;
+    bool operator==(const Snapshot&) const = default;
+};
+
 // One tool with the values its flag was given, in the order the flags are
 // tried.
 using Gereedschap = std::variant<OpnameTest, Toegang, XelionNummerTest, AxTijd, AxTitels, AxVolg, UpdateCheck, Replay,
-                                 Tips, LookupLink, Lookup>;
+                                 Tips, LookupLink, Lookup, Snapshot>;
 
 // The arguments as the process got them, the program first. Unlike
 // QCoreApplication::arguments() it needs no application object and leaves

@@ -24,6 +24,15 @@ namespace {
 
 using Status = VensterBron::Status;
 
+// What the sample card acts on: nothing but a clock (null: the system's).
+std::unique_ptr<KaartDiensten> voorbeeldKaartDiensten(Klok* klok)
+{
+    KaartDiensten::Bronnen kaart;
+    kaart.klok = klok;
+    kaart.klembord = [](const QString&) {};
+    return std::make_unique<KaartDiensten>(std::move(kaart));
+}
+
 const QString telefoonIcoon = QStringLiteral("phone.connection");
 // Linux has no one prompt for either access: where to look, in the words of
 // the card's own hint.
@@ -154,7 +163,9 @@ QList<VelmorClient::LookupBron> OnboardingStaat::voorbeeldBronnen()
     return {{QStringLiteral("voorbeeld"), QStringLiteral("1"), QStringLiteral("Receptie")}};
 }
 
-OnboardingStaat::OnboardingStaat(QObject* ouder) : QObject(ouder) {}
+// The sample card has services of its own from the start: one that
+// completes before this state begins must not take the app's.
+OnboardingStaat::OnboardingStaat(QObject* ouder) : QObject(ouder), m_kaartDiensten(voorbeeldKaartDiensten(nullptr)) {}
 
 OnboardingStaat::OnboardingStaat(OnboardingDiensten& diensten, bool voorbeeld, OnboardingStap::Waarde start,
                                  QObject* ouder)
@@ -209,10 +220,10 @@ void OnboardingStaat::begin()
     m_klok = b.klok ? b.klok : &Klok::systeem();
     m_stap = m_start;
 
-    KaartDiensten::Bronnen kaart;
-    kaart.klok = m_klok;
-    kaart.klembord = [](const QString&) {};
-    m_kaartDiensten = std::make_unique<KaartDiensten>(kaart);
+    // A card that follows the first set lets go of it once it sees this one.
+    if (m_kaartDiensten)
+        m_kaartDiensten.release()->deleteLater();
+    m_kaartDiensten = voorbeeldKaartDiensten(m_klok);
 
     if (m_voorbeeld) {
         m_detectie = TelefonieDetectie::Elevate{true};
@@ -221,6 +232,13 @@ void OnboardingStaat::begin()
         m_bronnen = voorbeeldBronnen();
         m_toegang = true;
         m_sneltoetsen = true;
+        // It starts from the store it was given, and stores nothing.
+        if (const Instellingen* instellingen = b.instellingen) {
+            m_voorbeeldInkomend = instellingen->toonInkomend();
+            m_voorbeeldUitgaand = instellingen->toonUitgaand();
+            m_voorbeeldBijOvergaan = instellingen->toonBijOvergaan();
+            m_voorbeeldWeergave = instellingen->weergave();
+        }
         Q_EMIT gewijzigd();
         return;
     }
@@ -394,15 +412,7 @@ QVariantList OnboardingStaat::telefonieBlokkenQml() const
 Lijn OnboardingStaat::voorbeeldLijn() const
 {
     const QDateTime nu = m_klok ? m_klok->nu() : Klok::systeem().nu();
-    Lijn lijn;
-    lijn.id = QStringLiteral("onboarding");
-    lijn.nummer = QStringLiteral("+31612345678");
-    lijn.groep = QStringLiteral("Velmor");
-    lijn.gekozen = QStringLiteral("Hoofdnummer");
-    lijn.overgaanSinds = nu.addSecs(-20);
-    lijn.staat = Lijn::Staat::overgaan;
-    lijn.profiel = DemoData::profiel(true, nu);
-    return lijn;
+    return DemoData::lijn(QStringLiteral("onboarding"), Lijn::Staat::overgaan, DemoData::profiel(true, nu), nu, 20);
 }
 
 QString OnboardingStaat::eyebrow() const

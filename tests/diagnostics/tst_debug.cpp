@@ -384,6 +384,11 @@ private Q_SLOTS:
             << QStringList{"velmor-call", "--lookup", "06", "--lookup-link", "a-1"} << tool(Debug::LookupLink{"a-1"});
         QTest::newRow("--lookup") << QStringList{"velmor-call", "--lookup", "+31612345678"}
                                   << tool(Debug::Lookup{"+31612345678"});
+        QTest::newRow("--snapshot, after the probes")
+            << QStringList{"velmor-call", "--snapshot", "beelden", "--lookup", "06"} << tool(Debug::Lookup{"06"});
+        QTest::newRow("--snapshot") << QStringList{"velmor-call", "--snapshot", "beelden/a"}
+                                    << tool(Debug::Snapshot{"beelden/a"});
+        QTest::newRow("--snapshot as the last argument") << QStringList{"velmor-call", "--snapshot"} << QVariant();
         QTest::newRow("--replay before the probes")
             << QStringList{"velmor-call", "--tips", "06", "--replay", "f"} << tool(Debug::Replay{"f"});
         const QString adres = QStringLiteral("http://127.0.0.1:1/call/versie.json");

@@ -340,6 +340,28 @@ private Q_SLOTS:
         QVERIFY(verschil(200 * 2) > 40);
     }
 
+    // The sample card gets the onboarding's services once it is laid out:
+    // its conversation is dated by their clock, not by the system's, also
+    // in preview.
+    void voorbeeldKaartMeetMetDeKlokVanDeOnboarding_data()
+    {
+        QTest::addColumn<bool>("voorbeeld");
+        QTest::newRow("live") << false;
+        QTest::newRow("preview") << true;
+    }
+    void voorbeeldKaartMeetMetDeKlokVanDeOnboarding()
+    {
+        QFETCH(bool, voorbeeld);
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, voorbeeld, Stap::welkom, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        m_afdrukker.vooruit(1500);
+        const QStringList teksten = Afdrukker::zichtbareTeksten(vanType(opstelling->item(), "CallerCard"));
+        QVERIFY2(teksten.contains(QStringLiteral("Net gesproken met Receptie"))
+                     && teksten.contains(QStringLiteral("2 minuten geleden")),
+                 qPrintable(teksten.join(QLatin1Char('|'))));
+    }
+
     // Return presses the default button: the welcome page's start button,
     // then nothing while the telephony step searches.
     void returnIsDeStandaardknop()

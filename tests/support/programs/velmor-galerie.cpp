@@ -101,16 +101,6 @@ int main(int argc, char* argv[])
          {.type = QStringLiteral("OnboardingView"),
           .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), 6}}}},
     };
-    // What a view set up in its window shows now.
-    const auto bewaarOpgesteld = [&](const QString& naam, bool donker, const Afdrukker::Opstelling& opstelling) {
-        Afdrukker::Afdruk afdruk;
-        afdruk.fout = opstelling.fout;
-        if (afdruk.fout.isEmpty()) {
-            afdruk.beeld = opstelling.venster()->grabWindow();
-            afdruk.teksten = Afdrukker::zichtbareTeksten(opstelling.item());
-        }
-        schrijf(naam, donker, afdruk);
-    };
     for (auto [naam, opdracht] : vensters) {
         for (const bool donker : {false, true}) {
             opdracht.donker = donker;
@@ -118,7 +108,7 @@ int main(int argc, char* argv[])
             const auto opstelling = afdrukker.stelOp(opdracht);
             if (opstelling->fout.isEmpty())
                 afdrukker.vooruit(1500);
-            bewaarOpgesteld(naam, donker, *opstelling);
+            schrijf(naam, donker, Afdrukker::neem(*opstelling));
         }
     }
 
@@ -483,7 +473,7 @@ int main(int argc, char* argv[])
                     opstelling->item()->parentItem()->setSize(punten);
                     opstelling->venster()->resize(punten);
                 }
-                bewaarOpgesteld(stap.naam, donker, *opstelling);
+                schrijf(stap.naam, donker, Afdrukker::neem(*opstelling));
             }
         }
     }
