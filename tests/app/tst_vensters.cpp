@@ -58,9 +58,20 @@ class TestVensters : public QObject {
         vensters.openSettings();
         AppVenster* venster = vensters.settings();
         venster->view()->setProperty("deel", int(InstellingDeel::algemeen));
-        QTest::qWaitFor(
-            [&] { return Afdrukker::zichtbareTeksten(venster->view()).contains(QStringLiteral("Stop Velmor Call")); });
-        QTest::qWait(200);
+        // Clicks land only once the section's fade has ended.
+        const auto helemaalZichtbaar = [venster] {
+            for (QQuickItem* item : alleItems(venster->view())) {
+                if (item->property("tekst").toString() != QLatin1String("Stop Velmor Call"))
+                    continue;
+                for (QQuickItem* i = item; i; i = i->parentItem())
+                    if (!i->isVisible() || i->opacity() < 1)
+                        return false;
+                return true;
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(helemaalZichtbaar))
+            qWarning("de sectie Algemeen werd niet zichtbaar");
         return venster;
     }
 

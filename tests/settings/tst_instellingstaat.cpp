@@ -194,13 +194,8 @@ private Q_SLOTS:
         o.zet(bronnen);
         o.oauth.gekoppeld = gekoppeld;
         o.instellingen.setVelmorHeeftMcpSleutel(sleutel);
-        if (opnameFout) {
-            // A recording that could not start leaves its error.
-            o.opname.setAan(true);
-            o.opnameDiensten.capture.serverBereikbaar = false;
-            o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
-            QTRY_VERIFY((o.klok.vooruit(std::chrono::milliseconds(500)), o.opname.laatsteFout()));
-        }
+        if (opnameFout)
+            QVERIFY(o.mislukteOpname());
         o.opname.setAan(opnameAan);
         InstellingStaat staat(*o.diensten);
         staat.tik();

@@ -1,6 +1,7 @@
 #include "InstellingOpstelling.h"
 
 #include <QFile>
+#include <QTest>
 
 InstellingOpstelling::InstellingOpstelling(std::optional<QUrl> manifest)
 {
@@ -68,6 +69,17 @@ void InstellingOpstelling::volg(const QStringList& merken)
 }
 
 void InstellingOpstelling::gesprek() { cc->verwerk(ElevateEvent::Ended{QStringLiteral("c1")}); }
+
+bool InstellingOpstelling::mislukteOpname()
+{
+    opname.setAan(true);
+    opnameDiensten.capture.serverBereikbaar = false;
+    opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, klok.nu()});
+    // The start runs off the GUI thread; its failure arrives later.
+    const bool mislukt = QTest::qWaitFor(
+        [this] { return klok.vooruit(std::chrono::milliseconds(500)), opname.laatsteFout().has_value(); }, 10000);
+    return mislukt;
+}
 
 void InstellingOpstelling::zet(const Bronnen& b)
 {

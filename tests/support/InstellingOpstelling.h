@@ -94,6 +94,9 @@ struct InstellingOpstelling {
     void volg(const QStringList& merken);
     // A call event comes in, now on the virtual clock.
     void gesprek();
+    // A Teams recording that could not start because the sound server went
+    // away; its error stays. False when no error came.
+    [[nodiscard]] bool mislukteOpname();
     void zet(const Bronnen& bronnen);
 
 private:

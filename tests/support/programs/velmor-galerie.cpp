@@ -147,12 +147,8 @@ int main(int argc, char* argv[])
         o.zet(instelling.bronnen);
         if (instelling.schil) {
             o.oauth.gekoppeld = false;
-            o.opname.setAan(true);
-            o.opnameDiensten.capture.serverBereikbaar = false;
-            o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
-            QTest::qWaitFor(
-                [&o] { return o.klok.vooruit(std::chrono::milliseconds(500)), o.opname.laatsteFout().has_value(); },
-                10000);
+            if (!o.mislukteOpname())
+                qWarning("galerie: de opname gaf geen fout");
         } else {
             o.oauth.gekoppeld = true;
         }
@@ -237,16 +233,12 @@ int main(int argc, char* argv[])
         {QStringLiteral("Instellingen-opnemen-uit"), InstellingDeel::opnemen, [](InstellingOpstelling&) {}},
         {QStringLiteral("Instellingen-opnemen-fout-zonder-microfoon"), InstellingDeel::opnemen,
          [](InstellingOpstelling& o) {
-             o.opname.setAan(true);
              o.opname.setBewaarDagen(90);
              o.opnameDiensten.capture.microfoonAanwezig = false;
              o.workspace.geinstalleerd = {Workspace::geluidsinstellingen};
              // The server goes away after the check: the start fails.
-             o.opnameDiensten.capture.serverBereikbaar = false;
-             o.opname.start({QStringLiteral("teams-1"), QStringLiteral("+31612345678"), false, o.klok.nu()});
-             QTest::qWaitFor(
-                 [&o] { return o.klok.vooruit(std::chrono::milliseconds(500)), o.opname.laatsteFout().has_value(); },
-                 10000);
+             if (!o.mislukteOpname())
+                 qWarning("galerie: de opname gaf geen fout");
              o.opnameDiensten.capture.serverBereikbaar = true;
          }},
         {QStringLiteral("Instellingen-algemeen-nieuwe-versie"), InstellingDeel::algemeen,
