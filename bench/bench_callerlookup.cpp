@@ -9,7 +9,8 @@
 // lusBijStilleDienst: the same lookup against a service that takes every
 // request and never answers. A timer due every 10 ms notes how late it runs,
 // from the ring until the card shows the lookup's failure; "langste_ms" is the
-// longest delay of the event loop in that time.
+// longest delay of the event loop in that time. Beside it, for comparison,
+// the same loop for 20 s with nothing to do: what the machine itself costs.
 
 #include "NepOAuth.h"
 #include "NepSecretStore.h"
@@ -115,18 +116,22 @@ BENCHMARK(lookupTotKlaar)
 
 void lusBijStilleDienst(benchmark::State& state)
 {
+    const bool bellen = state.range(0) != 0;
     static Opstelling o(true);
     static int lijnNr = 0;
     for (auto _ : state) {
         const QString id = QStringLiteral("stil-%1").arg(++lijnNr);
         QElapsedTimer sinds;
-        qint64 vorige = 0, langste = 0;
+        qint64 vorige = 0, langste = 0, langsteBij = 0;
         QTimer tik;
         tik.setTimerType(Qt::PreciseTimer);
         tik.setInterval(10ms);
         QObject::connect(&tik, &QTimer::timeout, [&] {
             const qint64 nu = sinds.nsecsElapsed();
-            langste = std::max(langste, nu - vorige - 10'000'000);
+            if (nu - vorige - 10'000'000 > langste) {
+                langste = nu - vorige - 10'000'000;
+                langsteBij = nu;
+            }
             vorige = nu;
         });
         bool mislukt = false;
@@ -137,23 +142,29 @@ void lusBijStilleDienst(benchmark::State& state)
                 lus.quit();
             }
         });
-        QTimer::singleShot(150s, &lus, &QEventLoop::quit);
+        QTimer::singleShot(bellen ? 150s : 20s, &lus, &QEventLoop::quit);
         sinds.start();
         tik.start();
-        o.centrum->verwerk(ElevateEvent::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+        if (bellen)
+            o.centrum->verwerk(ElevateEvent::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
         lus.exec();
         tik.stop();
         QObject::disconnect(verbinding);
-        o.centrum->verwerk(ElevateEvent::Ended{id});
-        if (!mislukt) {
+        if (bellen)
+            o.centrum->verwerk(ElevateEvent::Ended{id});
+        if (bellen && !mislukt) {
             state.SkipWithError("de lookup gaf niet op binnen 150 s");
             break;
         }
         state.SetIterationTime(double(sinds.nsecsElapsed()) / 1e9);
         state.counters["langste_ms"] = double(std::max<qint64>(langste, 0)) / 1e6;
+        state.counters["langste_na_ms"] = double(langsteBij) / 1e6;
     }
 }
 BENCHMARK(lusBijStilleDienst)
+    ->ArgName("bellen")
+    ->Arg(1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
