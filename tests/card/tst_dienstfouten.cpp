@@ -24,6 +24,8 @@ const QString mcpSleutel = QStringLiteral("vlm_live_S5sleutel0123456789");
 // Neither of these has a credential's shape: only knowing them keeps them out.
 const QString toegangToken = QStringLiteral("toegang-s5-0123456789abcdef");
 const QString lookupToken = QStringLiteral("crm-bron-s5-0123456789");
+// Shaped, and never held by the client: one from an earlier sign-in.
+const QString refreshToken = QStringLiteral("vlm_rt_H1vernieuw0123456789");
 
 enum class Soort { druppel, groteBody, eindelozeRegel, echoSleutel, echoToegang, echoAlles, naarAndereHost, stil };
 
@@ -48,11 +50,10 @@ std::optional<Antwoord> slechtAntwoord(Soort soort, const Verzoek& v)
     case Soort::echoToegang:
         return Antwoord::json(500, QJsonObject{{"error", QStringLiteral("Interne fout bij ") + kop}});
     case Soort::echoAlles:
-        return Antwoord::json(
-            401,
-            QJsonObject{
-                {"error",
-                 QStringLiteral("Geweigerd: %1, %2, %3 (%4)").arg(mcpSleutel, toegangToken, lookupToken, kop)}});
+        return Antwoord::json(401,
+                              QJsonObject{{"error",
+                                           QStringLiteral("Geweigerd: %1, %2, %3, %4 (%5)")
+                                               .arg(mcpSleutel, toegangToken, lookupToken, refreshToken, kop)}});
     case Soort::naarAndereHost:
         return Antwoord::doorsturen(302, QStringLiteral("http://127.0.0.2:9/functions/v1/mcp?sleutel=") + mcpSleutel);
     case Soort::stil:
@@ -155,7 +156,7 @@ private Q_SLOTS:
                                              << "";
         QTest::newRow("500 echoing the access token") << Soort::echoToegang << true << "Interne fout bij Bearer …"
                                                       << "";
-        QTest::newRow("401 echoing every secret") << Soort::echoAlles << true << "Geweigerd: …, …, … (Bearer …)"
+        QTest::newRow("401 echoing every secret") << Soort::echoAlles << true << "Geweigerd: …, …, …, … (Bearer …)"
                                                   << "";
         QTest::newRow("a redirect to another host") << Soort::naarAndereHost << false << "Velmor gaf HTTP 302"
                                                     << "";
@@ -209,7 +210,7 @@ private Q_SLOTS:
             QCOMPARE(velmor.first(), QStringLiteral("[velmor] lijst_gesprekken ") + duur);
         QCOMPARE(uit.regels(QStringLiteral("[tips]")), QStringList{QStringLiteral("[tips] fout: ") + melding});
 
-        for (const QString& geheim : {mcpSleutel, toegangToken, lookupToken, QStringLiteral("vlm_")}) {
+        for (const QString& geheim : {mcpSleutel, toegangToken, lookupToken, refreshToken, QStringLiteral("vlm_")}) {
             for (const QString& regel : uit.regels() + fouten.regels())
                 QVERIFY2(!regel.contains(geheim), qPrintable(regel));
             for (const QString& tekst : kaart)
