@@ -79,6 +79,8 @@ class TestAppGeheimen : public QObject {
     VelmorDienst m_ander;
     Kluis m_kluis{SecretStore::systeem()};
     QMap<QString, std::optional<QString>> m_vorige;
+    // The vault as the sign-in and the key save left it.
+    QMap<QString, std::optional<QString>> m_aangemeld;
     QTemporaryDir m_aanmeldThuis;
     QStringList m_geheimen;
     QString m_clientID;
@@ -230,6 +232,9 @@ private Q_SLOTS:
             m_clientID = instellingen.velmorClientID().value_or(QString());
             QVERIFY(!m_clientID.isEmpty());
         }
+        Kluis vers(SecretStore::systeem());
+        for (const QString& naam : vaultNamen)
+            m_aangemeld.insert(naam, QCoro::waitFor(vers.getAsync(naam)));
         for (const QString& r : uit.regels() + fouten.regels())
             m_aanmeldUitvoer += r.toUtf8() + '\n';
     }
@@ -285,6 +290,15 @@ private Q_SLOTS:
         QFETCH(bool, oauth);
         QFETCH(QStringList, args);
         QFETCH(Fout, fout);
+
+        // Each app reads the vault as the sign-in left it; one linked by its
+        // key alone has never held a token the service may still echo.
+        Kluis kluis(SecretStore::systeem());
+        for (auto it = m_aangemeld.cbegin(); it != m_aangemeld.cend(); ++it) {
+            const bool token =
+                it.key() == QLatin1String("velmor-access") || it.key() == QLatin1String("velmor-refresh");
+            QVERIFY(QCoro::waitFor(kluis.setAsync(oauth || !token ? it.value() : std::nullopt, it.key())));
+        }
 
         AppProces app;
         // What the app puts in its temporary folder is searched with the rest.
