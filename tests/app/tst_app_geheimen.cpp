@@ -111,7 +111,7 @@ class TestAppGeheimen : public QObject {
         return std::nullopt;
     }
 
-    // Every credential the app holds, and the request as it came. (The link
+    // Every credential of the account, and the request as it came. (The link
     // token is the service's to give: the app has it only from an answer.)
     QString echo(const Verzoek& v) const
     {
