@@ -5,6 +5,12 @@
 //
 // Each repetition is one lookup; the aggregates give the median and p95 of
 // the time to the finished profile (the manual time) and of "gesprekken_ms".
+//
+// lusBijStilleDienst: the same lookup against a service that takes every
+// request and never answers. A timer due every 10 ms notes how late it runs,
+// from the ring until the card shows the lookup's failure; "langste_ms" is the
+// longest delay of the event loop in that time. Beside it, for comparison,
+// the same loop for 20 s with nothing to do: what the machine itself costs.
 
 #include "NepOAuth.h"
 #include "NepSecretStore.h"
@@ -40,8 +46,10 @@ struct Opstelling {
     CallerLookupDienst lookup{client, Klok::systeem()};
     std::unique_ptr<CallCenter> centrum;
 
-    Opstelling()
+    explicit Opstelling(bool stil = false)
     {
+        if (stil)
+            dienst.zetRegel([](const VelmorDienst::Verzoek&) { return VelmorDienst::Antwoord::stil(); });
         dienst.laadVoorbeeld(QStringLiteral(VELMOR_FIXTURES "/velmor-dienst.json"));
         dienst.zetVertraging(50ms);
         dienst.start();
@@ -105,6 +113,63 @@ BENCHMARK(lookupTotKlaar)
     ->Repetitions(60)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p95", p95);
+
+void lusBijStilleDienst(benchmark::State& state)
+{
+    const bool bellen = state.range(0) != 0;
+    static Opstelling o(true);
+    static int lijnNr = 0;
+    for (auto _ : state) {
+        const QString id = QStringLiteral("stil-%1").arg(++lijnNr);
+        QElapsedTimer sinds;
+        qint64 vorige = 0, langste = 0, langsteBij = 0;
+        QTimer tik;
+        tik.setTimerType(Qt::PreciseTimer);
+        tik.setInterval(10ms);
+        QObject::connect(&tik, &QTimer::timeout, [&] {
+            const qint64 nu = sinds.nsecsElapsed();
+            if (nu - vorige - 10'000'000 > langste) {
+                langste = nu - vorige - 10'000'000;
+                langsteBij = nu;
+            }
+            vorige = nu;
+        });
+        bool mislukt = false;
+        QEventLoop lus;
+        const auto verbinding = QObject::connect(o.centrum.get(), &CallCenter::lijnenGewijzigd, &lus, [&] {
+            if (std::holds_alternative<CallerProfile::Fout>(o.centrum->lijnen().value(id).profiel.status)) {
+                mislukt = true;
+                lus.quit();
+            }
+        });
+        QTimer::singleShot(bellen ? 150s : 20s, &lus, &QEventLoop::quit);
+        sinds.start();
+        tik.start();
+        if (bellen)
+            o.centrum->verwerk(ElevateEvent::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+        lus.exec();
+        tik.stop();
+        QObject::disconnect(verbinding);
+        if (bellen)
+            o.centrum->verwerk(ElevateEvent::Ended{id});
+        if (bellen && !mislukt) {
+            state.SkipWithError("de lookup gaf niet op binnen 150 s");
+            break;
+        }
+        state.SetIterationTime(double(sinds.nsecsElapsed()) / 1e9);
+        state.counters["langste_ms"] = double(std::max<qint64>(langste, 0)) / 1e6;
+        state.counters["langste_na_ms"] = double(langsteBij) / 1e6;
+    }
+}
+BENCHMARK(lusBijStilleDienst)
+    ->ArgName("bellen")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QTextBoundaryFinder>
 
 VELMOR_FUZZ(callerProfile)
 {
@@ -27,8 +28,12 @@ VELMOR_FUZZ(callerProfile)
     p.alleVelden();
     p.naam();
     p.bedrijf();
-    const QString initialen = p.initialen();
-    if (initialen.size() > 2)
+    // Two letters at most, each of which may take more than one code unit.
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, p.initialen());
+    int aantal = 0;
+    while (letters.toNextBoundary() > 0)
+        ++aantal;
+    if (aantal > 2)
         __builtin_trap();
     p.crmLink();
     p.statusNaam();

@@ -26,7 +26,7 @@ QString zonder(QStringView tekst, const QStringList& geheimen)
             uit.replace(geheim, vervanging);
     // The credential's characters as the service issues them, and what a
     // base64 or URL form of one adds.
-    static const QRegularExpression vorm(QStringLiteral("vlm_(?:live|at)_[A-Za-z0-9._~+/=%-]*"),
+    static const QRegularExpression vorm(QStringLiteral("vlm_(?:live|at|rt)_[A-Za-z0-9._~+/=%-]*"),
                                          QRegularExpression::CaseInsensitiveOption);
     uit.replace(vorm, vervanging);
     return uit;

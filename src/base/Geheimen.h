@@ -16,7 +16,7 @@ inline const QString vervanging = QStringLiteral("…");
 inline constexpr qsizetype minimaleLengte = 8;
 
 // `tekst` with every occurrence of one of `geheimen`, and every text shaped
-// like a Velmor credential ("vlm_live_…", "vlm_at_…"), replaced by "…".
+// like a Velmor credential ("vlm_live_…", "vlm_at_…", "vlm_rt_…"), replaced by "…".
 QString zonder(QStringView tekst, const QStringList& geheimen);
 // The same against every credential the app has held in this process.
 QString schoon(QStringView tekst);

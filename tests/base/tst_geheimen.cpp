@@ -18,6 +18,8 @@ private Q_SLOTS:
             << "Sleutel geweigerd: Bearer vlm_live_a1B2-c3_d4.e5" << geen << "Sleutel geweigerd: Bearer …";
         QTest::newRow("an access token in a query")
             << "https://x.nl/cb?token=vlm_at_Zz9%2Bq&x=1" << geen << "https://x.nl/cb?token=…&x=1";
+        QTest::newRow("a refresh token the app does not hold")
+            << "Geweigerd: … vlm_rt_2d52cba507ac4aa0bb015c84d662a610 POST" << geen << "Geweigerd: … … POST";
         QTest::newRow("any case") << "VLM_LIVE_ABC en Vlm_At_def" << geen << "… en …";
         QTest::newRow("the bare prefix") << "sleutels beginnen met vlm_live_" << geen << "sleutels beginnen met …";
         QTest::newRow("a known token without a shape") << "fout bij crm-bron-0123456789 (crm-bron-0123456789)"

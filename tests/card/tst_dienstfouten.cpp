@@ -24,8 +24,10 @@ const QString mcpSleutel = QStringLiteral("vlm_live_S5sleutel0123456789");
 // Neither of these has a credential's shape: only knowing them keeps them out.
 const QString toegangToken = QStringLiteral("toegang-s5-0123456789abcdef");
 const QString lookupToken = QStringLiteral("crm-bron-s5-0123456789");
+// Shaped, and never held by the client: one from an earlier sign-in.
+const QString refreshToken = QStringLiteral("vlm_rt_H1vernieuw0123456789");
 
-enum class Soort { druppel, groteBody, eindelozeRegel, echoSleutel, echoToegang };
+enum class Soort { druppel, groteBody, eindelozeRegel, echoSleutel, echoToegang, echoAlles, naarAndereHost, stil };
 
 // Every tool call gets the row's answer; the CRM answers as it should.
 std::optional<Antwoord> slechtAntwoord(Soort soort, const Verzoek& v)
@@ -47,6 +49,15 @@ std::optional<Antwoord> slechtAntwoord(Soort soort, const Verzoek& v)
         return Antwoord::json(401, QJsonObject{{"error", QStringLiteral("Sleutel geweigerd: ") + kop}});
     case Soort::echoToegang:
         return Antwoord::json(500, QJsonObject{{"error", QStringLiteral("Interne fout bij ") + kop}});
+    case Soort::echoAlles:
+        return Antwoord::json(401,
+                              QJsonObject{{"error",
+                                           QStringLiteral("Geweigerd: %1, %2, %3, %4 (%5)")
+                                               .arg(mcpSleutel, toegangToken, lookupToken, refreshToken, kop)}});
+    case Soort::naarAndereHost:
+        return Antwoord::doorsturen(302, QStringLiteral("http://127.0.0.2:9/functions/v1/mcp?sleutel=") + mcpSleutel);
+    case Soort::stil:
+        return Antwoord::stil();
     }
     return std::nullopt;
 }
@@ -83,10 +94,30 @@ struct Opstelling : ClientOpstelling {
     }
 
     // Until `gedaan`. A trickle needs the stand-in's clock to run: in its
-    // 5 s steps, each once the client has taken in the byte before it.
-    bool laatLopen(const std::function<bool()>& gedaan, bool druppel)
+    // 5 s steps, each once the client has taken in the byte before it. A
+    // stalled answer needs the client's idle limit to run out.
+    bool laatLopen(const std::function<bool()>& gedaan, Soort soort)
     {
-        if (!druppel)
+        if (soort == Soort::stil) {
+            // The CRM answers at once: its answer is in before the clock jumps.
+            const auto crmKlaar = [this] {
+                const auto replies = client.findChildren<QNetworkReply*>();
+                return !dienst.verzoeken(QStringLiteral("/functions/v1/caller-lookup")).isEmpty()
+                    && std::none_of(replies.begin(), replies.end(), [](QNetworkReply* r) {
+                           return r->url().path().endsWith(QLatin1String("/caller-lookup")) && !r->isFinished();
+                       });
+            };
+            while (!gedaan()) {
+                if (!QTest::qWaitFor([&] { return gedaan() || (toolVerzoek() && crmKlaar()); }, 20000))
+                    return false;
+                QPointer<QNetworkReply> r = toolVerzoek();
+                klok.vooruit(21s);
+                if (!QTest::qWaitFor([&] { return gedaan() || !r || r->isFinished(); }, 20000))
+                    return false;
+            }
+            return true;
+        }
+        if (soort != Soort::druppel)
             return QTest::qWaitFor(gedaan, 60000);
         while (!gedaan()) {
             if (!QTest::qWaitFor([&] { return gedaan() || toolVerzoek(); }, 20000))
@@ -125,6 +156,12 @@ private Q_SLOTS:
                                              << "";
         QTest::newRow("500 echoing the access token") << Soort::echoToegang << true << "Interne fout bij Bearer …"
                                                       << "";
+        QTest::newRow("401 echoing every secret") << Soort::echoAlles << true << "Geweigerd: …, …, …, … (Bearer …)"
+                                                  << "";
+        QTest::newRow("a redirect to another host") << Soort::naarAndereHost << false << "Velmor gaf HTTP 302"
+                                                    << "";
+        QTest::newRow("a stalled answer") << Soort::stil << false << "Geen verbinding met Velmor"
+                                          << "20.00s";
     }
 
     void slechteAntwoorden()
@@ -145,7 +182,7 @@ private Q_SLOTS:
                                   o.client, o.lookupKlok, beller, std::nullopt,
                                   [&o](const CallerProfile& p) { o.profiel = p; }, nieuwToken()),
                               &o.klaar));
-        QVERIFY(o.laatLopen([&o] { return o.klaar; }, soort == Soort::druppel));
+        QVERIFY(o.laatLopen([&o] { return o.klaar; }, soort));
 
         // The card: the service's sentence, and the CRM fields that did come in.
         Lijn lijn;
@@ -163,7 +200,7 @@ private Q_SLOTS:
         // The tips poll meets the same answer and logs it.
         std::optional<GespreksTips::Antwoord> tips;
         auto t = bewaar(GespreksTips::haal(o.client, QStringLiteral("g-1"), std::nullopt, nieuwToken()), &tips);
-        QVERIFY(o.laatLopen([&tips] { return tips.has_value(); }, soort == Soort::druppel));
+        QVERIFY(o.laatLopen([&tips] { return tips.has_value(); }, soort));
         QVERIFY(std::holds_alternative<GespreksTips::Mislukt>(*tips));
 
         const QStringList velmor = uit.regels(QStringLiteral("[velmor]"));
@@ -173,7 +210,7 @@ private Q_SLOTS:
             QCOMPARE(velmor.first(), QStringLiteral("[velmor] lijst_gesprekken ") + duur);
         QCOMPARE(uit.regels(QStringLiteral("[tips]")), QStringList{QStringLiteral("[tips] fout: ") + melding});
 
-        for (const QString& geheim : {mcpSleutel, toegangToken, lookupToken, QStringLiteral("vlm_")}) {
+        for (const QString& geheim : {mcpSleutel, toegangToken, lookupToken, refreshToken, QStringLiteral("vlm_")}) {
             for (const QString& regel : uit.regels() + fouten.regels())
                 QVERIFY2(!regel.contains(geheim), qPrintable(regel));
             for (const QString& tekst : kaart)

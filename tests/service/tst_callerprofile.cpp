@@ -171,6 +171,8 @@ private Q_SLOTS:
         QTest::newRow("samengestelde letter") << std::optional(u"e\u0301mile zola"_s) << niets << u"E\u0301Z"_s;
         // Upper case of one letter that makes two: still one initial each.
         QTest::newRow("ß wordt S") << std::optional(u"\u00DFx \u01C6y"_s) << niets << u"S\u01C4"_s;
+        QTest::newRow("hoofdletter met een teken erbij")
+            << niets << std::optional(u"ke6Pie;t t \u01F0ue"_s) << u"KJ\u030C"_s;
         QTest::newRow("softphonenaam") << niets << std::optional(u"piet puk"_s) << u"PP"_s;
         QTest::newRow("naamveld gaat voor") << std::optional(u"Jan"_s) << std::optional(u"piet puk"_s) << u"J"_s;
         QTest::newRow("niets") << niets << niets << QString();

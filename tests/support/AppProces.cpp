@@ -51,7 +51,7 @@ bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
         env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
                    QStringLiteral("unix:path=") + m_thuis.filePath(QStringLiteral("geen-toegankelijkheidsbus")));
     m_app.setProcessEnvironment(env);
-    m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_app.setProcessChannelMode(m_foutenVangen ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     m_uitvoerNaar = uitvoer;
     if (uitvoer == Uitvoer::nullApparaat)
         m_app.setStandardOutputFile(QProcess::nullDevice());
@@ -71,6 +71,13 @@ void AppProces::stop()
         return;
     m_app.kill();
     m_app.waitForFinished(limietMs);
+}
+
+QByteArray AppProces::fouten()
+{
+    if (m_foutenVangen)
+        m_fouten += m_app.readAllStandardError();
+    return m_fouten;
 }
 
 void AppProces::schrijf(const QByteArray& record)

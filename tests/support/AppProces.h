@@ -43,9 +43,13 @@ public:
     // A desktop with a tray: a tray host on a session bus of this app's own.
     // Before start; false when it would not come up.
     bool metSysteemvak();
+    // Before start: standard error is kept (fouten) instead of passed on.
+    void vangFouten() { m_foutenVangen = true; }
     bool start(const QStringList& args = {}, Uitvoer uitvoer = Uitvoer::pijp);
     void stop();
     QProcess& proces() { return m_app; }
+    // Standard error so far, when caught.
+    QByteArray fouten();
 
     // One softphone record, appended to the followed log with a time stamp.
     void schrijf(const QByteArray& record);
@@ -78,6 +82,8 @@ private:
     QProcess m_app;
     Uitvoer m_uitvoerNaar = Uitvoer::pijp;
     bool m_volgVensters = false;
+    bool m_foutenVangen = false;
+    QByteArray m_fouten;
     qint64 m_logGelezen = 0;
     QByteArray m_uitvoer;
     QList<std::pair<QDateTime, QString>> m_regels;

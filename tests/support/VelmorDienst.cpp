@@ -266,11 +266,14 @@ VelmorDienst::VelmorDienst(Klok& klok, QObject* ouder) : QObject(ouder), m_klok(
 
 VelmorDienst::~VelmorDienst() = default;
 
-bool VelmorDienst::start(quint16 poort) { return m_server->listen(QHostAddress::LocalHost, poort); }
+bool VelmorDienst::start(quint16 poort, const QString& host) { return m_server->listen(QHostAddress(host), poort); }
 
 quint16 VelmorDienst::poort() const { return m_server->serverPort(); }
 
-QString VelmorDienst::adres() const { return QStringLiteral("http://127.0.0.1:%1").arg(poort()); }
+QString VelmorDienst::adres() const
+{
+    return QStringLiteral("http://%1:%2").arg(m_server->serverAddress().toString()).arg(poort());
+}
 
 void VelmorDienst::nieuweVerbinding()
 {

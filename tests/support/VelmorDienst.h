@@ -103,10 +103,11 @@ public:
     explicit VelmorDienst(Klok& klok = Klok::systeem(), QObject* ouder = nullptr);
     ~VelmorDienst() override;
 
-    // Listens on 127.0.0.1; port 0 lets the system choose.
-    bool start(quint16 poort = 0);
+    // Listens on 127.0.0.1 (or another loopback address, as a second host);
+    // port 0 lets the system choose.
+    bool start(quint16 poort = 0, const QString& host = QStringLiteral("127.0.0.1"));
     quint16 poort() const;
-    // "http://127.0.0.1:<port>": the app's "velmorBase" and the OAuth issuer.
+    // "http://<host>:<port>": the app's "velmorBase" and the OAuth issuer.
     QString adres() const;
 
     // Service data. Conversations are whole objects as gesprek_details gives
