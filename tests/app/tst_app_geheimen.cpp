@@ -31,10 +31,10 @@ using Verzoek = VelmorDienst::Verzoek;
 namespace {
 
 const QString beller = QStringLiteral("+31612345678");
-const QString mcpSleutel = QStringLiteral("vlm_live_H1sleutel9f3b27c6d0e4a8");
+const QString mcpSleutel = QStringLiteral("vlm_live_Veegsleutel9f3b27c6d0e4a8");
 // Neither of these has a credential's shape: only knowing them keeps them out.
-const QString lookupToken = QStringLiteral("crm-bron-h1-6c1e93a7f250b4");
-const QString linkToken = QStringLiteral("crm-link-h1-0d5f28b94e17c3");
+const QString lookupToken = QStringLiteral("crm-bron-veeg-6c1e93a7f250b4");
+const QString linkToken = QStringLiteral("crm-link-veeg-0d5f28b94e17c3");
 const QStringList vaultNamen{QStringLiteral("velmor-mcp"), QStringLiteral("velmor-access"),
                              QStringLiteral("velmor-refresh"), QStringLiteral("lookup-tokens")};
 

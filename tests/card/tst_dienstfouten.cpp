@@ -20,10 +20,10 @@ using Verzoek = VelmorDienst::Verzoek;
 namespace {
 
 const QString beller = QStringLiteral("+31612345678");
-const QString mcpSleutel = QStringLiteral("vlm_live_S5sleutel0123456789");
+const QString mcpSleutel = QStringLiteral("vlm_live_Kaartsleutel0123456789");
 // Neither of these has a credential's shape: only knowing them keeps them out.
-const QString toegangToken = QStringLiteral("toegang-s5-0123456789abcdef");
-const QString lookupToken = QStringLiteral("crm-bron-s5-0123456789");
+const QString toegangToken = QStringLiteral("toegang-kaart-0123456789abcdef");
+const QString lookupToken = QStringLiteral("crm-bron-kaart-0123456789");
 // Shaped, and never held by the client: one from an earlier sign-in.
 const QString refreshToken = QStringLiteral("vlm_rt_H1vernieuw0123456789");
 
