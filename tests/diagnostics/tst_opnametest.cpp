@@ -2,9 +2,9 @@
 #include "Opnamebestand.h"
 #include "Speler.h"
 #include "TestOmgeving.h"
+#include "base/Bestanden.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,23 +15,32 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <functional>
 
-#include <sys/mount.h>
+#include <sys/resource.h>
 
 namespace {
 
-// The program run as a support engineer runs it, its lines without time stamps.
+// The program run as a support engineer runs it, its lines without time
+// stamps. Every wait lasts while the program works, however slowly a busy
+// machine lets it: what it waits for comes while it runs, or not at all.
 class Programma {
 public:
-    explicit Programma(const QStringList& args, const QString& server = {})
+    // `inHetKind` runs in the new process before the program starts.
+    explicit Programma(const QStringList& args, const QString& server = {}, std::function<void()> inHetKind = {})
     {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (!server.isEmpty())
             env.insert(QStringLiteral("PULSE_SERVER"), server);
         m_proces.setProcessEnvironment(env);
+        if (inHetKind)
+            m_proces.setChildProcessModifier(inHetKind);
+        QObject::connect(&m_proces, &QProcess::finished, &m_proces,
+                         [this] { m_duur = double(m_looptijd.elapsed()) / 1000; });
         m_proces.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
         m_proces.waitForStarted();
         m_looptijd.start();
@@ -42,30 +51,25 @@ public:
         m_proces.waitForFinished();
     }
 
-    // The exit status, -1 after a crash or a kill, -2 when it does not end.
-    // A process that has ended already (noticed while the test waited for
-    // something else) counts as ended.
+    // The exit status, -1 after a crash or a kill, -2 when it stands still
+    // without ending.
     int wacht()
     {
-        if (m_proces.state() != QProcess::NotRunning && !m_proces.waitForFinished(60000))
+        if (!wachtOp([this] { return m_proces.state() == QProcess::NotRunning; }))
             return -2;
-        if (!m_duur)
-            m_duur = double(m_looptijd.elapsed()) / 1000;
         return m_proces.exitStatus() == QProcess::NormalExit ? m_proces.exitCode() : -1;
     }
     // Seconds from the start to the end the test saw: more than the tool recorded.
     double looptijd() const { return m_duur.value_or(double(m_looptijd.elapsed()) / 1000); }
+    // Waits until `klaar` holds; false when the program ended or stood still first.
+    bool wachtOp(const std::function<bool()>& klaar) { return TestOmgeving::wachtTerwijlHetWerkt(m_proces, klaar); }
     // Waits for a line that starts with `begin`.
-    bool wachtOpRegel(const QString& begin, int limietMs = 30000)
+    bool wachtOpRegel(const QString& begin)
     {
-        const QDeadlineTimer limiet(limietMs);
-        while (!limiet.hasExpired()) {
+        return wachtOp([&] {
             const QStringList r = regels();
-            if (std::any_of(r.cbegin(), r.cend(), [&](const QString& regel) { return regel.startsWith(begin); }))
-                return true;
-            m_proces.waitForReadyRead(100);
-        }
-        return false;
+            return std::any_of(r.cbegin(), r.cend(), [&](const QString& regel) { return regel.startsWith(begin); });
+        });
     }
     QStringList regels()
     {
@@ -171,7 +175,7 @@ private Q_SLOTS:
         // one program at a time, and once the rest, beside everything else.
         static const QStringList losVanDeRest{
             "eenMonitorIsGeenMicrofoon", "naKill9Leesbaar", "appVerhuist",         "spelerPauzeert",
-            "recorderStaatStil",         "serverHerstart",  "schijfVolEnWeerVrij", "volumeInDeMixer"};
+            "recorderStaatStil",         "serverHerstart",  "schrijfFoutEnWeerVerder", "volumeInDeMixer"};
         const QString deel = qEnvironmentVariable("VELMOR_OPNAMETEST_DEEL");
         if (!deel.isEmpty()
             && (deel == QLatin1String("los")) != losVanDeRest.contains(QLatin1String(QTest::currentTestFunction())))
@@ -291,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("afgebroken.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "30", pad});
-        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 4.0, 20000);
+        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 4.0; }));
         programma.proces().kill();
         QCOMPARE(programma.wacht(), -1);
 
@@ -316,7 +320,7 @@ private Q_SLOTS:
 
         const QString pad = m_map.filePath(QStringLiteral("verhuisd.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "4", pad, "zonder-mic"});
-        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
+        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
         QVERIFY(pactl({"move-sink-input", QString::number(*input), elders}));
         QCOMPARE(programma.wacht(), 0);
         const auto som = samenvatting(programma.regels().value(1));
@@ -339,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("met pauze.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "8", pad, "zonder-mic"});
-        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
+        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
         QElapsedTimer pauze;
         pauze.start();
         app.pauzeer();
@@ -372,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("stilgezet.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "6", pad, "zonder-mic"});
-        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 1.0, 20000);
+        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
         ::kill(pid_t(programma.proces().processId()), SIGSTOP);
         QTest::qWait(2000);
         ::kill(pid_t(programma.proces().processId()), SIGCONT);
@@ -401,7 +405,7 @@ private Q_SLOTS:
         Programma programma({"--opname-test", QString::number(app.pid()), "8", pad}, server.adres());
         QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname-test] 1 processen")),
                  qPrintable(programma.regels().join(u'\n')));
-        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 2.0, 20000);
+        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 2.0; }));
         server.herstart();
         QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
         QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname] geluidsserver terug na ")),
@@ -426,33 +430,38 @@ private Q_SLOTS:
         QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
     }
 
-    // The disk fills up mid-call and frees again: the pieces that could not
-    // be written are left out whole, the file decodes cleanly to its end and
-    // has the sound from after the space came back.
-    void schijfVolEnWeerVrij()
+    // The file cannot grow mid-call (a full disk, or a file at the size the
+    // system allows it) and then can again: the pieces that could not be
+    // written are left out whole, the file decodes cleanly to its end and
+    // has the sound from after it could grow again. A limit on the size of
+    // the tool's files stands in for the full disk, for any user.
+    void schrijfFoutEnWeerVerder()
     {
-        QTemporaryDir schijf;
-        if (::mount("velmor-test", QFile::encodeName(schijf.path()).constData(), "tmpfs", 0, "size=1m") != 0)
-            QSKIP("a small tmpfs cannot be mounted here (needs root)");
-        auto afkoppelen = qScopeGuard([&] { ::umount2(QFile::encodeName(schijf.path()).constData(), MNT_DETACH); });
         Speler app({440, 0.25}, QStringLiteral("callsink"));
         QVERIFY(app.speelt());
-        const QString pad = schijf.filePath(QStringLiteral("vol.m4a"));
-        Programma programma({"--opname-test", QString::number(app.pid()), "9", pad, "zonder-mic"});
-        QTRY_VERIFY_WITH_TIMEOUT(Opnamebestand::leesbaar(pad) >= 2.0, 20000);
-        QFile vuller(schijf.filePath(QStringLiteral("vuller")));
-        QVERIFY(vuller.open(QIODevice::WriteOnly));
-        const QByteArray blok(4096, 'x');
-        while (vuller.write(blok) == blok.size() && vuller.flush()) {
-        }
-        vuller.close();
-        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname] schrijven: de schijf is vol")),
+        const QString pad = m_map.filePath(QStringLiteral("vol.m4a"));
+        // Past the limit a write fails (EFBIG) instead of ending the process.
+        Programma programma({"--opname-test", QString::number(app.pid()), "9", pad, "zonder-mic"}, {},
+                            [] { ::signal(SIGXFSZ, SIG_IGN); });
+        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 2.0; }));
+        // Room for a part of the next piece, so that it is cut off midway;
+        // held still meanwhile, the tool writes nothing past what was measured.
+        const auto pid = pid_t(programma.proces().processId());
+        ::kill(pid, SIGSTOP);
+        rlimit grens{rlim_t(QFileInfo(pad).size() + 1000), RLIM_INFINITY};
+        const int gezet = ::prlimit(pid, RLIMIT_FSIZE, &grens, nullptr);
+        ::kill(pid, SIGCONT);
+        QCOMPARE(gezet, 0);
+        const QString reden = bestandsReden(EFBIG);
+        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname] schrijven: ") + reden),
                  qPrintable(programma.regels().join(u'\n')));
-        QVERIFY(vuller.remove());
+        grens.rlim_cur = RLIM_INFINITY;
+        QCOMPARE(::prlimit(pid, RLIMIT_FSIZE, &grens, nullptr), 0);
         QCOMPARE(programma.wacht(), 1);
         const QStringList regels = programma.regels();
-        static const QRegularExpression fout(QStringLiteral(
-            R"(^\[opname-test\] fout: schrijven: de schijf is vol \(\d+ keer mislukt, \d+\.\d s niet in het bestand\)$)"));
+        const QRegularExpression fout(QStringLiteral(R"(^\[opname-test\] fout: schrijven: %1 )"
+                                                     R"(\(\d+ keer mislukt, \d+\.\d s niet in het bestand\)$)")
+                                          .arg(QRegularExpression::escape(reden)));
         QVERIFY2(fout.match(regels.last()).hasMatch(), qPrintable(regels.join(u'\n')));
         const auto som = samenvatting(regels.value(regels.size() - 2));
         QVERIFY2(som, qPrintable(regels.join(u'\n')));

@@ -1,6 +1,7 @@
 #include "TestOmgeving.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -50,9 +51,54 @@ QProcessEnvironment appOmgeving(const QString& thuis)
     return env;
 }
 
-int wachtOpEinde(QProcess& programma, int grens)
+namespace {
+
+// The processor time the process and its waited-for children used, in
+// clock ticks; nothing once it is gone.
+std::optional<qint64> processorTijd(qint64 pid)
 {
-    if (!QTest::qWaitFor([&] { return programma.state() == QProcess::NotRunning; }, grens)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray regel = stat.readAll();
+    // The name between brackets may hold blanks and brackets of its own.
+    const QList<QByteArray> velden = regel.mid(regel.lastIndexOf(')') + 2).split(' ');
+    if (velden.size() < 15)
+        return std::nullopt;
+    qint64 som = 0;
+    for (int i = 11; i <= 14; ++i) // utime, stime, cutime, cstime
+        som += velden[i].toLongLong();
+    return som;
+}
+
+} // namespace
+
+bool wachtTerwijlHetWerkt(QProcess& programma, const std::function<bool()>& klaar, int stil)
+{
+    QElapsedTimer sindsWerk;
+    sindsWerk.start();
+    std::optional<qint64> gewerkt = processorTijd(programma.processId());
+    for (;;) {
+        if (klaar())
+            return true;
+        if (programma.state() == QProcess::NotRunning)
+            return klaar();
+        if (sindsWerk.elapsed() > stil)
+            return false;
+        // `klaar` may be costly to ask (a file decoded): asked every 50 ms.
+        QTest::qWaitFor([&] { return programma.state() == QProcess::NotRunning; }, 50);
+        const auto nu = processorTijd(programma.processId());
+        if (nu != gewerkt) {
+            gewerkt = nu;
+            sindsWerk.restart();
+        }
+    }
+}
+
+int wachtOpEinde(QProcess& programma, int stil)
+{
+    if (!wachtTerwijlHetWerkt(
+            programma, [&] { return programma.state() == QProcess::NotRunning; }, stil)) {
         programma.kill();
         programma.waitForFinished();
         return -1;

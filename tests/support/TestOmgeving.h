@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What scripts/test-env provides. Integration tests call vereis() first, so a
 // missing service fails with a sentence that says what to run, never a skip.
 namespace TestOmgeving {
@@ -20,10 +22,16 @@ QString ontbreekt(Dienst dienst);
 // itself), and an update manifest on a loopback port nobody listens on.
 QProcessEnvironment appOmgeving(const QString& thuis);
 
-// Waits for the started program to end, this process's loop running
-// meanwhile (for a stand-in it talks to); stops it after `grens` ms. Its exit
-// status, or -1 when it crashed or was stopped.
-int wachtOpEinde(QProcess& programma, int grens = 60'000);
+// Waits until `klaar` holds or the started program has ended, this
+// process's loop running meanwhile (for a stand-in it talks to). A program
+// that keeps working is waited for however slowly a busy machine lets it;
+// one that used no processor time for `stil` ms is given up on. Whether
+// `klaar` held.
+bool wachtTerwijlHetWerkt(QProcess& programma, const std::function<bool()>& klaar, int stil = 60'000);
+
+// Waits for the started program to end as above; a program given up on is
+// stopped. Its exit status, or -1 when it crashed or was stopped.
+int wachtOpEinde(QProcess& programma, int stil = 60'000);
 
 } // namespace TestOmgeving
 
