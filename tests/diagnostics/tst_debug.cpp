@@ -8,14 +8,81 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <termios.h>
 #include <tuple>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(Debug::Gereedschap)
+
+namespace {
+
+// A pseudo-terminal: a character device any user can make. What is written
+// to its device node is read at the other end as it comes, byte for byte.
+class Terminal {
+public:
+    Terminal() = default;
+    ~Terminal()
+    {
+        delete m_melder;
+        for (const int fd : {m_kant, m_apparaat})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool open()
+    {
+        m_kant = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (m_kant < 0 || ::grantpt(m_kant) != 0 || ::unlockpt(m_kant) != 0)
+            return false;
+        char naam[128];
+        if (::ptsname_r(m_kant, naam, sizeof naam) != 0)
+            return false;
+        m_pad = QFile::decodeName(naam);
+        // Held open by the test, so the terminal stays after the tool closes
+        // it; raw, so nothing is added to or taken from what passes.
+        m_apparaat = ::open(naam, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios stand{};
+        if (m_apparaat < 0 || ::tcgetattr(m_apparaat, &stand) != 0)
+            return false;
+        ::cfmakeraw(&stand);
+        if (::tcsetattr(m_apparaat, TCSANOW, &stand) != 0)
+            return false;
+        m_melder = new QSocketNotifier(m_kant, QSocketNotifier::Read);
+        QObject::connect(m_melder, &QSocketNotifier::activated, m_melder, [this] { lees(); });
+        return true;
+    }
+    QString pad() const { return m_pad; }
+    QByteArray gelezen()
+    {
+        lees();
+        return m_gelezen;
+    }
+
+private:
+    void lees()
+    {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(m_kant, buf, sizeof buf)) > 0;)
+            m_gelezen.append(buf, n);
+    }
+
+    int m_kant = -1;
+    int m_apparaat = -1;
+    QString m_pad;
+    QSocketNotifier* m_melder = nullptr;
+    QByteArray m_gelezen;
+};
+
+} // namespace
 
 // The diagnostic flags, run the way a support engineer runs them: the real
 // program from a terminal.
@@ -230,7 +297,9 @@ private Q_SLOTS:
 
     // The dump files hold callers' numbers and names: a file of the tool's
     // own is the user's alone, also where a more open one stood. A device, a
-    // FIFO or a link at the path is written into and stays what it was.
+    // FIFO or a link at the path is written into and stays what it was. The
+    // device is a terminal of the test's own (any user can make one), which
+    // the test reads at its other end.
     void dumpBestanden_data()
     {
         QTest::addColumn<QStringList>("args"); // "PAD": the output path
@@ -252,19 +321,20 @@ private Q_SLOTS:
         QFETCH(QString, soort);
         QFETCH(QByteArray, begin);
         QTemporaryDir map;
-        const QString pad = map.filePath(QStringLiteral("dump"));
-        const QByteArray naam = QFile::encodeName(pad);
+        QString pad = map.filePath(QStringLiteral("dump"));
+        QByteArray naam = QFile::encodeName(pad);
         const QString doel = map.filePath(QStringLiteral("doel"));
         QProcess lezer; // the other end of the FIFO
+        Terminal terminal;
         if (soort == QLatin1String("bestand 0644")) {
             QFile f(pad);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("oud\n") == 4);
             f.close();
             QCOMPARE(::chmod(naam.constData(), 0644), 0);
         } else if (soort == QLatin1String("apparaat")) {
-            // A node of its own for the null device: one the tool cannot harm.
-            if (::mknod(naam.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-                QSKIP("mknod needs CAP_MKNOD");
+            QVERIFY2(terminal.open(), "no terminal to be had");
+            pad = terminal.pad();
+            naam = QFile::encodeName(pad);
         } else if (soort == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(naam.constData(), 0600), 0);
             lezer.setStandardOutputFile(doel);
@@ -298,14 +368,16 @@ private Q_SLOTS:
         QCOMPARE(na.st_mode & S_IFMT, voor.st_mode & S_IFMT);
         QCOMPARE(na.st_ino, voor.st_ino);
         QCOMPARE(na.st_rdev, voor.st_rdev);
+        // What went in came out at the other end.
+        if (soort == QLatin1String("apparaat")) {
+            QVERIFY2(terminal.gelezen().startsWith(begin), terminal.gelezen().constData());
+            return;
+        }
         if (soort == QLatin1String("fifo"))
             QCOMPARE(TestOmgeving::wachtOpEinde(lezer), 0);
-        if (soort != QLatin1String("apparaat")) {
-            // What went in came out at the other end.
-            QFile f(doel);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY(f.readAll().startsWith(begin));
-        }
+        QFile f(doel);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith(begin));
     }
 
     // The test recording writes into a folder that is there; a missing one
