@@ -198,21 +198,44 @@ private Q_SLOTS:
         QCOMPARE(anders(map), getoond);
     }
 
-    // Where the folder should be, a plain file: no picture, status 1 and a
-    // line that names it.
-    void mapKanNietWordenGemaakt()
+    // Something in the way: where the folder should be, a plain file; where
+    // a picture should be, a folder. Nothing is written in its place, a line
+    // names it, every other picture is there and the status is 1.
+    void ietsInDeWeg_data()
     {
+        QTest::addColumn<QString>("inDeWeg"); // under the folder given; "": the folder itself
+        QTest::addColumn<QString>("regel");   // %1: the quoted path
+        QTest::addColumn<int>("beelden");
+        QTest::newRow("a file where the folder goes") << "" << "[snapshot] fout: de map %1 kan niet worden gemaakt" << 0;
+        QTest::newRow("a folder where a picture goes")
+            << "3-zoeken.png" << "[snapshot] fout: %1 is niet geschreven" << 24;
+    }
+    void ietsInDeWeg()
+    {
+        QFETCH(QString, inDeWeg);
+        QFETCH(QString, regel);
+        QFETCH(int, beelden);
         QTemporaryDir thuis;
-        const QString pad = thuis.filePath(QStringLiteral("a"));
-        QFile bestand(pad);
-        QVERIFY(bestand.open(QIODevice::WriteOnly));
-        bestand.write("geen map");
-        bestand.close();
-        const auto uit = start(thuis.path(), {QStringLiteral("--snapshot"), pad});
+        const QString map = thuis.filePath(QStringLiteral("a"));
+        const QString pad = inDeWeg.isEmpty() ? map : map + QLatin1Char('/') + inDeWeg;
+        if (inDeWeg.isEmpty()) {
+            QFile bestand(pad);
+            QVERIFY(bestand.open(QIODevice::WriteOnly));
+            bestand.write("geen map");
+        } else {
+            QVERIFY(QDir().mkpath(pad));
+        }
+        const auto uit = start(thuis.path(), {QStringLiteral("--snapshot"), map});
         QCOMPARE(uit.status, 1);
         QCOMPARE(uit.uit, QByteArray());
-        QVERIFY2(uit.fout.contains("\"" + QFile::encodeName(pad) + "\" kan niet worden gemaakt"), uit.fout.constData());
-        QCOMPARE(inhoud(pad), QByteArray("geen map"));
+        const QByteArray gequote = "\"" + QFile::encodeName(pad) + "\"";
+        QVERIFY2(uit.fout.contains(regel.arg(QString::fromUtf8(gequote)).toUtf8()), uit.fout.constData());
+        if (inDeWeg.isEmpty()) {
+            QCOMPARE(inhoud(pad), QByteArray("geen map"));
+            return;
+        }
+        QVERIFY(QFileInfo(pad).isDir());
+        QCOMPARE(QDir(map).entryList({QStringLiteral("*.png")}, QDir::Files).size(), beelden);
     }
 
     // With the service reachable and signed in with a key, the run asks the
