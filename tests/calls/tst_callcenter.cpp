@@ -256,6 +256,33 @@ private Q_SLOTS:
         QVERIFY(!log.regels().contains(QStringLiteral("[panel] toon 20")));
     }
 
+    // An id from the softphone is printed escaped on every line of an
+    // answered incoming call, whatever it holds.
+    void gesprekIdOntsnapt_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("gedrukt");
+        QTest::newRow("line feed") << QStringLiteral("17\n[panel] toon 18") << QStringLiteral(R"(17\n[panel] toon 18)");
+        QTest::newRow("carriage return") << QStringLiteral("17\r[panel] toon 18")
+                                         << QStringLiteral(R"(17\r[panel] toon 18)");
+        QTest::newRow("line separator") << QStringLiteral("17\u2028x") << QStringLiteral(R"(17\u{2028}x)");
+        QTest::newRow("quote and backslash") << QStringLiteral(R"(a"b\c)") << QStringLiteral(R"(a\"b\\c)");
+    }
+    void gesprekIdOntsnapt()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, gedrukt);
+        LogVanger log;
+        Opstelling o;
+        // Each in a read of its own, as the script plays them.
+        o.cc->verwerk(E::Ringing{id, QStringLiteral("+31612345678"), std::nullopt, std::nullopt});
+        QCoreApplication::processEvents();
+        o.cc->verwerk(E::Answered{id});
+        QCoreApplication::processEvents();
+        QCOMPARE(log.regels(QStringLiteral("[panel]")),
+                 (QStringList{"[panel] toon " + gedrukt, "[panel] toon " + gedrukt, "[panel] getoond voor " + gedrukt}));
+    }
+
     void sneltoetsenWordenBijgehouden()
     {
         LogVanger log;
@@ -395,7 +422,8 @@ private Q_SLOTS:
     }
 
     // Tips follow a conversation that began up to 30 minutes before the
-    // answer, counted from the answer, not from the ring.
+    // answer, counted from the answer, not from the ring, and for as long
+    // as the call lasts, not only at its start.
     void tipsVenster_data()
     {
         QTest::addColumn<int>("totOpnemen");       // seconds from ring to answer
@@ -424,6 +452,15 @@ private Q_SLOTS:
         o.speel(QStringLiteral("answer a"));
         o.klok.vooruit(1s);
         QCOMPARE(!o.tips.verzoeken.isEmpty(), gevraagd);
+
+        // Ten minutes into the call the poll still asks, one pause ago at most.
+        o.klok.vooruit(10min);
+        if (gevraagd)
+            QVERIFY2(o.klok.monotoon() - o.tips.verzoeken.last().op <= 2500,
+                     qPrintable(QStringLiteral("last asked %1 ms ago")
+                                    .arg(o.klok.monotoon() - o.tips.verzoeken.last().op)));
+        else
+            QVERIFY(o.tips.verzoeken.isEmpty());
     }
 
     void tipsStoppenZonderKoppeling()

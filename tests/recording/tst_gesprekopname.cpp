@@ -256,17 +256,31 @@ private Q_SLOTS:
         QCOMPARE(o.klok.wachtend(), 0);
     }
 
-    // A line id from a softphone cannot start a log line of its own.
+    // A line id from a softphone cannot start a log line of its own: it is
+    // printed escaped, whatever it holds.
+    void regeleindeInId_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("gedrukt");
+        QTest::newRow("line feed") << QStringLiteral("teams-1\n[opname] klaar")
+                                   << QStringLiteral(R"(teams-1\n[opname] klaar)");
+        QTest::newRow("carriage return") << QStringLiteral("teams-1\r[opname] klaar")
+                                         << QStringLiteral(R"(teams-1\r[opname] klaar)");
+        QTest::newRow("line separator") << QStringLiteral("teams-1\u2028x") << QStringLiteral(R"(teams-1\u{2028}x)");
+        QTest::newRow("quote and backslash") << QStringLiteral(R"(teams-"1\)") << QStringLiteral(R"(teams-\"1\\)");
+    }
     void regeleindeInId()
     {
+        QFETCH(QString, id);
+        QFETCH(QString, gedrukt);
         Opzet o;
         LogVanger log;
         o.teamsSpeelt();
-        o.opname.start(teamsLijn(QStringLiteral("teams-1\n[opname] klaar")));
+        o.opname.start(teamsLijn(id));
         o.klok.vooruit(0ms);
         const QStringList regels = log.regels(QStringLiteral("[opname]"));
         QCOMPARE(regels.size(), 1);
-        QVERIFY2(regels[0].startsWith(QStringLiteral(R"([opname] gestart voor teams-1\n[opname] klaar ()")),
+        QVERIFY2(regels[0].startsWith(QStringLiteral("[opname] gestart voor ") + gedrukt + QStringLiteral(" (")),
                  qPrintable(regels[0]));
     }
 
