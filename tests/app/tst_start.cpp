@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // The process start, as a person sees it: the real program, started the way a
 // desktop starts it (output to the null device) or from a terminal or pipe.
 class TestStart : public QObject {
@@ -26,9 +28,33 @@ class TestStart : public QObject {
     }
 
 private Q_SLOTS:
+    // The log holds callers' numbers: its folder and the file are the
+    // user's alone, also where an earlier one was open to others.
+    void bureaubladStartSchrijftHetLog_data()
+    {
+        QTest::addColumn<int>("mapVoor");     // -1: not there yet
+        QTest::addColumn<int>("bestandVoor"); // -1: not there yet
+        QTest::newRow("new folder and file") << -1 << -1;
+        QTest::newRow("an earlier file readable by all") << 0700 << 0644;
+        QTest::newRow("an earlier file writable by the group") << 0700 << 0660;
+        QTest::newRow("an earlier folder open to all") << 0755 << 0600;
+    }
     void bureaubladStartSchrijftHetLog()
     {
+        QFETCH(int, mapVoor);
+        QFETCH(int, bestandVoor);
         AppProces app;
+        const QString map = app.thuis() + QStringLiteral("/state/Velmor Call");
+        if (mapVoor >= 0) {
+            QVERIFY(QDir().mkpath(map));
+            QCOMPARE(::chmod(QFile::encodeName(map).constData(), mode_t(mapVoor)), 0);
+        }
+        if (bestandVoor >= 0) {
+            QFile f(app.logBestand());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(app.logBestand()).constData(), mode_t(bestandVoor)), 0);
+        }
         QByteArray inhoud;
         startVanafBureaublad(app, inhoud);
         if (QTest::currentTestFailed())
@@ -39,12 +65,11 @@ private Q_SLOTS:
                      .match(eerste)
                      .hasMatch(),
                  qPrintable(eerste));
-        QFileInfo map(app.thuis() + QStringLiteral("/state/Velmor Call"));
-        QCOMPARE(int(map.permissions() & 0x7777),
-                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
-                     | QFile::ExeUser));
-        QCOMPARE(int(QFileInfo(app.logBestand()).permissions() & 0x7777),
-                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(map).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(app.logBestand()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
     void groteLogWordtVervangen_data()
