@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,11 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The app shell as a person meets it: the tray icon's menu as a desktop
 // panel reads it (over com.canonical.dbusmenu), the windows a second start
@@ -54,6 +60,67 @@ public Q_SLOTS:
 private:
     QDBusConnection m_bus;
     uint m_schema;
+};
+
+// An X display that takes a connection and answers nothing until it is
+// closed: an app that connects hangs inside its application object's
+// constructor, past the first lines of main and short of its event loop.
+// It listens where an X client looks first on Linux (the abstract socket of
+// its display number), on a number no X server uses here.
+class StomBeeldscherm {
+public:
+    StomBeeldscherm()
+    {
+        for (int n = 1000; n < 1100 && m_luisterer < 0; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            const QByteArray naam = "/tmp/.X11-unix/X" + QByteArray::number(n);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un adres{};
+            adres.sun_family = AF_UNIX;
+            std::memcpy(adres.sun_path + 1, naam.constData(), size_t(naam.size()));
+            const auto lengte = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(naam.size()));
+            if (::bind(s, reinterpret_cast<const sockaddr*>(&adres), lengte) == 0 && ::listen(s, 4) == 0) {
+                m_luisterer = s;
+                m_display = QStringLiteral(":%1").arg(n);
+            } else {
+                ::close(s);
+            }
+        }
+    }
+    ~StomBeeldscherm() { sluit(); }
+    StomBeeldscherm(const StomBeeldscherm&) = delete;
+    StomBeeldscherm& operator=(const StomBeeldscherm&) = delete;
+
+    // ":<n>"; empty when no number was free.
+    QString display() const { return m_display; }
+    // Waits until a client connected.
+    bool wachtOpVerbinding(int limiet)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                const int v = ::accept4(m_luisterer, nullptr, nullptr, SOCK_CLOEXEC);
+                if (v >= 0)
+                    m_verbindingen << v;
+                return !m_verbindingen.isEmpty();
+            },
+            limiet);
+    }
+    // The client's connection ends unanswered.
+    void sluit()
+    {
+        for (const int v : std::as_const(m_verbindingen))
+            ::close(v);
+        m_verbindingen.clear();
+        if (m_luisterer >= 0)
+            ::close(std::exchange(m_luisterer, -1));
+    }
+
+private:
+    int m_luisterer = -1;
+    QString m_display;
+    QList<int> m_verbindingen;
 };
 
 class TestAppShell : public QObject {
@@ -736,29 +803,53 @@ private Q_SLOTS:
     }
 
     // A signal in the first second of start-up ends the app the orderly
-    // way too.
+    // way. From the first lines of main on it is kept until the app can
+    // stop, also while the display has not answered yet; one that comes
+    // before (right after the process started) ends it as the signal ends
+    // any process, with nothing left behind.
     void signaalInDeEersteSeconde_data()
     {
-        QTest::addColumn<int>("naMs");
-        QTest::newRow("0.2 s") << 200;
-        QTest::newRow("0.5 s") << 500;
-        QTest::newRow("1.0 s") << 1000;
+        QTest::addColumn<QString>("moment"); // "meteen", "beeldscherm" or "na"
+        QTest::addColumn<int>("naMs");       // for "na": since the start
+        QTest::newRow("at once") << "meteen" << 0;
+        QTest::newRow("while the display does not answer") << "beeldscherm" << 0;
+        QTest::newRow("0.2 s") << "na" << 200;
+        QTest::newRow("0.5 s") << "na" << 500;
+        QTest::newRow("1.0 s") << "na" << 1000;
     }
     void signaalInDeEersteSeconde()
     {
+        QFETCH(QString, moment);
         QFETCH(int, naMs);
-        App app(nullptr, nullptr, QStringLiteral("offscreen"));
+        StomBeeldscherm stom;
+        const bool beeldscherm = moment == QLatin1String("beeldscherm");
+        // Once the display gave up, the app starts without one.
+        App app(nullptr, nullptr, beeldscherm ? QStringLiteral("xcb;offscreen") : QStringLiteral("offscreen"));
+        if (beeldscherm) {
+            QVERIFY2(!stom.display().isEmpty(), "no display number free for a display that does not answer");
+            app.env.insert(QStringLiteral("DISPLAY"), stom.display());
+        }
         QElapsedTimer sindsStart;
         sindsStart.start();
         QVERIFY(app.start({QStringLiteral("--demo")}));
-        // Before main runs no program can catch a signal; on a busy machine,
-        // or under a sanitizer, loading alone can outlast 0.2 s.
         const pid_t pid = pid_t(app.proces.processId());
-        QVERIFY(QTest::qWaitFor([pid] { return vangtSignaal(pid, SIGTERM); }, limiet));
-        // The moment after start is what this test is about.
-        QTest::qWait(int(std::max<qint64>(0, naMs - sindsStart.elapsed())));
+        if (beeldscherm) {
+            QVERIFY(stom.wachtOpVerbinding(limiet));
+        } else if (moment == QLatin1String("na")) {
+            // Before main runs no program can catch a signal; on a busy machine,
+            // or under a sanitizer, loading alone can outlast 0.2 s.
+            QVERIFY(QTest::qWaitFor([pid] { return vangtSignaal(pid, SIGTERM); }, limiet));
+            QTest::qWait(int(std::max<qint64>(0, naMs - sindsStart.elapsed())));
+        }
         QCOMPARE(::kill(pid, SIGTERM), 0);
+        stom.sluit();
         QVERIFY(app.gestopt());
+        if (moment == QLatin1String("meteen") && app.proces.exitStatus() == QProcess::CrashExit) {
+            QCOMPARE(app.lees(), QStringList());
+            QCOMPARE(QDir(app.thuis.filePath(QStringLiteral("run"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                     QStringList());
+            return;
+        }
         QCOMPARE(app.proces.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.proces.exitCode(), 0);
         QCOMPARE(app.lees().last(), QStringLiteral("[app] Velmor Call gestopt (SIGTERM)"));
