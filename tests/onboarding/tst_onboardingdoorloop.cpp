@@ -233,6 +233,36 @@ private Q_SLOTS:
         QCOMPARE(klaar.size(), 1);
         QCoro::waitFor(o.client->setMcpSleutel(std::nullopt));
     }
+
+    // Each choice of the when-to-show step, clicked, writes its own
+    // setting and no other; a second click puts it back.
+    void tonenKeuzes_data()
+    {
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("daarna"); // incoming, outgoing, while ringing
+        QTest::newRow("Inkomend") << "Inkomend" << "uit aan aan";
+        QTest::newRow("Uitgaand") << "Uitgaand" << "aan uit aan";
+        QTest::newRow("Al tonen als de telefoon overgaat") << "Al tonen als de telefoon overgaat" << "aan aan uit";
+    }
+    void tonenKeuzes()
+    {
+        QFETCH(QString, tekst);
+        QFETCH(QString, daarna);
+        Omgeving& o = *m_omgeving;
+        const auto stand = [&] {
+            QStringList uit;
+            for (const bool aan : {o.instellingen.toonInkomend(), o.instellingen.toonUitgaand(),
+                                   o.instellingen.toonBijOvergaan()})
+                uit << (aan ? QStringLiteral("aan") : QStringLiteral("uit"));
+            return uit.join(QLatin1Char(' '));
+        };
+        open(o, Stap::tonen);
+        QCOMPARE(stand(), QStringLiteral("aan aan aan"));
+        QVERIFY(klik(tekst));
+        QCOMPARE(stand(), daarna);
+        QVERIFY(klik(tekst));
+        QCOMPARE(stand(), QStringLiteral("aan aan aan"));
+    }
 };
 
 VELMOR_ZONDER_SCHERM_MAIN(TestOnboardingDoorloop)
