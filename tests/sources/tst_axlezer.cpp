@@ -55,6 +55,9 @@ private Q_SLOTS:
         QTest::newRow("(0) after a lone plus and a country code")
             << QStringList{"+", "31 (0)20 1234567"} << "+31201234567";
         QTest::newRow("(0) without country code stays a zero") << QStringList{"(0)20 1234567"} << "+31201234567";
+        // Without a plus the leading digits are no country code.
+        QTest::newRow("(0) after digits without a plus stays a zero")
+            << QStringList{"31 (0)20 1234567"} << "310201234567";
         QTest::newRow("a timer is never a number") << QStringList{"12:34", "112"} << "112";
         QTest::newRow("too short, or letters") << QStringList{"12", "ab"} << QString();
         QTest::newRow("13 digits with one leading zero") << QStringList{"0123456789012"} << "0123456789012";

@@ -211,20 +211,28 @@ private Q_SLOTS:
         QCOMPARE(o.tik().events, QList<Event>{klaar("c2")});
     }
 
+    // What the old content ended with, a line being dropped for its length
+    // included, is over: the new content is read from its first byte.
     void afgekaptOfVervangen_data()
     {
         QTest::addColumn<bool>("verwijderEerst");
-        QTest::newRow("truncated in place") << false;
-        QTest::newRow("deleted and written anew") << true;
+        QTest::addColumn<QByteArray>("onaf"); // the old content's unfinished last line
+        const QByteArray halfEinde = endCall("c1").left(30);
+        const QByteArray teLang(ElevateLogLezer::maxDeelRegel + 1, 'x');
+        QTest::newRow("truncated in place") << false << halfEinde;
+        QTest::newRow("deleted and written anew") << true << halfEinde;
+        QTest::newRow("truncated in place during an over-long line") << false << teLang;
+        QTest::newRow("deleted and written anew during an over-long line") << true << teLang;
     }
     void afgekaptOfVervangen()
     {
         QFETCH(bool, verwijderEerst);
+        QFETCH(QByteArray, onaf);
         Opstelling o;
         voegToe(o.log("log-1.csv"), ruis + "\n" + ruis + "\n" + ruis + "\n");
         o.begin();
         o.tik();
-        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + endCall("c1").left(30));
+        voegToe(o.log("log-1.csv"), ringing("c1") + "\n" + onaf);
         QCOMPARE(o.tik().events, QList<Event>{belt("c1")});
 
         if (verwijderEerst)
@@ -560,14 +568,17 @@ private Q_SLOTS:
         QCOMPARE(lezer.tik(750).events, QList<Event>{});
     }
 
-    // With a timer that never fires in the test, only change notifications
-    // can bring the lines: appended to the file, and in the next file after
-    // the followed one was renamed away.
+    // With a timer that never fires in the test and a clock that stands
+    // still (so the folder is never looked at again by itself), only change
+    // notifications can bring the lines: appended to the file, in the next
+    // file after the followed one was renamed away, and in a newer file
+    // beside the followed one.
     void gewektDoorWijzigingen()
     {
         Opstelling o;
         voegToe(o.log("log-1.csv"), ruis + "\n");
-        ElevateLogWatcher watcher({{"Elevate UC", o.map}}, Klok::systeem(), std::chrono::hours(1));
+        const VirtueleKlok stil;
+        ElevateLogWatcher watcher({{"Elevate UC", o.map}}, stil, std::chrono::hours(1));
         QList<Event> events;
         QList<Status> statussen;
         watcher.onEvent = [&](const ElevateEvent& e) { events.append(e); };
@@ -587,11 +598,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, 10000);
         QCOMPARE(events.last(), klaar("c2"));
 
+        // Rolled over: the old file stays where it is.
+        voegToe(o.log("log-3.csv"), ringing("c3") + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 5, 10000);
+        QCOMPARE(events.last(), belt("c3"));
+        voegToe(o.log("log-2.csv"), ringing("laat") + "\n");
+        voegToe(o.log("log-3.csv"), endCall("c3") + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 6, 10000);
+        QCOMPARE(events.last(), klaar("c3"));
+
         // Deleted and written again at once: still followed, all along.
         for (int i = 0; i < 20; ++i) {
-            QVERIFY(QFile::remove(o.log("log-2.csv")));
-            voegToe(o.log("log-2.csv"), ringing(("r" + QByteArray::number(i)).constData()) + "\n");
-            QTRY_COMPARE_WITH_TIMEOUT(events.size(), 5 + i, 10000);
+            QVERIFY(QFile::remove(o.log("log-3.csv")));
+            voegToe(o.log("log-3.csv"), ringing(("r" + QByteArray::number(i)).constData()) + "\n");
+            QTRY_COMPARE_WITH_TIMEOUT(events.size(), 7 + i, 10000);
         }
         QCOMPARE(statussen, QList<Status>{Volgt{{"Elevate UC"}}});
     }
