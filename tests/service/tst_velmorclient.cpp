@@ -209,6 +209,11 @@ private Q_SLOTS:
         QTest::newRow("onleesbare lange tekst")
             << Antwoord::toolTekst(QString(1024 * 1024, QLatin1Char('x'))) << "Kon antwoord niet lezen";
         QTest::newRow("verbinding verbroken") << Antwoord::zonderAntwoord() << "Geen verbinding met Velmor";
+        // Past 8 MB an answer is refused as it comes in, whether or not it
+        // says how long it is.
+        const Antwoord groot = Antwoord::toolResultaat(QJsonObject{{"samenvatting", QString(9 << 20, u'x')}});
+        QTest::newRow("9 MB") << groot << "Onverwacht antwoord van Velmor";
+        QTest::newRow("9 MB zonder lengte") << groot.alsZonderLengte() << "Onverwacht antwoord van Velmor";
     }
     void foutZinnen()
     {

@@ -179,6 +179,13 @@ VelmorDienst::Antwoord VelmorDienst::Antwoord::inDelen(int aantal, Klok::Duur tu
     return a;
 }
 
+VelmorDienst::Antwoord VelmorDienst::Antwoord::alsZonderLengte() const
+{
+    Antwoord a = *this;
+    a.zonderLengte = true;
+    return a;
+}
+
 VelmorDienst::Antwoord VelmorDienst::Antwoord::json(int status, const QJsonValue& body)
 {
     QByteArray tekst;
@@ -431,10 +438,12 @@ QByteArray VelmorDienst::verpak(const Verzoek& verzoek, const Antwoord& antwoord
         openHouden = m_streamOpen;
         sluiten = !openHouden;
     }
+    if (antwoord.zonderLengte)
+        sluiten = true;
     QByteArray uit = "HTTP/1.1 " + QByteArray::number(antwoord.status) + ' ' + reden(antwoord.status) + "\r\n";
     for (const auto& [naam, waarde] : headers)
         uit += naam + ": " + waarde + "\r\n";
-    if (!alsStroom)
+    if (!alsStroom && !antwoord.zonderLengte)
         uit += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     uit += sluiten || openHouden ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     uit += "\r\n" + body;

@@ -76,9 +76,12 @@ public:
         // head with the first piece of the body, then the rest of it.
         int delen = 1;
         Klok::Duur tussenpoos{0};
+        // Sent without a length: the body ends when the connection closes.
+        bool zonderLengte = false;
 
         Antwoord na(Klok::Duur duur) const;
         Antwoord inDelen(int aantal, Klok::Duur tussenpozen) const;
+        Antwoord alsZonderLengte() const;
 
         static Antwoord json(int status, const QJsonValue& body);
         static Antwoord ruw(int status, const QByteArray& type, const QByteArray& body);
