@@ -89,6 +89,18 @@ class TestOnboardingStappen : public QObject {
         return uit.join(QLatin1Char(' '));
     }
     QString melding(const OnboardingStaat& s, const QString& id) { return s.agentMelding().value(id); }
+    // Waits until the client has ended `aantal` calls of `tool`, answered or
+    // cut short: the step has done what it does with each by then, as it
+    // does so before the client logs anything else.
+    static bool afgehandeld(const LogVanger& log, const QString& tool, int aantal)
+    {
+        return QTest::qWaitFor(
+            [&] { return log.regels(QStringLiteral("[velmor] ") + tool + QLatin1Char(' ')).size() >= aantal; },
+            60'000);
+    }
+    // A call through the client whose answer comes after every request the
+    // client sent before it: once it is answered, the stand-in has seen them.
+    void naEerdereVerzoeken() { QCoro::waitFor(o->c.client.tool(QStringLiteral("markering"), {})); }
 
 private Q_SLOTS:
     void init() { o = std::make_unique<OnboardingOpstelling>(); }
@@ -181,6 +193,7 @@ private Q_SLOTS:
     // Leaving while the agents load says nothing; coming back loads again.
     void vertrekTijdensLaden()
     {
+        LogVanger log;
         gekoppeld();
         o->c.dienst.zetAgents(agentsJson({"Receptie", "Support"}));
         o->c.dienst.zetVertraging(10s, "lijst_agents");
@@ -190,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(s->agentsFout(), QString());
         QVERIFY(!s->agents());
         o->c.klok.vooruit(10s);
-        QTest::qWait(50);
+        QVERIFY(afgehandeld(log, QStringLiteral("lijst_agents"), 1));
         QCOMPARE(s->agentsFout(), QString());
         QVERIFY(!s->agents());
 
@@ -206,6 +219,7 @@ private Q_SLOTS:
     // during the pick leaves no message; coming back picks again.
     void autoKeuze()
     {
+        LogVanger log;
         gekoppeld();
         o->c.dienst.zetAgents(agentsJson({"Receptie"}));
         o->c.dienst.zetLookupLink("1", QJsonObject{{"token", "tok-rec"}, {"naam", "Receptie"}});
@@ -216,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(s->agentBezig());
 
         s->ga(Stap::tonen);
-        QTest::qWait(50);
+        QVERIFY(afgehandeld(log, QStringLiteral("caller_lookup_link"), 1));
         QVERIFY(!s->agentBezig());
         QCOMPARE(melding(*s, "1"), QString());
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie"));
@@ -239,7 +253,9 @@ private Q_SLOTS:
         o->c.dienst.zetAgents(agentsJson({"Receptie"}));
         auto s = maak(Stap::agent);
         QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
-        QTest::qWait(50);
+        // A pick would have begun with the list.
+        QVERIFY(!s->agentBezig());
+        naEerdereVerzoeken();
         QVERIFY(o->c.dienst.verzoeken("caller_lookup_link").isEmpty());
         QCOMPARE(s->primairLabel(), QStringLiteral("Volgende"));
     }
@@ -307,7 +323,7 @@ private Q_SLOTS:
             QCOMPARE(s->bronnen(), (QList<Bron>{bron("tok-b", "2", "Support")}));
             QCOMPARE(o->c.client.lookupBronnen(), s->bronnen());
             QCOMPARE(rijNamen(*s), QStringLiteral("Support* Receptie Verkoop"));
-            QTest::qWait(50);
+            naEerdereVerzoeken();
             QVERIFY(o->c.dienst.verzoeken("caller_lookup_link").isEmpty());
         } else if (geval == "vervang") {
             o->c.dienst.zetLookupLink("3", QJsonObject{{"token", "tok-b"}});

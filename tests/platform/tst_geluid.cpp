@@ -41,9 +41,15 @@ private Q_SLOTS:
             {"-d", sink + ".monitor", "--raw", "--format=s16le", "--channels=1", "--rate=48000", "--latency-msec=20"});
         QVERIFY(luister.waitForStarted());
         QByteArray opgenomen;
-        // Silence first: nothing plays before we ask.
-        QTest::qWait(200);
-        opgenomen += luister.readAllStandardOutput();
+        // Silence first: nothing plays before we ask. A fifth of a second of
+        // it heard (48000 samples of 2 bytes a second), however long the
+        // listener takes to deliver that.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                opgenomen += luister.readAllStandardOutput();
+                return opgenomen.size() >= 48000 * 2 / 5;
+            },
+            60'000));
         QVERIFY(luidste(opgenomen) < 100);
 
         Geluid::systeem().speel(QStringLiteral("Tink"));

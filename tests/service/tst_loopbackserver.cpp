@@ -1,5 +1,6 @@
 #include "service/LoopbackServer.h"
 
+#include <QFile>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTest>
@@ -65,6 +66,26 @@ Http vraag(quint16 poort, const QByteArray& verzoek)
     if (!schrijf(socket, poort, verzoek))
         return Http{"<geen verbinding>", {}, {}};
     return ontleed(leesAlles(socket));
+}
+
+// Whether the server took in everything sent on `socket` so far: its end of
+// the connection holds nothing unread (the system's table of connections).
+bool alGelezen(const QTcpSocket& socket)
+{
+    QFile tabel(QStringLiteral("/proc/net/tcp"));
+    if (!tabel.open(QIODevice::ReadOnly))
+        return false;
+    const auto adres = [](quint16 poort) {
+        return QByteArray("0100007F:") + QByteArray::number(poort, 16).toUpper().rightJustified(4, '0');
+    };
+    const QByteArray hier = adres(socket.peerPort()), daar = adres(socket.localPort());
+    for (const QByteArray& regel : tabel.readAll().split('\n')) {
+        const QList<QByteArray> velden = regel.simplified().split(' ');
+        // sl, local and remote address, state, tx_queue:rx_queue
+        if (velden.size() > 4 && velden[1] == hier && velden[2] == daar)
+            return velden[4].endsWith(":00000000");
+    }
+    return false;
 }
 
 QByteArray get(const QByteArray& doel) { return "GET " + doel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n"; }
@@ -190,10 +211,12 @@ private Q_SLOTS:
         o.wacht();
         QTcpSocket socket;
         QVERIFY(schrijf(socket, o.poort, "GET /callback?code=x&sta"));
-        // Half a request line gets no answer yet.
-        QVERIFY(!socket.waitForReadyRead(100));
+        QVERIFY(QTest::qWaitFor([&] { return alGelezen(socket); }, 60'000));
         QVERIFY(schrijf(socket, o.poort, "te=y HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-        QCOMPARE(ontleed(leesAlles(socket)).statusRegel, QByteArray("HTTP/1.1 200 OK"));
+        // Half a request line got no answer of its own: one answer, to the whole.
+        const QByteArray antwoord = leesAlles(socket);
+        QCOMPARE(antwoord.count("HTTP/1.1 "), 1);
+        QCOMPARE(ontleed(antwoord).statusRegel, QByteArray("HTTP/1.1 200 OK"));
         QTRY_VERIFY(o.uitkomst);
         QCOMPARE(o.adres().query(), QStringLiteral("code=x&state=y"));
     }

@@ -680,7 +680,11 @@ private Q_SLOTS:
         QCOMPARE(o.instellingen.velmorClientID(), client);
 
         if (clientInBody.isEmpty()) {
-            QTest::qWait(100);
+            // The vault answers in call order: once this read is answered, the
+            // sign-out has had its read of the refresh token and sent what it
+            // sends. A new sign-in's requests go out after it.
+            QCOMPARE(o.inKluis("velmor-refresh"), std::nullopt);
+            QVERIFY(o.koppelIn());
             QVERIFY(o.dienst.verzoeken("/revoke").isEmpty());
             return;
         }

@@ -11,7 +11,10 @@
 #include "settings/KoppelStaat.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
+#include <QMutex>
+#include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -117,6 +120,28 @@ AgentKiezerStaat* openKiezer(QQuickWindow* venster)
     }
     return nullptr;
 }
+
+// Images the test serves to the views, and which of them they asked for.
+class BeeldVanger : public QQuickImageProvider {
+public:
+    BeeldVanger() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString& id, QSize* maat, const QSize&) override
+    {
+        QMutexLocker slot(&m_slot);
+        m_gevraagd << id;
+        *maat = QSize(16, 16);
+        return QImage(16, 16, QImage::Format_ARGB32);
+    }
+    QStringList gevraagd()
+    {
+        QMutexLocker slot(&m_slot);
+        return m_gevraagd;
+    }
+
+private:
+    QMutex m_slot;
+    QStringList m_gevraagd;
+};
 
 } // namespace
 
@@ -367,13 +392,15 @@ private Q_SLOTS:
     }
 
     // Texts from outside are shown as text: an agent or source name and the
-    // service's message holding an image make the window fetch nothing.
+    // service's message holding an image make the window fetch nothing. The
+    // image is one the test serves, which a view that reads markup asks for
+    // while it lays the text out.
     void buitenTekstIsPlat()
     {
         InstellingOpstelling o;
         VelmorDienst dienst;
         QVERIFY(dienst.start());
-        const QString beeld = QStringLiteral("<img src=\"%1/beeld.png\">").arg(dienst.adres());
+        const QString beeld = QStringLiteral("<img src=\"image://vanger/beeld\">");
         o.instellingen.setVelmorBase(dienst.adres());
         o.oauth.gekoppeld = true;
         dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
@@ -382,6 +409,8 @@ private Q_SLOTS:
         QCoro::waitFor(o.client.setLookupBronnen({Bron{"tok_y_00000000000000", "y", beeld}}));
 
         Afdrukker afdrukker;
+        auto* vanger = new BeeldVanger;
+        afdrukker.engine().addImageProvider(QStringLiteral("vanger"), vanger);
         const auto opstelling =
             afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
                               .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
@@ -401,9 +430,7 @@ private Q_SLOTS:
         const QStringList teksten = Afdrukker::zichtbareTeksten(opstelling->item()->window()->contentItem());
         QVERIFY2(teksten.contains(beeld), qPrintable(teksten.join('|')));
         QVERIFY2(teksten.contains(beeld + QStringLiteral(": ") + beeld), qPrintable(teksten.join('|')));
-        QTest::qWait(200);
-        for (const auto& v : dienst.verzoeken(QStringLiteral("/beeld.png")))
-            QFAIL(qPrintable("fetched " + v.pad));
+        QCOMPARE(vanger->gevraagd(), QStringList());
     }
 };
 
