@@ -96,9 +96,10 @@ QJsonArray historie(int aantal, bool tijd)
     }
     return uit;
 }
-QJsonObject melding()
+// An incoming call's notification; `wie` as it shows the caller.
+QJsonObject melding(const QString& wie = QStringLiteral("06-12345678"))
 {
-    return groep({groep({tekst(QStringLiteral("Inkomende oproep")), tekst(QStringLiteral("06-12345678"))}),
+    return groep({groep({tekst(QStringLiteral("Inkomende oproep")), tekst(wie)}),
                   groep({knop(QStringLiteral("Accepteren met video")), knop(QStringLiteral("Accepteren met geluid")),
                          knop(QStringLiteral("Weigeren"))})},
                  QStringLiteral("Melding"));
@@ -123,7 +124,7 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
     // A Teams tab in Chromium (see chromium()): "tab <title>", then
     // "historie <n>" (a history of about n elements), "historie-tijd <n>"
     // (with call lengths), "melding <n>" (a history of n, then a
-    // notification), "gesprek <n> <number> <timer or text>" (a call view, then
+    // notification), "naam-melding <n>" (the same, the caller shown by name), "gesprek <n> <number> <timer or text>" (a call view, then
     // a history of n) or "pagina <n>" (other content); "doe <action>"
     // presses from the card.
     QString titel = QStringLiteral("Chat | Microsoft Teams - Chromium");
@@ -142,9 +143,9 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
             return true;
         } else if (woord == QLatin1String("historie") || woord == QLatin1String("historie-tijd")) {
             pagina = historie(n, woord.endsWith(QLatin1String("tijd")));
-        } else if (woord == QLatin1String("melding")) {
+        } else if (woord == QLatin1String("melding") || woord == QLatin1String("naam-melding")) {
             pagina = historie(n, true);
-            pagina << melding();
+            pagina << (woord == QLatin1String("melding") ? melding() : melding(QStringLiteral("Jan de Vries")));
         } else if (woord == QLatin1String("gesprek")) {
             // The call's stage above the history.
             pagina = historie(n, true);
@@ -242,6 +243,10 @@ private Q_SLOTS:
         for (const int voor : {20, 60, 150})
             QTest::addRow("a notification after %d page elements rings", voor)
                 << QStringList{QStringLiteral("melding %1").arg(voor)} << QStringList{ringing(1)} << QStringList{};
+        // The notification's own texts hold no number; the history around
+        // it is not the caller's.
+        QTest::newRow("a notification with a name alone is no call, whatever numbers the page shows")
+            << QStringList{"naam-melding 40", "wacht 700", "wacht 700"} << QStringList{} << QStringList{};
         QTest::newRow("a call history alone is no call")
             << QStringList{"historie 120", "wacht 700", "historie-tijd 120", "wacht 2100"} << QStringList{}
             << QStringList{};
