@@ -370,13 +370,16 @@ private Q_SLOTS:
                  qPrintable(Afdrukker::zichtbareTeksten(kaart).join("|")));
     }
 
-    // A summary, a turn, a field, a tip and a name of megabytes: the card
-    // lays out their start, ending in "…", and draws at once.
+    // A summary, a turn, a field, a tip, a group's name and the caller's
+    // name of megabytes: the card lays out their start, ending in "…", and
+    // draws at once. Names are lines, kept shorter than paragraphs.
     void langeTeksten()
     {
         auto voorbeeld = *zoek(QStringLiteral("Kaart-in-gesprek-opname"));
         const QString lang = QStringLiteral("Begin van de tekst ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
         CallerProfile& p = voorbeeld.lijn.profiel;
+        // Not the field's text: a field that holds the name is not shown again.
+        p.crm.prepend(Veld{QStringLiteral("naam"), lang + QStringLiteral(" de Vries"), Veld::crm});
         p.gesprekken.first().samenvatting = lang;
         p.details->gesprek = p.gesprekken.first();
         p.details->transcript.first().tekst = lang;
@@ -403,8 +406,37 @@ private Q_SLOTS:
                 loop(kind);
         };
         loop(opstelling->item());
-        // The summary, the turn, the field, the tip and the group badge.
-        QCOMPARE(lange, 5);
+        // The summary, the turn, the field, the tip, the group badge and the name.
+        QCOMPARE(lange, 6);
+        const auto* titel = opstelling->item()->findChild<QQuickItem*>(QStringLiteral("titel"));
+        QVERIFY(titel);
+        const QString naam = titel->property("text").toString();
+        QVERIFY2(naam.startsWith(QStringLiteral("Begin van de tekst xxx")) && naam.size() <= KaartRegels::regelMax,
+                 qPrintable(QString::number(naam.size())));
+    }
+
+    // The spinner of a summary being written turns only while the card is
+    // on a shown window and its block is there: a hidden panel wakes
+    // nobody up.
+    void draaierAlleenOpScherm()
+    {
+        const auto opstelling =
+            m_afdrukker->stelOp(m_voorbeelden->opdracht(*zoek(QStringLiteral("Kaart-samenvatting-wordt-gemaakt")), false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        const auto terug = alsInDeApp(qmlEngine(opstelling->item()));
+        QObject* draaier = nullptr;
+        for (QObject* kind : opstelling->item()->findChildren<QObject*>())
+            if (QByteArray(kind->metaObject()->className()).startsWith("QQuickRotationAnimation"))
+                draaier = kind;
+        QVERIFY(draaier);
+        const auto draait = [draaier] { return draaier->property("running").toBool(); };
+        QVERIFY(draait());
+        opstelling->venster()->hide();
+        QVERIFY2(!draait(), "the window is hidden");
+        opstelling->venster()->show();
+        QVERIFY(draait());
+        opstelling->item()->setVisible(false);
+        QVERIFY2(!draait(), "the card is hidden");
     }
 
     void letOpRand_data()

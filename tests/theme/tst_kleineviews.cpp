@@ -4,10 +4,8 @@
 
 #include "ZonderScherm.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QScopeGuard>
 #include <QSignalSpy>
 
 class TestKleineViews : public QObject {
@@ -199,15 +197,7 @@ private Q_SLOTS:
         QFETCH(bool, loopt);
         auto opstelling = m_afdrukker.stelOp({.type = type, .eigenschappen = eigenschappen, .maat = QSizeF(80, 44)});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
-        // Pictures run every animation; the app's own rule holds otherwise.
-        QQmlComponent lees(qmlEngine(opstelling->item()));
-        lees.setData("import QtQml\nimport VelmorCall.Theme\nQtObject { property QtObject b: Beweging }\n", QUrl());
-        std::unique_ptr<QObject> lezer(lees.create());
-        QVERIFY2(lezer, qPrintable(lees.errorString()));
-        auto* beweging = lezer->property("b").value<QObject*>();
-        QVERIFY(beweging);
-        beweging->setProperty("altijd", false);
-        auto terug = qScopeGuard([beweging] { beweging->setProperty("altijd", true); });
+        const auto terug = alsInDeApp(qmlEngine(opstelling->item()));
         QObject* animatie = nullptr;
         for (QObject* kind : opstelling->item()->findChildren<QObject*>())
             if (QByteArray(kind->metaObject()->className()).contains("Animation"))
