@@ -846,7 +846,8 @@ private Q_SLOTS:
         QVERIFY(app.gestopt());
         if (moment == QLatin1String("meteen") && app.proces.exitStatus() == QProcess::CrashExit) {
             QCOMPARE(app.lees(), QStringList());
-            QCOMPARE(QDir(app.thuis.filePath(QStringLiteral("run"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+            QCOMPARE(QDir(app.thuis.filePath(QStringLiteral("run")))
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
                      QStringList());
             return;
         }

@@ -279,8 +279,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         o.cc->verwerk(E::Answered{id});
         QCoreApplication::processEvents();
-        QCOMPARE(log.regels(QStringLiteral("[panel]")),
-                 (QStringList{"[panel] toon " + gedrukt, "[panel] toon " + gedrukt, "[panel] getoond voor " + gedrukt}));
+        QCOMPARE(
+            log.regels(QStringLiteral("[panel]")),
+            (QStringList{"[panel] toon " + gedrukt, "[panel] toon " + gedrukt, "[panel] getoond voor " + gedrukt}));
     }
 
     void sneltoetsenWordenBijgehouden()
@@ -456,9 +457,9 @@ private Q_SLOTS:
         // Ten minutes into the call the poll still asks, one pause ago at most.
         o.klok.vooruit(10min);
         if (gevraagd)
-            QVERIFY2(o.klok.monotoon() - o.tips.verzoeken.last().op <= 2500,
-                     qPrintable(QStringLiteral("last asked %1 ms ago")
-                                    .arg(o.klok.monotoon() - o.tips.verzoeken.last().op)));
+            QVERIFY2(
+                o.klok.monotoon() - o.tips.verzoeken.last().op <= 2500,
+                qPrintable(QStringLiteral("last asked %1 ms ago").arg(o.klok.monotoon() - o.tips.verzoeken.last().op)));
         else
             QVERIFY(o.tips.verzoeken.isEmpty());
     }

@@ -420,23 +420,15 @@ private Q_SLOTS:
     // nobody up.
     void draaierAlleenOpScherm()
     {
-        const auto opstelling =
-            m_afdrukker->stelOp(m_voorbeelden->opdracht(*zoek(QStringLiteral("Kaart-samenvatting-wordt-gemaakt")), false));
+        const auto opstelling = m_afdrukker->stelOp(
+            m_voorbeelden->opdracht(*zoek(QStringLiteral("Kaart-samenvatting-wordt-gemaakt")), false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         const auto terug = alsInDeApp(qmlEngine(opstelling->item()));
-        QObject* draaier = nullptr;
-        for (QObject* kind : opstelling->item()->findChildren<QObject*>())
-            if (QByteArray(kind->metaObject()->className()).startsWith("QQuickRotationAnimation"))
-                draaier = kind;
+        QObject* draaier = animatieIn(opstelling->item(), "RotationAnimation");
         QVERIFY(draaier);
-        const auto draait = [draaier] { return draaier->property("running").toBool(); };
-        QVERIFY(draait());
-        opstelling->venster()->hide();
-        QVERIFY2(!draait(), "the window is hidden");
-        opstelling->venster()->show();
-        QVERIFY(draait());
-        opstelling->item()->setVisible(false);
-        QVERIFY2(!draait(), "the card is hidden");
+        QVERIFY(draaier->property("running").toBool());
+        const QString fout = stoptBuitenBeeld(draaier, opstelling->venster(), opstelling->item());
+        QVERIFY2(fout.isEmpty(), qPrintable(fout));
     }
 
     void letOpRand_data()

@@ -173,9 +173,14 @@ private Q_SLOTS:
         // The suite runs this program twice: once the cases that play into
         // the desktop's one microphone or run a player under Teams' name,
         // one program at a time, and once the rest, beside everything else.
-        static const QStringList losVanDeRest{
-            "eenMonitorIsGeenMicrofoon", "naKill9Leesbaar", "appVerhuist",         "spelerPauzeert",
-            "recorderStaatStil",         "serverHerstart",  "schrijfFoutEnWeerVerder", "volumeInDeMixer"};
+        static const QStringList losVanDeRest{"eenMonitorIsGeenMicrofoon",
+                                              "naKill9Leesbaar",
+                                              "appVerhuist",
+                                              "spelerPauzeert",
+                                              "recorderStaatStil",
+                                              "serverHerstart",
+                                              "schrijfFoutEnWeerVerder",
+                                              "volumeInDeMixer"};
         const QString deel = qEnvironmentVariable("VELMOR_OPNAMETEST_DEEL");
         if (!deel.isEmpty()
             && (deel == QLatin1String("los")) != losVanDeRest.contains(QLatin1String(QTest::currentTestFunction())))

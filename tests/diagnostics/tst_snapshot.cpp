@@ -206,9 +206,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inDeWeg"); // under the folder given; "": the folder itself
         QTest::addColumn<QString>("regel");   // %1: the quoted path
         QTest::addColumn<int>("beelden");
-        QTest::newRow("a file where the folder goes") << "" << "[snapshot] fout: de map %1 kan niet worden gemaakt" << 0;
-        QTest::newRow("a folder where a picture goes")
-            << "3-zoeken.png" << "[snapshot] fout: %1 is niet geschreven" << 24;
+        QTest::newRow("a file where the folder goes") << ""
+                                                      << "[snapshot] fout: de map %1 kan niet worden gemaakt" << 0;
+        QTest::newRow("a folder where a picture goes") << "3-zoeken.png"
+                                                       << "[snapshot] fout: %1 is niet geschreven" << 24;
     }
     void ietsInDeWeg()
     {

@@ -240,9 +240,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tekst");
         QTest::addColumn<QString>("daarna"); // incoming, outgoing, while ringing
-        QTest::newRow("Inkomend") << "Inkomend" << "uit aan aan";
-        QTest::newRow("Uitgaand") << "Uitgaand" << "aan uit aan";
-        QTest::newRow("Al tonen als de telefoon overgaat") << "Al tonen als de telefoon overgaat" << "aan aan uit";
+        QTest::newRow("Inkomend") << "Inkomend"
+                                  << "uit aan aan";
+        QTest::newRow("Uitgaand") << "Uitgaand"
+                                  << "aan uit aan";
+        QTest::newRow("Al tonen als de telefoon overgaat") << "Al tonen als de telefoon overgaat"
+                                                           << "aan aan uit";
     }
     void tonenKeuzes()
     {
@@ -251,8 +254,8 @@ private Q_SLOTS:
         Omgeving& o = *m_omgeving;
         const auto stand = [&] {
             QStringList uit;
-            for (const bool aan : {o.instellingen.toonInkomend(), o.instellingen.toonUitgaand(),
-                                   o.instellingen.toonBijOvergaan()})
+            for (const bool aan :
+                 {o.instellingen.toonInkomend(), o.instellingen.toonUitgaand(), o.instellingen.toonBijOvergaan()})
                 uit << (aan ? QStringLiteral("aan") : QStringLiteral("uit"));
             return uit.join(QLatin1Char(' '));
         };

@@ -95,8 +95,7 @@ class TestOnboardingStappen : public QObject {
     static bool afgehandeld(const LogVanger& log, const QString& tool, int aantal)
     {
         return QTest::qWaitFor(
-            [&] { return log.regels(QStringLiteral("[velmor] ") + tool + QLatin1Char(' ')).size() >= aantal; },
-            60'000);
+            [&] { return log.regels(QStringLiteral("[velmor] ") + tool + QLatin1Char(' ')).size() >= aantal; }, 60'000);
     }
     // A call through the client whose answer comes after every request the
     // client sent before it: once it is answered, the stand-in has seen them.

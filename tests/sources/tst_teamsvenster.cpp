@@ -124,9 +124,8 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
     // A Teams tab in Chromium (see chromium()): "tab <title>", then
     // "historie <n>" (a history of about n elements), "historie-tijd <n>"
     // (with call lengths), "melding <n>" (a history of n, then a
-    // notification), "naam-melding <n>" (the same, the caller shown by name), "gesprek <n> <number> <timer or text>" (a call view, then
-    // a history of n) or "pagina <n>" (other content); "doe <action>"
-    // presses from the card.
+    // notification), "naam-melding <n>" (the same, the caller shown by name), "gesprek <n> <number> <timer or text>" (a
+    // call view, then a history of n) or "pagina <n>" (other content); "doe <action>" presses from the card.
     QString titel = QStringLiteral("Chat | Microsoft Teams - Chromium");
     QStringList gedaan;
 

@@ -8,6 +8,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
 #include <memory>
 
 // Endless animations in `engine`'s views run as in the app (only on a shown
@@ -25,6 +28,35 @@
         if (beweging)
             beweging->setProperty("altijd", true);
     });
+}
+
+// The last animation under `item` whose class name holds `soort`; null when
+// there is none.
+inline QObject* animatieIn(const QQuickItem* item, const char* soort)
+{
+    QObject* uit = nullptr;
+    for (QObject* kind : item->findChildren<QObject*>())
+        if (QByteArray(kind->metaObject()->className()).contains(soort))
+            uit = kind;
+    return uit;
+}
+
+// Whether the running `animatie` of `item` on `venster` stops while the
+// window is hidden, runs again once it shows and stops while the item is
+// hidden (and is left so); empty when so, else what went wrong.
+inline QString stoptBuitenBeeld(QObject* animatie, QQuickWindow* venster, QQuickItem* item)
+{
+    const auto loopt = [animatie] { return animatie->property("running").toBool(); };
+    venster->hide();
+    if (loopt())
+        return QStringLiteral("runs while the window is hidden");
+    venster->show();
+    if (!loopt())
+        return QStringLiteral("stands still once the window shows again");
+    item->setVisible(false);
+    if (loopt())
+        return QStringLiteral("runs while the item is hidden");
+    return {};
 }
 
 // main() for tests of views: the process renders headless like the

@@ -198,21 +198,14 @@ private Q_SLOTS:
         auto opstelling = m_afdrukker.stelOp({.type = type, .eigenschappen = eigenschappen, .maat = QSizeF(80, 44)});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         const auto terug = alsInDeApp(qmlEngine(opstelling->item()));
-        QObject* animatie = nullptr;
-        for (QObject* kind : opstelling->item()->findChildren<QObject*>())
-            if (QByteArray(kind->metaObject()->className()).contains("Animation"))
-                animatie = kind;
+        QObject* animatie = animatieIn(opstelling->item(), "Animation");
         QVERIFY(animatie);
         const auto lopend = [animatie] { return animatie->property("running").toBool(); };
         QCOMPARE(lopend(), loopt);
         if (!loopt)
             return;
-        opstelling->venster()->hide();
-        QVERIFY2(!lopend(), "the window is hidden");
-        opstelling->venster()->show();
-        QVERIFY(lopend());
-        opstelling->item()->setVisible(false);
-        QVERIFY2(!lopend(), "the item is hidden");
+        const QString fout = stoptBuitenBeeld(animatie, opstelling->venster(), opstelling->item());
+        QVERIFY2(fout.isEmpty(), qPrintable(fout));
         opstelling->item()->setVisible(true);
         QVERIFY(lopend());
         opstelling->item()->setParentItem(nullptr);
