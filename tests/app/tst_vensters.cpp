@@ -52,7 +52,9 @@ class TestVensters : public QObject {
         }
         return false;
     }
-    // The settings window at its general section, faded in.
+    // The settings window at its general section, faded in; null when it
+    // did not become visible. The fade runs by the clock, the frames that
+    // show it as a busy machine lets them.
     static AppVenster* algemeen(Vensters& vensters)
     {
         vensters.openSettings();
@@ -70,9 +72,7 @@ class TestVensters : public QObject {
             }
             return false;
         };
-        if (!QTest::qWaitFor(helemaalZichtbaar))
-            qWarning("de sectie Algemeen werd niet zichtbaar");
-        return venster;
+        return QTest::qWaitFor(helemaalZichtbaar, 60'000) ? venster : nullptr;
     }
 
 private Q_SLOTS:
@@ -168,6 +168,7 @@ private Q_SLOTS:
         QPointer<AppVenster> onboarding = vensters.onboarding();
         onboarding->view()->setProperty("start", 3);
         AppVenster* instellingen = algemeen(vensters);
+        QVERIFY2(instellingen, "the general section did not become visible");
         instellingen->requestActivate();
 
         QVERIFY(klik(instellingen, "title", QStringLiteral("Introductie opnieuw doorlopen")));
@@ -195,6 +196,7 @@ private Q_SLOTS:
         QCOMPARE(bestanden(), QStringList());
         Vensters vensters(*m_instellingen);
         AppVenster* venster = algemeen(vensters);
+        QVERIFY2(venster, "the general section did not become visible");
         const QString regel = QStringLiteral("Start Velmor Call als je computer opstart");
         QVERIFY(klik(venster, "titel", regel, "aan"));
         QTRY_COMPARE(bestanden().size(), 1);
