@@ -59,6 +59,33 @@ class TestKaartBeeld : public QObject {
         return std::nullopt;
     }
 
+    // The tips card laid out without tips, then the tips of zesTips() in
+    // `volgorde` added one by one, `tussen` ms apart, its animations moved on
+    // `stap` ms at a time; `elkBeeld` looks at the card after every step.
+    std::unique_ptr<Afdrukker::Opstelling> tipsErbij(const QList<int>& volgorde, int tussen, int stap,
+                                                    const std::function<void(QQuickItem*, const QString&)>& elkBeeld)
+    {
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
+        const QList<Tip> zes = KaartVoorbeelden::zesTips();
+        voorbeeld.lijn.tips.clear();
+        auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        if (!opstelling->fout.isEmpty())
+            return opstelling;
+        QQuickItem* kaart = opstelling->item();
+        m_afdrukker->vooruit(600);
+        for (int i : volgorde) {
+            voorbeeld.lijn.tips.append(zes.at(i));
+            kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
+            for (int ms = 0; ms < tussen; ms += stap) {
+                m_afdrukker->vooruit(stap);
+                elkBeeld(kaart, QStringLiteral("%1 ms after tip %2").arg(ms + stap).arg(zes.at(i).id));
+                if (QTest::currentTestFailed())
+                    return opstelling;
+            }
+        }
+        return opstelling;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -458,18 +485,9 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, volgorde);
         QFETCH(int, tussen);
-        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
-        const QList<Tip> zes = KaartVoorbeelden::zesTips();
-        voorbeeld.lijn.tips.clear();
-        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        const auto opstelling = tipsErbij(volgorde, tussen, tussen, [](QQuickItem*, const QString&) {});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickItem* kaart = opstelling->item();
-        m_afdrukker->vooruit(600);
-        for (int i : volgorde) {
-            voorbeeld.lijn.tips.append(zes.at(i));
-            kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
-            m_afdrukker->vooruit(tussen);
-        }
         m_afdrukker->vooruit(3000);
         auto rijen = vanType(kaart, "TipRij");
         QCOMPARE(rijen.size(), std::min<qsizetype>(volgorde.size(), 5));
@@ -502,14 +520,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, volgorde);
         QFETCH(int, tussen);
-        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
-        const QList<Tip> zes = KaartVoorbeelden::zesTips();
-        voorbeeld.lijn.tips.clear();
-        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
-        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
-        QQuickItem* kaart = opstelling->item();
-        m_afdrukker->vooruit(600);
-        const auto geenOverlap = [&](const QString& wanneer) {
+        const auto geenOverlap = [](QQuickItem* kaart, const QString& wanneer) {
             QQuickItem* blok = vanType(kaart, "KaartTips").value(0);
             QVERIFY(blok);
             // The section under the tips, when one shows.
@@ -543,16 +554,8 @@ private Q_SLOTS:
                                         + QStringLiteral(" over the section at ") + tekst(onder)));
             }
         };
-        for (int i : volgorde) {
-            voorbeeld.lijn.tips.append(zes.at(i));
-            kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
-            for (int ms = 0; ms < tussen; ms += 16) {
-                m_afdrukker->vooruit(16);
-                geenOverlap(QStringLiteral("%1 ms after tip %2").arg(ms + 16).arg(zes.at(i).id));
-                if (QTest::currentTestFailed())
-                    return;
-            }
-        }
+        const auto opstelling = tipsErbij(volgorde, tussen, 16, geenOverlap);
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
     }
 
     // The header of a laid-out card: the pill, the badges, retry and close
