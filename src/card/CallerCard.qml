@@ -104,8 +104,8 @@ Item {
             bed: bed
             // Up to the section under it, wherever that is on its way.
             ruimte: {
-                const onder = [laden, ai, gegevens, eerder, transcript, meldingen, voet].find(s => s.visible)
-                return onder.y - kolom.spacing - y
+                const onder = [laden, ai, gegevens, eerder, transcript, meldingen, voet].find(s => s && s.visible)
+                return onder ? onder.y - kolom.spacing - y : implicitHeight
             }
         }
         KaartLaden {
