@@ -57,9 +57,8 @@ int main(int argc, char** argv)
     tik.setInterval(10);
     QObject::connect(&tik, &QTimer::timeout, &app, [&] {
         for (const Doel& doel : std::as_const(doelen)) {
-            QDBusMessage vraag = QDBusMessage::createMethodCall(doel.dienst, doel.pad,
-                                                                QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                                QStringLiteral("Get"));
+            QDBusMessage vraag = QDBusMessage::createMethodCall(
+                doel.dienst, doel.pad, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
             vraag << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Status");
             const double verstuurd = nu();
             auto* wacht = new QDBusPendingCallWatcher(bus.asyncCall(vraag, 30000), &app);

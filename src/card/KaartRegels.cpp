@@ -3,7 +3,6 @@
 #include "base/Adressen.h"
 #include "theme/Opmaak.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>

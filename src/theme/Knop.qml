@@ -45,6 +45,9 @@ Item {
         id: hulp
         active: false
         // A popup is no item: it stands in one, at the button's corner.
+        // Qt Quick sees this file's ids inside the component; the linter of
+        // Qt 6.4 does not.
+        // qmllint disable unqualified
         sourceComponent: Item {
             Hulptekst {
                 doel: knop
@@ -60,6 +63,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 
     MouseArea {

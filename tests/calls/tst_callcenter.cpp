@@ -353,9 +353,9 @@ private Q_SLOTS:
         o.lookup.runs[0].publiceer(p);
 
         const CallerProfile& op = o.cc->lijnen()[QStringLiteral("a")].profiel;
-        for (const QString& t : {*op.gesprekken.first().samenvatting, *op.details->gesprek.samenvatting,
-                                 op.details->transcript.first().tekst, op.details->tags.first(),
-                                 op.crm.first().waarde}) {
+        for (const QString& t :
+             {*op.gesprekken.first().samenvatting, *op.details->gesprek.samenvatting,
+              op.details->transcript.first().tekst, op.details->tags.first(), op.crm.first().waarde}) {
             QVERIFY2(t.size() <= Tekstgrens::alinea, qPrintable(QString::number(t.size())));
             QVERIFY(t.startsWith(QStringLiteral("Begin xxx")));
             QVERIFY(t.endsWith(QChar(0x2026)));

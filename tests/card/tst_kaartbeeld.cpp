@@ -63,7 +63,7 @@ class TestKaartBeeld : public QObject {
     // `volgorde` added one by one, `tussen` ms apart, its animations moved on
     // `stap` ms at a time; `elkBeeld` looks at the card after every step.
     std::unique_ptr<Afdrukker::Opstelling> tipsErbij(const QList<int>& volgorde, int tussen, int stap,
-                                                    const std::function<void(QQuickItem*, const QString&)>& elkBeeld)
+                                                     const std::function<void(QQuickItem*, const QString&)>& elkBeeld)
     {
         auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
         const QList<Tip> zes = KaartVoorbeelden::zesTips();
@@ -545,8 +545,9 @@ private Q_SLOTS:
                     continue;
                 for (qsizetype j = i + 1; j < rijen.size(); ++j) {
                     const QRectF samen = rijen.at(i) & rijen.at(j);
-                    QVERIFY2(samen.height() <= 0.5, qPrintable(wanneer + QStringLiteral(": ") + tekst(rijen.at(i))
-                                                               + QStringLiteral(" over ") + tekst(rijen.at(j))));
+                    QVERIFY2(samen.height() <= 0.5,
+                             qPrintable(wanneer + QStringLiteral(": ") + tekst(rijen.at(i)) + QStringLiteral(" over ")
+                                        + tekst(rijen.at(j))));
                 }
                 if (!onder.isNull())
                     QVERIFY2(rijen.at(i).bottom() <= onder.top() + 0.5,
