@@ -9,6 +9,7 @@
 #include "platform/Geheugen.h"
 #include "platform/Geluid.h"
 #include "recording/GesprekOpname.h"
+#include "service/Tekstgrens.h"
 #include "service/VelmorClient.h"
 #include "sources/DriecxVenster.h"
 #include "sources/TeamsVenster.h"
@@ -418,7 +419,8 @@ void CallCenter::zoek(const QString& id)
             auto lijn = zelf->m_lijnen.find(id);
             if (lijn == zelf->m_lijnen.end())
                 return;
-            lijn->profiel = profiel;
+            // The line keeps no more of a text than its card can show.
+            lijn->profiel = Tekstgrens::ingekort(profiel);
             Q_EMIT zelf->lijnenGewijzigd();
         };
         auto taak = lookup->run(nummer, naam, publiceer, token);
@@ -496,7 +498,7 @@ void CallCenter::voegToe(const QList<Tip>& tips, const QString& aan)
     QList<Tip> nieuw;
     for (const Tip& t : tips)
         if (!bekend.contains(t.id))
-            nieuw.append(t);
+            nieuw.append(Tekstgrens::ingekort(t));
     if (nieuw.isEmpty())
         return;
     it->tips.append(nieuw);

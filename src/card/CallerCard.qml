@@ -97,44 +97,57 @@ Item {
             bed: bed
         }
         KaartTips {
+            id: tips
             width: kolom.width
             visible: inh.heeftTips
             inhoud: inh
             bed: bed
+            // Up to the section under it, wherever that is on its way.
+            ruimte: {
+                const onder = [laden, ai, gegevens, eerder, transcript, meldingen, voet].find(s => s && s.visible)
+                return onder ? onder.y - kolom.spacing - y : implicitHeight
+            }
         }
         KaartLaden {
+            id: laden
             width: kolom.width
             visible: bed.laden
         }
         KaartAiBlok {
+            id: ai
             width: kolom.width
             visible: !bed.laden && inh.laatste !== undefined
             inhoud: inh
         }
         KaartGegevens {
+            id: gegevens
             width: kolom.width
             visible: !bed.laden && inh.velden.length > 0
             inhoud: inh
             bed: bed
         }
         KaartEerder {
+            id: eerder
             width: kolom.width
             visible: !bed.laden && inh.eerder.length > 0
             inhoud: inh
             bed: bed
         }
         KaartTranscript {
+            id: transcript
             width: kolom.width
             visible: !bed.laden && inh.beurten.length > 0
             inhoud: inh
         }
         KaartMeldingen {
+            id: meldingen
             width: kolom.width
             visible: !bed.laden && inh.melding !== ""
             inhoud: inh
             bed: bed
         }
         KaartVoet {
+            id: voet
             width: kolom.width
             inhoud: inh
             bed: bed

@@ -73,7 +73,12 @@ void KaartBediening::setLijn(const Lijn& lijn)
 {
     if (lijn == m_lijn)
         return;
+    // Another call on the same card (the panel keeps one card for every
+    // line): nothing of the last call's button press, access hint or toast.
+    const bool andereLijn = lijn.id != m_lijn.id;
     m_lijn = lijn;
+    if (andereLijn)
+        begin();
     Q_EMIT lijnGewijzigd();
     if (!m_compleet && !m_diensten)
         return;
@@ -306,6 +311,21 @@ void KaartBediening::werkBij()
         m_eigenPlek = eigenPlek;
         Q_EMIT eigenPlekGewijzigd();
     }
+}
+
+void KaartBediening::begin()
+{
+    m_bezigTaak.annuleer();
+    m_toastTaak.annuleer();
+    if (m_bezig) {
+        m_bezig.reset();
+        Q_EMIT bezigGewijzigd();
+    }
+    if (m_toegangNodig) {
+        m_toegangNodig = false;
+        Q_EMIT toegangGewijzigd();
+    }
+    zetGekopieerd(QString());
 }
 
 void KaartBediening::zetToegangNodig(bool nodig)

@@ -145,6 +145,8 @@ private:
     void werkBij();
     void volgTijd(bool andereKlok);
     void volgElevate();
+    // A card given another line starts afresh.
+    void begin();
     void zetToegangNodig(bool nodig);
     void zetGekopieerd(const QString& label);
 

@@ -48,8 +48,32 @@ void KaartInhoud::setLijn(const Lijn& lijn)
 {
     if (lijn == m_lijn)
         return;
+    // Another call on the same card (the panel keeps one card for every
+    // line) comes laid out, folded, without a spring, as a new card would.
+    if (lijn.id != m_lijn.id) {
+        m_lijn = lijn;
+        Q_EMIT lijnGewijzigd();
+        if (!m_compleet)
+            return;
+        zetVeer({});
+        const bool alleTips = std::exchange(m_alleTips, false);
+        const bool alleVelden = std::exchange(m_alleVelden, false);
+        if (std::exchange(m_toonTranscript, false))
+            Q_EMIT toonTranscriptGewijzigd();
+        if (alleTips)
+            Q_EMIT alleTipsGewijzigd();
+        if (alleVelden) {
+            Q_EMIT alleVeldenGewijzigd();
+            Q_EMIT veldenGewijzigd();
+        }
+        werkBij();
+        if (alleTips)
+            Q_EMIT tipsGewijzigd();
+        volgAiTijd();
+        return;
+    }
     // The spring of what changed; tips over the call's state over the
-    // profile. The first line comes without one: a card appears laid out.
+    // profile.
     Vering veer = m_veer;
     if (lijn.profiel != m_lijn.profiel)
         veer = veerProfiel;

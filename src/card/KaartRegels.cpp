@@ -3,8 +3,6 @@
 #include "base/Adressen.h"
 #include "theme/Opmaak.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -23,21 +21,6 @@ QString hoofdletter(const QString& tekst)
 }
 
 } // namespace
-
-QString KaartRegels::ingekort(const QString& tekst, qsizetype max)
-{
-    if (tekst.size() <= max)
-        return tekst;
-    // Only the stretch around the cut is looked at: a text of megabytes
-    // costs no more than a short one.
-    const QString stuk = tekst.left(max + 8);
-    QTextBoundaryFinder grens(QTextBoundaryFinder::Grapheme, stuk);
-    grens.setPosition(max - 1);
-    qsizetype eind = grens.isAtBoundary() ? max - 1 : grens.toPreviousBoundary();
-    while (eind > 0 && stuk.at(eind - 1).isSpace())
-        --eind;
-    return stuk.left(std::max<qsizetype>(eind, 0)) + QChar(0x2026);
-}
 
 QList<qreal> KaartRegels::deelRuimte(const QList<qreal>& gewenst, qreal ruimte, qreal minimum, int vast)
 {

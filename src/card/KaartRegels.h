@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calls/Lijn.h"
+#include "service/Tekstgrens.h"
 #include "theme/Toon.h"
 
 #include <QDateTime>
@@ -52,8 +53,8 @@ public:
     // badge, a question) and of a paragraph (a summary, a turn, a field's
     // value, a tip). Laying out text costs the GUI thread more than linear
     // time, and a card shows no more than this anyway.
-    static constexpr qsizetype regelMax = 160;
-    static constexpr qsizetype alineaMax = 2000;
+    static constexpr qsizetype regelMax = Tekstgrens::regel;
+    static constexpr qsizetype alineaMax = Tekstgrens::alinea;
 
     enum class Melding { geen, nietsGevonden, koppel, fout };
 
@@ -66,7 +67,7 @@ public:
 
     // `tekst` cut to at most `max` characters, ending in "…" when cut; never
     // inside a character made of several code points.
-    static QString ingekort(const QString& tekst, qsizetype max);
+    static QString ingekort(const QString& tekst, qsizetype max) { return Tekstgrens::ingekort(tekst, max); }
     Q_INVOKABLE static QString regel(const QString& tekst) { return ingekort(tekst, regelMax); }
     Q_INVOKABLE static QString alinea(const QString& tekst) { return ingekort(tekst, alineaMax); }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import VelmorCall.Theme
 import VelmorCall.Service
 import VelmorCall.Card
@@ -16,7 +15,6 @@ Knop {
     readonly property bool letOp: toon === Toon.Geel
 
     help: "Klik om de tip te kopiëren"
-    implicitHeight: kolom.implicitHeight + 20
     Accessible.name: KaartRegels.alinea(tip.tekst)
 
     Rectangle {
@@ -39,83 +37,88 @@ Knop {
         }
     }
 
-    // A plain column with set widths: the row knows its height, wrapped
-    // text and all, from the moment it is made. A list view does not move
-    // the rows below for a row that grows while it slides in.
-    Column {
-        id: kolom
+    // Placed by hand, not by a positioner or a layout, which size
+    // themselves only when the frame is polished: the row knows its height,
+    // wrapped text and all, the moment it is made, so the list moves the
+    // rows below by all of it as it slides in.
+    implicitHeight: 10 + kop.height + 4 + tekst.implicitHeight + (bron.visible ? 4 + bron.implicitHeight : 0) + 10
+
+    Item {
+        id: kop
         x: 12
         y: 10
         width: rij.width - 24
-        spacing: 4
+        height: Math.max(soortIcoon.implicitHeight, soortTekst.implicitHeight,
+                         vraag.visible ? vraag.implicitHeight : 0, kopieerIcoon.implicitHeight)
 
-        RowLayout {
-            width: kolom.width
-            spacing: 6
-
-            Row {
-                spacing: 4
-                Symbool {
-                    anchors.verticalCenter: parent.verticalCenter
-                    icon: KaartRegels.tipIcon(rij.tip.soort)
-                    grootte: 10
-                    color: Toon.kleur(rij.toon, Rol.donker)
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: KaartRegels.tipLabel(rij.tip.soort)
-                    font: Geist.font(12, Gewicht.W550)
-                    color: Toon.kleur(rij.toon, Rol.donker)
-                    textFormat: Text.PlainText
-                }
-            }
-            Text {
-                visible: rij.tip.vraag !== ""
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                text: KaartRegels.regel(rij.tip.vraag)
-                font: Geist.font(13, Gewicht.W550)
-                color: Rol.tekst
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                textFormat: Text.PlainText
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 4
-                visible: rij.tip.vraag === ""
-            }
-            Symbool {
-                icon: "doc.on.doc"
-                grootte: 10
-                color: Rol.tekstDimmed
-                opacity: rij.hover ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
-            }
+        Symbool {
+            id: soortIcoon
+            anchors.verticalCenter: parent.verticalCenter
+            icon: KaartRegels.tipIcon(rij.tip.soort)
+            grootte: 10
+            color: Toon.kleur(rij.toon, Rol.donker)
         }
         Text {
-            width: kolom.width
-            text: KaartRegels.alinea(rij.tip.tekst)
-            font: Geist.font(13, Gewicht.W400)
-            color: Rol.tekst
-            wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: tekstMaat.height + 2.5
+            id: soortTekst
+            anchors.verticalCenter: parent.verticalCenter
+            x: soortIcoon.implicitWidth + 4
+            text: KaartRegels.tipLabel(rij.tip.soort)
+            font: Geist.font(12, Gewicht.W550)
+            color: Toon.kleur(rij.toon, Rol.donker)
             textFormat: Text.PlainText
-            FontMetrics {
-                id: tekstMaat
-                font: Geist.font(13, Gewicht.W400)
-            }
         }
         Text {
-            visible: rij.tip.bron !== ""
-            width: kolom.width
-            text: KaartRegels.regel(rij.tip.bron)
-            font: Geist.font(12, Gewicht.W400)
-            color: Rol.tekstDimmed
+            id: vraag
+            visible: rij.tip.vraag !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            x: soortTekst.x + soortTekst.implicitWidth + 6
+            width: Math.max(0, kopieerIcoon.x - 6 - x)
+            text: KaartRegels.regel(rij.tip.vraag)
+            font: Geist.font(13, Gewicht.W550)
+            color: Rol.tekst
             elide: Text.ElideRight
             maximumLineCount: 1
             textFormat: Text.PlainText
         }
+        Symbool {
+            id: kopieerIcoon
+            anchors.verticalCenter: parent.verticalCenter
+            x: kop.width - implicitWidth
+            icon: "doc.on.doc"
+            grootte: 10
+            color: Rol.tekstDimmed
+            opacity: rij.hover ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.BezierSpline; easing.bezierCurve: Beweging.easeOut } }
+        }
+    }
+    Text {
+        id: tekst
+        x: 12
+        y: kop.y + kop.height + 4
+        width: kop.width
+        text: KaartRegels.alinea(rij.tip.tekst)
+        font: Geist.font(13, Gewicht.W400)
+        color: Rol.tekst
+        wrapMode: Text.Wrap
+        lineHeightMode: Text.FixedHeight
+        lineHeight: tekstMaat.height + 2.5
+        textFormat: Text.PlainText
+        FontMetrics {
+            id: tekstMaat
+            font: Geist.font(13, Gewicht.W400)
+        }
+    }
+    Text {
+        id: bron
+        visible: rij.tip.bron !== ""
+        x: 12
+        y: tekst.y + tekst.implicitHeight + 4
+        width: kop.width
+        text: KaartRegels.regel(rij.tip.bron)
+        font: Geist.font(12, Gewicht.W400)
+        color: Rol.tekstDimmed
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        textFormat: Text.PlainText
     }
 }

@@ -99,11 +99,12 @@ Item {
                 // Without a line: a clear strip of 20.
                 implicitHeight: plaats.item ? plaats.implicitHeight : 20
 
-                // Each line gets a fresh card.
+                // Each line gets the card afresh, at its top.
                 KaartPlaats {
                     id: plaats
                     width: houder.kaartBreedte
                     bron: HuidigeLijn
+                    onAndereLijn: rol.contentY = 0
                     kaart: Component {
                         CallerCard {
                             opPanel: true

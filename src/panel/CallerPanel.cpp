@@ -6,6 +6,7 @@
 #include "panel/KaartPlaats.h"
 #include "panel/PanelState.h"
 #include "platform/Bureaublad.h"
+#include "platform/Geheugen.h"
 #include "theme/Rol.h"
 
 #include <QPainterPath>
@@ -95,6 +96,18 @@ void CallerPanel::verberg()
 {
     m_slepen = false;
     hide();
+    // A finished call's card lets go of all it held; once what it dropped
+    // is deleted, the engine, the scene and the heap give the memory back.
+    if (auto* plaats = m_inhoud ? m_inhoud->findChild<KaartPlaats*>() : nullptr)
+        plaats->rust();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            return;
+        releaseResources();
+        m_engine->collectGarbage();
+        m_engine->trimComponentCache();
+        Geheugen::geefTerug();
+    });
 }
 
 void CallerPanel::zetDonker(bool donker)

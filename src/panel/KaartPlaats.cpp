@@ -43,22 +43,43 @@ void KaartPlaats::updatePolish() { bijwerken(); }
 void KaartPlaats::bijwerken()
 {
     const QString id = m_bron && m_bron->heeftLijn() ? m_bron->id() : QString();
-    if (id != m_gemaakt || m_nieuweKaart || (!m_item && !id.isEmpty())) {
+    if (m_nieuweKaart) {
         m_nieuweKaart = false;
-        m_nieuweGegevens = false;
         ruimOp();
-        m_gemaakt = id;
-        if (!id.isEmpty())
-            maak();
-        Q_EMIT itemGewijzigd();
-    } else if (m_nieuweGegevens) {
-        m_nieuweGegevens = false;
-        if (m_item)
-            m_item->setProperty("lijn", QVariant::fromValue(m_bron->lijn()));
     }
+    const bool nieuweGegevens = std::exchange(m_nieuweGegevens, false);
+    if (id.isEmpty()) {
+        zetGetoond(false);
+        return;
+    }
+    if (id == m_getoond && m_item) {
+        if (nieuweGegevens)
+            m_item->setProperty("lijn", QVariant::fromValue(m_bron->lijn()));
+        return;
+    }
+    if (m_item)
+        m_item->setProperty("lijn", QVariant::fromValue(m_bron->lijn()));
+    else
+        maak(m_bron->lijn());
+    if (!m_item)
+        return;
+    m_getoond = id;
+    zetGetoond(true);
+    Q_EMIT andereLijn();
 }
 
-void KaartPlaats::maak()
+void KaartPlaats::rust()
+{
+    if (!m_item)
+        return;
+    zetGetoond(false);
+    // What the last call's card made (rows, texts, their nodes) goes; the
+    // card itself stays for the next call.
+    m_item->setProperty("lijn", QVariant::fromValue(Lijn{}));
+    m_nieuweGegevens = true;
+}
+
+void KaartPlaats::maak(const Lijn& lijn)
 {
     if (!m_kaart)
         return;
@@ -71,14 +92,13 @@ void KaartPlaats::maak()
         print(QStringLiteral("[panel] kaart niet gemaakt: ") + m_kaart->errorString().trimmed());
         return;
     }
-    m_kaart->setInitialProperties(item, {{QStringLiteral("lijn"), QVariant::fromValue(m_bron->lijn())}});
+    m_kaart->setInitialProperties(item, {{QStringLiteral("lijn"), QVariant::fromValue(lijn)}});
     item->setParent(this);
     item->setParentItem(this);
     item->setWidth(width());
     m_kaart->completeCreate();
     m_item = item;
     connect(item, &QQuickItem::implicitHeightChanged, this, &KaartPlaats::volgHoogte);
-    volgHoogte();
 }
 
 void KaartPlaats::geometryChange(const QRectF& nieuw, const QRectF& oud)
@@ -92,6 +112,7 @@ void KaartPlaats::ruimOp()
 {
     QQuickItem* oud = m_item;
     m_item = nullptr;
+    const bool getoond = !std::exchange(m_getoond, QString()).isEmpty();
     if (!oud)
         return;
     disconnect(oud, nullptr, this, nullptr);
@@ -100,10 +121,28 @@ void KaartPlaats::ruimOp()
     oud->setParentItem(nullptr);
     oud->deleteLater();
     setImplicitHeight(0);
+    if (getoond)
+        Q_EMIT itemGewijzigd();
+}
+
+void KaartPlaats::zetGetoond(bool getoond)
+{
+    if (!getoond) {
+        const bool was = !std::exchange(m_getoond, QString()).isEmpty();
+        if (m_item)
+            m_item->setVisible(false);
+        setImplicitHeight(0);
+        if (was)
+            Q_EMIT itemGewijzigd();
+        return;
+    }
+    m_item->setVisible(true);
+    volgHoogte();
+    Q_EMIT itemGewijzigd();
 }
 
 void KaartPlaats::volgHoogte()
 {
-    if (m_item)
+    if (m_item && !m_getoond.isEmpty())
         setImplicitHeight(m_item->implicitHeight());
 }

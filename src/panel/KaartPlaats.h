@@ -8,17 +8,19 @@
 #include <QtQml/qqmlregistration.h>
 
 // Where the panel's card sits: the card (`kaart`, whose `lijn` it sets) of
-// the line the coordinator has chosen (`bron`). It makes, replaces and feeds
+// the line the coordinator has chosen (`bron`). It makes, feeds and hides
 // the card only when a frame is about to be drawn, so a burst of lines read
-// at once makes no card, and evaluates nothing, for the lines replaced before
-// the panel drew them, and a hidden panel makes none. Another line gets a
-// fresh card. Its implicit height is the card's; zero without one.
+// at once evaluates nothing for the lines replaced before the panel drew
+// them, and a hidden panel does nothing. The card is made once and kept:
+// another line is the same card given that line, which starts it afresh
+// (folded, without the last call's state), so a ringing call costs no card
+// to make. Its implicit height is the card's; zero while it shows no line.
 class KaartPlaats : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(HuidigeLijn* bron READ bron WRITE setBron NOTIFY bronGewijzigd)
     Q_PROPERTY(QQmlComponent* kaart READ kaart WRITE setKaart NOTIFY kaartGewijzigd)
-    // The card now made; null while there is none.
+    // The card showing the line; null while it shows none.
     Q_PROPERTY(QQuickItem* item READ item NOTIFY itemGewijzigd)
 
 public:
@@ -29,30 +31,37 @@ public:
     void setBron(HuidigeLijn* bron);
     QQmlComponent* kaart() const { return m_kaart; }
     void setKaart(QQmlComponent* kaart);
-    QQuickItem* item() const { return m_item; }
+    QQuickItem* item() const { return m_getoond.isEmpty() ? nullptr : m_item.data(); }
     // Brings the card up to date now rather than at the next frame: for a
     // window about to be mapped, so that its first frame shows the card.
     void bijwerken();
+    // The panel went away: the card lets go of its line and all it made for
+    // it, and is fed anew when the panel comes back.
+    void rust();
 
 Q_SIGNALS:
     void bronGewijzigd();
     void kaartGewijzigd();
     void itemGewijzigd();
+    // The card took another line: it starts at its top.
+    void andereLijn();
 
 protected:
     void updatePolish() override;
     void geometryChange(const QRectF& nieuw, const QRectF& oud) override;
 
 private:
-    void maak();
+    void maak(const Lijn& lijn);
     void ruimOp();
+    void zetGetoond(bool getoond);
     void volgHoogte();
 
     QPointer<HuidigeLijn> m_bron;
     QPointer<QQmlComponent> m_kaart;
+    // The card, once made; kept while the component stays.
     QPointer<QQuickItem> m_item;
-    // The line the card in m_item was made for.
-    QString m_gemaakt;
+    // The line the card shows; empty while it shows none.
+    QString m_getoond;
     bool m_nieuweKaart = false;
     bool m_nieuweGegevens = false;
 };

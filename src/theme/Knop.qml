@@ -21,7 +21,12 @@ Item {
     // A press puts the help text away until the pointer comes back.
     property bool gedrukt: false
 
-    onHoverChanged: if (!hover) gedrukt = false
+    onHoverChanged: {
+        if (!hover)
+            gedrukt = false
+        else if (help !== "")
+            hulp.active = true
+    }
     onDownChanged: if (down) gedrukt = true
 
     opacity: !enabled ? 0.45 : (down ? 0.75 : 1)
@@ -30,12 +35,35 @@ Item {
     Accessible.name: help
     Accessible.onPressAction: if (knop.enabled) knop.clicked()
 
-    Hulptekst {
-        doel: knop
-        anker: knop.hulpAnker
-        kanten: knop.hulpKanten
-        text: knop.help
-        aan: knop.hover && !knop.gedrukt
+    // Shown at once, without fading in: for a picture of the help text.
+    property bool hulpDirect: false
+
+    // The help text is a popup of its own: it is made when the pointer
+    // first rests on the button, so that a card of many buttons costs none
+    // of them until then.
+    Loader {
+        id: hulp
+        active: false
+        // A popup is no item: it stands in one, at the button's corner.
+        // Qt Quick sees this file's ids inside the component; the linter of
+        // Qt 6.4 does not.
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            Hulptekst {
+                doel: knop
+                anker: knop.hulpAnker
+                kanten: knop.hulpKanten
+                text: knop.help
+                // Placed once it stands in the button.
+                aan: knop.hover && !knop.gedrukt && hulp.status === Loader.Ready
+                delay: knop.hulpDirect ? 0 : 600
+                Binding on enter {
+                    when: knop.hulpDirect
+                    value: null
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 
     MouseArea {

@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <memory>
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +30,10 @@ void kastRij(const uchar* bron, uchar* doel, int n, qsizetype stap, int r)
 
 } // namespace
 
-Schaduw::Schaduw(QQuickItem* ouder) : QQuickPaintedItem(ouder)
+Schaduw::Schaduw(QQuickItem* ouder) : QQuickItem(ouder)
 {
     setZ(-1);
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     connect(this, &Schaduw::vormGewijzigd, this, &Schaduw::volgOuder);
     volgOuder();
 }
@@ -84,7 +88,7 @@ void Schaduw::setUitgespaard(bool u)
 
 void Schaduw::itemChange(ItemChange wijziging, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(wijziging, data);
+    QQuickItem::itemChange(wijziging, data);
     if (wijziging != ItemParentHasChanged)
         return;
     disconnect(m_breedte);
@@ -119,57 +123,120 @@ void Schaduw::volgOuder()
     update();
 }
 
-void Schaduw::paint(QPainter* painter)
+namespace {
+
+// The nine pieces and the texture they share; the scene graph deletes it
+// with the item's node.
+class StukkenNode : public QSGNode {
+public:
+    std::unique_ptr<QSGTexture> textuur;
+    QSGImageNode* stuk[9] = {};
+};
+
+} // namespace
+
+int Schaduw::randPixels(qreal dpr) const
 {
+    // Corner and edge: the margin, the corner, the blur's reach inside the
+    // shape and, for a shape left out, how far the shadow is moved.
+    const qreal verschoven = m_uitgespaard ? std::max(std::abs(m_dx), std::abs(m_dy)) : 0;
+    return int(std::ceil((2 * marge() + std::max<qreal>(vormHoek(), 0) + verschoven) * dpr));
+}
+
+QImage Schaduw::beeld(QSize pixels, qreal dpr) const
+{
+    const qreal m = marge();
+    const qreal hoek = std::max<qreal>(vormHoek(), 0);
+    const QSizeF maat = QSizeF(pixels) / dpr;
+    const QRectF vak(m, m, maat.width() - 2 * m, maat.height() - 2 * m);
+    QImage alfa(pixels, QImage::Format_Alpha8);
+    alfa.fill(0);
+    {
+        QPainter p(&alfa);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        QPainterPath vorm;
+        vorm.addRoundedRect(vak, hoek, hoek);
+        p.fillPath(vorm, Qt::black);
+    }
+    vervaag(alfa, m_straal * dpr);
+    QImage uit(pixels, QImage::Format_ARGB32_Premultiplied);
+    uit.fill(m_kleur);
+    QPainter p(&uit);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, alfa);
+    if (m_uitgespaard) {
+        // The shape where it really lies: the shadow is moved by dx, dy.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        QPainterPath vorm;
+        vorm.addRoundedRect(vak.translated(-m_dx, -m_dy), hoek, hoek);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.fillPath(vorm, Qt::black);
+    }
+    return uit;
+}
+
+QSGNode* Schaduw::updatePaintNode(QSGNode* oud, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<StukkenNode*>(oud);
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels = (size() * dpr).toSize();
-    if (pixels.isEmpty() || m_kleur.alpha() == 0)
-        return;
-    const qreal m = marge();
-    const qreal hoek = vormHoek();
+    if (pixels.isEmpty() || m_kleur.alpha() == 0 || !window()) {
+        delete node;
+        m_beeldSleutel.clear();
+        return nullptr;
+    }
+    // A shape too small for the nine pieces is blurred at its own size.
+    const int rand = randPixels(dpr);
+    const bool stukken = pixels.width() > 2 * rand + 1 && pixels.height() > 2 * rand + 1;
+    const QSize beeldMaat = stukken ? QSize(2 * rand + 1, 2 * rand + 1) : pixels;
     const QString sleutel = QStringLiteral("%1x%2 %3 %4 %5 %6 %7 %8 %9")
-                                .arg(pixels.width())
-                                .arg(pixels.height())
+                                .arg(beeldMaat.width())
+                                .arg(beeldMaat.height())
                                 .arg(dpr)
                                 .arg(m_straal)
-                                .arg(hoek)
+                                .arg(vormHoek())
                                 .arg(m_kleur.rgba(), 0, 16)
                                 .arg(int(m_uitgespaard))
-                                .arg(m_dx)
-                                .arg(m_dy);
-    if (sleutel != m_cacheSleutel) {
-        QImage alfa(pixels, QImage::Format_Alpha8);
-        alfa.fill(0);
-        {
-            QPainter p(&alfa);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(dpr, dpr);
-            QPainterPath vorm;
-            vorm.addRoundedRect(QRectF(m, m, width() - 2 * m, height() - 2 * m), hoek, hoek);
-            p.fillPath(vorm, Qt::black);
+                                .arg(m_uitgespaard ? m_dx : 0)
+                                .arg(m_uitgespaard ? m_dy : 0);
+    if (!node) {
+        node = new StukkenNode;
+        for (QSGImageNode*& stuk : node->stuk) {
+            stuk = window()->createImageNode();
+            stuk->setFiltering(QSGTexture::Linear);
+            node->appendChildNode(stuk);
         }
-        vervaag(alfa, m_straal * dpr);
-        QImage beeld(pixels, QImage::Format_ARGB32_Premultiplied);
-        beeld.fill(Qt::transparent);
-        {
-            QPainter p(&beeld);
-            p.fillRect(beeld.rect(), m_kleur);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.drawImage(0, 0, alfa);
-            if (m_uitgespaard) {
-                // The shape where it really lies: the shadow is moved by dx, dy.
-                p.setRenderHint(QPainter::Antialiasing);
-                p.scale(dpr, dpr);
-                QPainterPath vorm;
-                vorm.addRoundedRect(QRectF(m - m_dx, m - m_dy, width() - 2 * m, height() - 2 * m), hoek, hoek);
-                p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                p.fillPath(vorm, Qt::black);
-            }
-        }
-        m_cache = beeld;
-        m_cacheSleutel = sleutel;
+        m_beeldSleutel.clear();
     }
-    painter->drawImage(QRectF(QPointF(0, 0), size()), m_cache);
+    if (sleutel != m_beeldSleutel) {
+        node->textuur.reset(window()->createTextureFromImage(beeld(beeldMaat, dpr)));
+        for (QSGImageNode* stuk : node->stuk)
+            stuk->setTexture(node->textuur.get());
+        m_beeldSleutel = sleutel;
+    }
+    if (!stukken) {
+        node->stuk[0]->setRect(QRectF(QPointF(0, 0), size()));
+        node->stuk[0]->setSourceRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
+        for (int i = 1; i < 9; ++i)
+            node->stuk[i]->setRect(QRectF());
+        return node;
+    }
+    // Corners as they are; the edges and the middle stretched along their
+    // flat direction.
+    const qreal r = rand / dpr;
+    const qreal xs[] = {0, r, width() - r, width()};
+    const qreal ys[] = {0, r, height() - r, height()};
+    const qreal bron[] = {0, qreal(rand), qreal(rand + 1), qreal(2 * rand + 1)};
+    for (int rij = 0; rij < 3; ++rij) {
+        for (int kol = 0; kol < 3; ++kol) {
+            QSGImageNode* stuk = node->stuk[rij * 3 + kol];
+            stuk->setRect(QRectF(xs[kol], ys[rij], xs[kol + 1] - xs[kol], ys[rij + 1] - ys[rij]));
+            stuk->setSourceRect(QRectF(bron[kol], bron[rij], bron[kol + 1] - bron[kol], bron[rij + 1] - bron[rij]));
+        }
+    }
+    return node;
 }
 
 void Schaduw::vervaag(QImage& alfa, qreal sigma)

@@ -2,15 +2,18 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The soft shadow of a rounded shape. Shader effects draw nothing in the
-// software renderer used headless, so the blur is painted here. It places
-// itself under its parent item, whose outline it shadows:
+// software renderer used headless, so the blur is made here, once, at the
+// least size whose middle is flat; the shadow of the shape at its real size
+// is that image in nine pieces, the edges and the middle stretched. A shape
+// that grows or shrinks costs no new blur and no repaint. It places itself
+// under its parent item, whose outline it shadows:
 //
 //     Rectangle { radius: 6; Schaduw { kleur: "#141A1A1A"; straal: 1; dy: 1 } }
-class Schaduw : public QQuickPaintedItem {
+class Schaduw : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor kleur READ kleur WRITE setKleur NOTIFY vormGewijzigd)
@@ -41,8 +44,6 @@ public:
     bool uitgespaard() const { return m_uitgespaard; }
     void setUitgespaard(bool u);
 
-    void paint(QPainter* painter) override;
-
     // A gaussian-like blur of the alpha channel (three box passes), in place.
     static void vervaag(QImage& alfa, qreal sigma);
 
@@ -51,11 +52,16 @@ Q_SIGNALS:
 
 protected:
     void itemChange(ItemChange wijziging, const ItemChangeData& data) override;
+    QSGNode* updatePaintNode(QSGNode* oud, UpdatePaintNodeData* data) override;
 
 private:
     void volgOuder();
     qreal marge() const;
     qreal vormHoek() const;
+    // The side of a corner piece, in pixels at `dpr`.
+    int randPixels(qreal dpr) const;
+    // The shadow of the shape in an image of `pixels`, its margin around it.
+    QImage beeld(QSize pixels, qreal dpr) const;
 
     QColor m_kleur = QColor(0, 0, 0, 40);
     qreal m_straal = 1;
@@ -64,6 +70,6 @@ private:
     qreal m_hoek = -1;
     bool m_uitgespaard = false;
     QMetaObject::Connection m_breedte, m_hoogte, m_radius;
-    QImage m_cache;
-    QString m_cacheSleutel;
+    // What the nodes show now, to know when their image must be made anew.
+    QString m_beeldSleutel;
 };

@@ -3,6 +3,7 @@
 #include "base/Instellingen.h"
 #include "calls/CallCenter.h"
 #include "calls/DemoData.h"
+#include "service/Tekstgrens.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -355,6 +356,49 @@ private Q_SLOTS:
         QVERIFY(o.lookup.runs[1].token->isGeannuleerd());
         o.cc->zoek(QStringLiteral("a"));
         QCOMPARE(o.lookup.runs.size(), 2);
+    }
+
+    // A line keeps no more of a service text than its card can show: the
+    // megabytes of a summary, a turn, a field or a tip are cut to a paragraph
+    // as they reach it; ids stay whole, and short texts stay as they are.
+    void lijnHoudtGeenLangeTekst()
+    {
+        Opstelling o;
+        o.speel(QStringLiteral("ring a"));
+        const QString lang = QStringLiteral("Begin ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
+        const QString langId = QString(3000, QLatin1Char('g'));
+        CallerProfile p = o.cc->lijnen()[QStringLiteral("a")].profiel;
+        Gesprek g = gesprek(langId, o.klok.nu());
+        g.samenvatting = lang;
+        g.intentie = QStringLiteral("Kort");
+        p.gesprekken = {g};
+        GesprekDetails d;
+        d.gesprek = g;
+        d.transcript = {Beurt{0, QStringLiteral("beller"), lang}};
+        d.tags = {lang};
+        p.details = d;
+        p.crm = {Veld{QStringLiteral("notitie"), lang, Veld::crm}};
+        o.lookup.runs[0].publiceer(p);
+
+        const CallerProfile& op = o.cc->lijnen()[QStringLiteral("a")].profiel;
+        for (const QString& t :
+             {*op.gesprekken.first().samenvatting, *op.details->gesprek.samenvatting,
+              op.details->transcript.first().tekst, op.details->tags.first(), op.crm.first().waarde}) {
+            QVERIFY2(t.size() <= Tekstgrens::alinea, qPrintable(QString::number(t.size())));
+            QVERIFY(t.startsWith(QStringLiteral("Begin xxx")));
+            QVERIFY(t.endsWith(QChar(0x2026)));
+        }
+        QCOMPARE(op.gesprekken.first().id, langId);
+        QCOMPARE(op.gesprekken.first().intentie, std::optional<QString>(QStringLiteral("Kort")));
+
+        Tip t = tip(QStringLiteral("t1"));
+        t.tekst = lang;
+        o.tips.antwoorden = {GespreksTips::Tips{{t}, std::nullopt}};
+        o.speel(QStringLiteral("answer a"));
+        const QList<Tip> tips = o.cc->lijnen()[QStringLiteral("a")].tips;
+        QCOMPARE(tips.size(), 1);
+        QVERIFY(tips.first().tekst.size() <= Tekstgrens::alinea);
+        QCOMPARE(tips.first().id, QStringLiteral("t1"));
     }
 
     void tipsPoll()

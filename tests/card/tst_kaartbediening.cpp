@@ -599,6 +599,43 @@ private Q_SLOTS:
         QCOMPARE(beurten.count(), 0);
     }
 
+    // The panel keeps one card for every call: another line on it starts
+    // as a fresh card would, without the last call's press, access hint,
+    // toast, fold-outs or spring.
+    void andereLijnBegintOpnieuw()
+    {
+        Opstelling o;
+        o.speel(QStringLiteral("ring teams-1; ring teams-2"));
+        o.lookup.runs.first().publiceer(DemoData::profiel(true, o.klok.nu()));
+        KaartBediening k(*o.diensten);
+        k.setOpPanel(true);
+        k.setLijn(o.cc->lijnen().value(QStringLiteral("teams-1")));
+        KaartInhoud inhoud(k);
+        inhoud.setLijn(k.lijn());
+        o.teams.lukt = false;
+        k.bedien(QStringLiteral("opnemen"));
+        k.flash(QStringLiteral("Nummer"));
+        inhoud.setAlleTips(true);
+        inhoud.setAlleVelden(true);
+        inhoud.setToonTranscript(true);
+        QVERIFY(k.toegangHint());
+        QVERIFY(inhoud.veerDuur() > 0);
+
+        QSignalSpy velden(&inhoud, &KaartInhoud::veldenGewijzigd);
+        k.setLijn(o.cc->lijnen().value(QStringLiteral("teams-2")));
+        inhoud.setLijn(k.lijn());
+        QCOMPARE(k.bezig(), QString());
+        QVERIFY(!k.toegangNodig());
+        QVERIFY(!k.toegangHint());
+        QCOMPARE(k.gekopieerd(), QString());
+        QVERIFY(!inhoud.alleTips());
+        QVERIFY(!inhoud.alleVelden());
+        QVERIFY(!inhoud.toonTranscript());
+        QCOMPARE(inhoud.veerDuur(), 0);
+        // The grid folds again.
+        QVERIFY(velden.count() >= 1);
+    }
+
     void opnameBadge()
     {
         Opstelling o;

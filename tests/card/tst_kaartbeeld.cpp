@@ -59,6 +59,33 @@ class TestKaartBeeld : public QObject {
         return std::nullopt;
     }
 
+    // The tips card laid out without tips, then the tips of zesTips() in
+    // `volgorde` added one by one, `tussen` ms apart, its animations moved on
+    // `stap` ms at a time; `elkBeeld` looks at the card after every step.
+    std::unique_ptr<Afdrukker::Opstelling> tipsErbij(const QList<int>& volgorde, int tussen, int stap,
+                                                     const std::function<void(QQuickItem*, const QString&)>& elkBeeld)
+    {
+        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
+        const QList<Tip> zes = KaartVoorbeelden::zesTips();
+        voorbeeld.lijn.tips.clear();
+        auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        if (!opstelling->fout.isEmpty())
+            return opstelling;
+        QQuickItem* kaart = opstelling->item();
+        m_afdrukker->vooruit(600);
+        for (int i : volgorde) {
+            voorbeeld.lijn.tips.append(zes.at(i));
+            kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
+            for (int ms = 0; ms < tussen; ms += stap) {
+                m_afdrukker->vooruit(stap);
+                elkBeeld(kaart, QStringLiteral("%1 ms after tip %2").arg(ms + stap).arg(zes.at(i).id));
+                if (QTest::currentTestFailed())
+                    return opstelling;
+            }
+        }
+        return opstelling;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -482,18 +509,9 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, volgorde);
         QFETCH(int, tussen);
-        auto voorbeeld = *zoek(QStringLiteral("Kaart-tips"));
-        const QList<Tip> zes = KaartVoorbeelden::zesTips();
-        voorbeeld.lijn.tips.clear();
-        const auto opstelling = m_afdrukker->stelOp(m_voorbeelden->opdracht(voorbeeld, false));
+        const auto opstelling = tipsErbij(volgorde, tussen, tussen, [](QQuickItem*, const QString&) {});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickItem* kaart = opstelling->item();
-        m_afdrukker->vooruit(600);
-        for (int i : volgorde) {
-            voorbeeld.lijn.tips.append(zes.at(i));
-            kaart->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
-            m_afdrukker->vooruit(tussen);
-        }
         m_afdrukker->vooruit(3000);
         auto rijen = vanType(kaart, "TipRij");
         QCOMPARE(rijen.size(), std::min<qsizetype>(volgorde.size(), 5));
@@ -506,6 +524,63 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("row %1 at %2 under %3").arg(i).arg(tekst(r), tekst(boven))));
             QCOMPARE(rijen.at(i)->opacity(), 1.0);
         }
+    }
+
+    void tipSchuiftRijenOpzij_data()
+    {
+        QTest::addColumn<QList<int>>("volgorde");
+        QTest::addColumn<int>("tussen");
+        // The demo's order (its third tip, "Let op", is two lines high),
+        // the high tip first, and five of them; five at most, so that none
+        // leaves.
+        QTest::newRow("demo") << QList<int>{0, 1, 2} << 1500;
+        QTest::newRow("let op eerst") << QList<int>{2, 0, 1} << 1500;
+        QTest::newRow("vijf") << QList<int>{2, 0, 1, 5, 3} << 1000;
+    }
+    // While a tip comes in, the rows below make room as it does: in no
+    // frame does a row lie over another, or over the section under the
+    // list.
+    void tipSchuiftRijenOpzij()
+    {
+        QFETCH(QList<int>, volgorde);
+        QFETCH(int, tussen);
+        const auto geenOverlap = [](QQuickItem* kaart, const QString& wanneer) {
+            QQuickItem* blok = vanType(kaart, "KaartTips").value(0);
+            QVERIFY(blok);
+            // The section under the tips, when one shows.
+            QRectF onder;
+            const QList<QQuickItem*> broers = blok->parentItem()->childItems();
+            for (qsizetype i = broers.indexOf(blok) + 1; i < broers.size() && onder.isNull(); ++i)
+                if (broers.at(i)->isVisible() && broers.at(i)->height() > 0)
+                    onder = plek(broers.at(i), kaart);
+            QList<QRectF> rijen;
+            // What shows of each row: within every clipping item around it.
+            for (QQuickItem* rij : vanType(kaart, "TipRij")) {
+                if (!rij->isVisible() || rij->opacity() <= 0)
+                    continue;
+                QRectF r = plek(rij, kaart);
+                for (QQuickItem* rond = rij->parentItem(); rond && rond != kaart; rond = rond->parentItem())
+                    if (rond->clip())
+                        r &= plek(rond, kaart);
+                rijen.append(r);
+            }
+            for (qsizetype i = 0; i < rijen.size(); ++i) {
+                if (rijen.at(i).isEmpty())
+                    continue;
+                for (qsizetype j = i + 1; j < rijen.size(); ++j) {
+                    const QRectF samen = rijen.at(i) & rijen.at(j);
+                    QVERIFY2(samen.height() <= 0.5,
+                             qPrintable(wanneer + QStringLiteral(": ") + tekst(rijen.at(i)) + QStringLiteral(" over ")
+                                        + tekst(rijen.at(j))));
+                }
+                if (!onder.isNull())
+                    QVERIFY2(rijen.at(i).bottom() <= onder.top() + 0.5,
+                             qPrintable(wanneer + QStringLiteral(": ") + tekst(rijen.at(i))
+                                        + QStringLiteral(" over the section at ") + tekst(onder)));
+            }
+        };
+        const auto opstelling = tipsErbij(volgorde, tussen, 16, geenOverlap);
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
     }
 
     // The header of a laid-out card: the pill, the badges, retry and close
@@ -614,13 +689,14 @@ private Q_SLOTS:
 
         for (QQuickItem* knop : vanType(statusRij, "IconButton") + vanType(kaart, "RondeKnop")) {
             const QString help = knop->property("help").toString();
+            // The help text is made when the pointer first rests on the button.
+            knop->setProperty("hulpDirect", true);
+            knop->setProperty("hover", true);
             QObject* hulp = nullptr;
-            for (QObject* kind : knop->children())
+            for (QObject* kind : knop->findChildren<QObject*>())
                 if (kind->property("doel").value<QQuickItem*>() == knop)
                     hulp = kind;
             QVERIFY2(hulp, qPrintable(help));
-            hulp->setProperty("delay", 0);
-            knop->setProperty("hover", true);
             m_afdrukker->vooruit(300);
             QTRY_VERIFY2(hulp->property("opened").toBool(), qPrintable(help));
             const auto* ouder = hulp->property("parent").value<QQuickItem*>();

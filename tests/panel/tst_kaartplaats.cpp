@@ -9,8 +9,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
-// The panel's card is made when a frame is drawn: lines that come and go
-// between two frames cost no card, and the card it had goes.
+// The panel's card is made when a frame is drawn, once: lines that come and
+// go between two frames cost no card, and every later line is shown on the
+// card made for the first.
 class TestKaartPlaats : public QObject {
     Q_OBJECT
 
@@ -70,7 +71,9 @@ private Q_SLOTS:
         QCOMPARE(o.plaats->implicitHeight(), 100);
     }
 
-    void andereLijnNieuweKaartOudeWeg()
+    // One card serves every line: the next call's card is the same card
+    // given that line, never one made while the call rings.
+    void andereLijnZelfdeKaart()
     {
         Opstelling o;
         o.c.speel(QStringLiteral("ring a"));
@@ -86,19 +89,47 @@ private Q_SLOTS:
         QCOMPARE(o.plaats->item(), eerste.data());
         QCOMPARE(eerste->property("lijn").value<Lijn>().staat, Lijn::Staat::inGesprek);
 
-        // Another line: a fresh card, and the old one is deleted.
+        // Another line: the same card, starting at its top.
+        QSignalSpy andere(o.plaats, &KaartPlaats::andereLijn);
         o.c.speel(QStringLiteral("end a; ring b"));
         QVERIFY(o.teken());
+        QCOMPARE(o.plaats->item(), eerste.data());
         QCOMPARE(o.kaartLijn(), QStringLiteral("b"));
-        QCOMPARE(o.gemaakt(), 2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(eerste.isNull());
+        QCOMPARE(o.gemaakt(), 1);
+        QCOMPARE(andere.count(), 1);
 
-        // No line shown any more: no card.
+        // No line shown any more: no card to show, and none is made for the next.
         o.c.speel(QStringLiteral("end b"));
         QVERIFY(o.teken());
         QVERIFY(!o.plaats->item());
+        QVERIFY(!eerste->isVisible());
         QCOMPARE(o.plaats->implicitHeight(), 0);
+        o.c.speel(QStringLiteral("ring c"));
+        QVERIFY(o.teken());
+        QCOMPARE(o.plaats->item(), eerste.data());
+        QVERIFY(eerste->isVisible());
+        QCOMPARE(o.gemaakt(), 1);
+    }
+
+    // The panel went away: the card lets go of the line and what it held
+    // for it, and takes it again when the panel comes back.
+    void rustLaatDeLijnLos()
+    {
+        Opstelling o;
+        o.c.speel(QStringLiteral("ring a; answer a"));
+        QVERIFY(o.teken());
+        QPointer<QQuickItem> kaart = o.plaats->item();
+        QVERIFY(kaart);
+        o.plaats->rust();
+        QVERIFY(!o.plaats->item());
+        QCOMPARE(kaart->property("lijn").value<Lijn>(), Lijn{});
+        QCOMPARE(o.plaats->implicitHeight(), 0);
+
+        o.plaats->bijwerken();
+        QCOMPARE(o.plaats->item(), kaart.data());
+        QCOMPARE(o.kaartLijn(), QStringLiteral("a"));
+        QCOMPARE(o.plaats->implicitHeight(), 100);
+        QCOMPARE(o.gemaakt(), 1);
     }
 };
 

@@ -126,16 +126,19 @@ private Q_SLOTS:
                                                                 {QStringLiteral("help"), QStringLiteral("Sluiten")}},
                                               .maat = QSizeF(28, 28)});
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
-        QObject* hulp = nullptr;
-        for (QObject* kind : opstelling->item()->children())
-            if (kind->inherits("QQuickToolTip"))
-                hulp = kind;
-        QVERIFY(hulp);
-        QCOMPARE(hulp->property("text").toString(), QStringLiteral("Sluiten"));
-
+        // Made when the pointer first rests on the button.
+        const auto zoekHulp = [&]() -> QObject* {
+            for (QObject* kind : opstelling->item()->findChildren<QObject*>())
+                if (kind->inherits("QQuickToolTip"))
+                    return kind;
+            return nullptr;
+        };
         QQuickWindow* venster = opstelling->venster();
         const QPoint midden(14, 14);
         QTest::mouseMove(venster, midden);
+        QObject* hulp = zoekHulp();
+        QVERIFY(hulp);
+        QCOMPARE(hulp->property("text").toString(), QStringLiteral("Sluiten"));
         QVERIFY(hulp->property("aan").toBool());
         QTest::mousePress(venster, Qt::LeftButton, {}, midden);
         QVERIFY(!hulp->property("aan").toBool());

@@ -8,6 +8,7 @@
 #include "InstellingOpstelling.h"
 #include "KaartVoorbeelden.h"
 #include "VelmorDienst.h"
+#include "calls/DemoData.h"
 #include "diagnostics/Afdrukker.h"
 #include "settings/AgentKiezerStaat.h"
 #include "settings/InstellingDeel.h"
@@ -466,6 +467,35 @@ int main(int argc, char* argv[])
                     opstelling->venster()->resize(punten);
                 }
                 schrijf(stap.naam, donker, Afdrukker::neem(*opstelling));
+            }
+        }
+    }
+
+    // The demo's third tip coming in, frame by frame (16 ms apart), as the
+    // panel draws the card meanwhile: into tip-komt-binnen/.
+    {
+        const QDir frames(map.filePath(QStringLiteral("tip-komt-binnen")));
+        frames.mkpath(QStringLiteral("."));
+        const auto alle = kaarten.alle();
+        auto voorbeeld = *std::find_if(alle.cbegin(), alle.cend(),
+                                       [](const auto& v) { return v.naam == QLatin1String("Kaart-tips"); });
+        const QList<Tip> demoTips = DemoData::tips();
+        for (const bool donker : {false, true}) {
+            voorbeeld.lijn.tips = demoTips.mid(0, 2);
+            auto opdracht = kaarten.opdracht(voorbeeld, donker);
+            opdracht.achtergrond = donker ? QColor(0x52, 0x52, 0x52) : QColor(0xE6, 0xE6, 0xE6);
+            const auto opstelling = afdrukker.stelOp(opdracht);
+            if (!opstelling->fout.isEmpty()) {
+                ++fouten;
+                continue;
+            }
+            afdrukker.vooruit(1500);
+            voorbeeld.lijn.tips = demoTips;
+            opstelling->item()->setProperty("lijn", QVariant::fromValue(voorbeeld.lijn));
+            for (int ms = 0; ms <= 640; ms += 16) {
+                const QString naam = QStringLiteral("tip-komt-binnen/%1").arg(ms, 3, 10, QLatin1Char('0'));
+                schrijf(naam, donker, Afdrukker::neem(*opstelling));
+                afdrukker.vooruit(16);
             }
         }
     }
