@@ -94,9 +94,8 @@ int voerUit(const AxTitels& tool, int& argc, char* argv[])
 
 int voerUit(const AxVolg& tool, int& argc, char* argv[])
 {
-    return metVerslag(QStringLiteral("ax-volg"), tool.bestand, argc, argv, [&tool](Accessibility& ax, Verslag& verslag) {
-        axVolg(ax, tool, Klok::systeem(), verslag);
-    });
+    return metVerslag(QStringLiteral("ax-volg"), tool.bestand, argc, argv,
+                      [&tool](Accessibility& ax, Verslag& verslag) { axVolg(ax, tool, Klok::systeem(), verslag); });
 }
 
 QString soortNaam(unsigned soort)

@@ -137,7 +137,8 @@ QCoro::Task<int> lookupProef(VelmorClient& client, Klok& klok, QString nummer, q
         print(QStringLiteral("[lookup] ") + QString::number(seconden(), 'f', 2) + QStringLiteral("s status=")
               + statusTekst(profiel) + QStringLiteral(" gesprekken=") + QString::number(profiel.gesprekken.size())
               + QStringLiteral(" details=") + (profiel.details ? QStringLiteral("ja") : QStringLiteral("nee"))
-              + QStringLiteral(" wacht=") + (profiel.samenvattingWachten ? QStringLiteral("ja") : QStringLiteral("nee")));
+              + QStringLiteral(" wacht=")
+              + (profiel.samenvattingWachten ? QStringLiteral("ja") : QStringLiteral("nee")));
     });
     print(QStringLiteral("[lookup] klaar na %1s").arg(seconden(), 0, 'f', 2));
     print(QStringLiteral("[lookup] caller-lookup tokens: %1").arg(client.lookupTokens().size()));

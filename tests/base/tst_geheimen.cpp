@@ -66,8 +66,7 @@ private Q_SLOTS:
             << sleutel
             << b64(QStringLiteral("Bearer ") + sleutel, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
         QTest::newRow("base64, percent-encoded again")
-            << sleutel
-            << QString::fromLatin1(QUrl::toPercentEncoding(b64(QStringLiteral("Bearer ") + sleutel)));
+            << sleutel << QString::fromLatin1(QUrl::toPercentEncoding(b64(QStringLiteral("Bearer ") + sleutel)));
         QTest::newRow("every byte percent-encoded") << token << elkeByte;
         QTest::newRow("every byte percent-encoded, lower case") << token << elkeByte.toLower();
         QTest::newRow("in part percent-encoded") << token << QString(token).replace(QLatin1Char('-'), "%2D");

@@ -76,18 +76,20 @@ std::optional<Antwoord> echoendAntwoord(Echo echo, const Verzoek& v)
         QJsonObject details = gesprek;
         details.insert("analyse", QJsonObject{{"notitie", QStringLiteral("Zei ") + kop}, {"tags", QJsonArray{kop}}});
         details.insert("transcript",
-                       QJsonObject{{"beurten", QJsonArray{QJsonObject{{"rol", "klant"}, {"tekst", kop}},
-                                                          QJsonObject{{"rol", kop}, {"tekst", "Dank u."}}}}});
+                       QJsonObject{{"beurten",
+                                    QJsonArray{QJsonObject{{"rol", "klant"}, {"tekst", kop}},
+                                               QJsonObject{{"rol", kop}, {"tekst", "Dank u."}}}}});
         details.insert("acties", QJsonArray{QJsonObject{{"actie", QStringLiteral("Mail ") + kop}}});
         return Antwoord::toolResultaat(details);
     }
     if (v.tool() == QLatin1String("gesprek_tips"))
-        return Antwoord::toolResultaat(QJsonObject{
-            {"tips", QJsonArray{QJsonObject{{"id", 1},
-                                            {"soort", "antwoord"},
-                                            {"vraag", QStringLiteral("Wat is ") + kop + QLatin1Char('?')},
-                                            {"tekst", QStringLiteral("Je sleutel is ") + kop},
-                                            {"bron", kop}}}}});
+        return Antwoord::toolResultaat(
+            QJsonObject{{"tips",
+                         QJsonArray{QJsonObject{{"id", 1},
+                                                {"soort", "antwoord"},
+                                                {"vraag", QStringLiteral("Wat is ") + kop + QLatin1Char('?')},
+                                                {"tekst", QStringLiteral("Je sleutel is ") + kop},
+                                                {"bron", kop}}}}});
     return std::nullopt;
 }
 
@@ -318,9 +320,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("aangemeld");
         QTest::addColumn<Echo>("echo");
         for (const bool aangemeld : {false, true})
-            for (const auto& [naam, echo] : {std::pair("as it came", Echo::zoAls), std::pair("base64", Echo::base64),
-                                             std::pair("URL-safe base64", Echo::base64url),
-                                             std::pair("percent-encoded", Echo::procent)})
+            for (const auto& [naam, echo] :
+                 {std::pair("as it came", Echo::zoAls), std::pair("base64", Echo::base64),
+                  std::pair("URL-safe base64", Echo::base64url), std::pair("percent-encoded", Echo::procent)})
                 QTest::addRow("%s, %s", aangemeld ? "access token" : "key", naam) << aangemeld << echo;
     }
     void echoInDeTeksten()
@@ -332,10 +334,11 @@ private Q_SLOTS:
         LogVanger fouten(STDERR_FILENO);
         Opstelling o(aangemeld);
         o.dienst.zetRegel([echo](const Verzoek& v) { return echoendAntwoord(echo, v); });
-        o.dienst.zetCrm(lookupToken, QJsonArray{QJsonObject{{"telefoon", beller},
-                                                            {"naam", "Marieke de Vries"},
-                                                            {"link", QStringLiteral("https://crm.example/?t=")
-                                                                         + echoVan(lookupToken, echo)}}});
+        o.dienst.zetCrm(
+            lookupToken,
+            QJsonArray{QJsonObject{{"telefoon", beller},
+                                   {"naam", "Marieke de Vries"},
+                                   {"link", QStringLiteral("https://crm.example/?t=") + echoVan(lookupToken, echo)}}});
 
         o.taak.emplace(bewaar(CallerLookup::run(
                                   o.client, o.lookupKlok, beller, std::nullopt,

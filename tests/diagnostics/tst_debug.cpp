@@ -244,9 +244,8 @@ private Q_SLOTS:
         for (const auto& [naam, args, begin] :
              {std::tuple("ax-tijd", tijd, QByteArray()), std::tuple("ax-titels", titels, QByteArray()),
               std::tuple("ax-volg", volg, QByteArray("toegang=false\n"))}) {
-            for (const char* soort :
-                 {"nieuw", "bestand 0644", "apparaat", "fifo", "fifo zonder lezer", "link naar fifo zonder lezer",
-                  "map", "link"})
+            for (const char* soort : {"nieuw", "bestand 0644", "apparaat", "fifo", "fifo zonder lezer",
+                                      "link naar fifo zonder lezer", "map", "link"})
                 QTest::addRow("%s, %s", naam, soort) << args << QString::fromLatin1(soort) << begin;
         }
     }

@@ -266,13 +266,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("soort");
         QTest::addColumn<QString>("fout"); // after "[opname-test] fout: "; empty: the recording is made
-        QTest::newRow("missing folders") << "nieuwe mappen" << "";
-        QTest::newRow("a FIFO with a reader") << "fifo" << "";
+        QTest::newRow("missing folders") << "nieuwe mappen"
+                                         << "";
+        QTest::newRow("a FIFO with a reader") << "fifo"
+                                              << "";
         QTest::newRow("a FIFO without a reader")
-            << "fifo zonder lezer" << "bestand: niemand leest aan de andere kant (geen lezer of geen apparaat)";
-        QTest::newRow("a folder") << "map" << "bestand: dit is een map, geen bestand";
-        QTest::newRow("a character device") << "/dev/null" << "";
-        QTest::newRow("a link to a file") << "link" << "";
+            << "fifo zonder lezer"
+            << "bestand: niemand leest aan de andere kant (geen lezer of geen apparaat)";
+        QTest::newRow("a folder") << "map"
+                                  << "bestand: dit is een map, geen bestand";
+        QTest::newRow("a character device") << "/dev/null"
+                                            << "";
+        QTest::newRow("a link to a file") << "link"
+                                          << "";
     }
     void uitvoer()
     {

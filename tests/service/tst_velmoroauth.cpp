@@ -374,8 +374,8 @@ private Q_SLOTS:
         if (!opener.isNull()) {
             QFile script(bin.filePath(QStringLiteral("xdg-open")));
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > '" + gestart.toUtf8() + "'\n"
-                         + opener.toUtf8() + "\n");
+            script.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > '" + gestart.toUtf8() + "'\n" + opener.toUtf8()
+                         + "\n");
             script.close();
             QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }

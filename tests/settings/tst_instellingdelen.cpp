@@ -165,8 +165,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("deel");
         for (const QVariant& deel : InstellingDeel::alleDelen())
-            QTest::addRow("%s", qPrintable(InstellingDeel::ruw(InstellingDeel::Waarde(deel.toInt()))))
-                << deel.toInt();
+            QTest::addRow("%s", qPrintable(InstellingDeel::ruw(InstellingDeel::Waarde(deel.toInt())))) << deel.toInt();
     }
     void nietsAfgesneden()
     {

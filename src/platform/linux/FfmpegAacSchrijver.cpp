@@ -213,9 +213,10 @@ private:
     std::optional<QString> legVast(qint64 frames)
     {
         const std::vector<uint8_t> stuk = std::exchange(m_wacht, {});
-        int fout = schrijfAlles(m_fd, QByteArray::fromRawData(reinterpret_cast<const char*>(stuk.data()),
-                                                              qsizetype(stuk.size())))
-                       .value_or(0);
+        int fout =
+            schrijfAlles(m_fd,
+                         QByteArray::fromRawData(reinterpret_cast<const char*>(stuk.data()), qsizetype(stuk.size())))
+                .value_or(0);
         if (fout == 0 && !stuk.empty() && m_synchroon && ::fdatasync(m_fd) != 0)
             fout = errno;
         if (fout == 0) {

@@ -34,7 +34,8 @@ LoginItem::Uitkomst XdgLoginItem::registreer()
 {
     const QString pad = bestand();
     if (const auto fout = maakEigenMap(map()))
-        return Mislukt{QStringLiteral("de map %1 kon niet worden gemaakt (%2)").arg(geciteerd(map()), bestandsReden(*fout))};
+        return Mislukt{
+            QStringLiteral("de map %1 kon niet worden gemaakt (%2)").arg(geciteerd(map()), bestandsReden(*fout))};
     // Written beside and renamed over: a reader never sees half an entry.
     if (const auto fout = schrijfHeel(pad, inhoud(m_programma)))
         return Mislukt{QStringLiteral("%1 kon niet worden geschreven (%2)").arg(geciteerd(pad), bestandsReden(*fout))};
