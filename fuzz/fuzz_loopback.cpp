@@ -7,8 +7,9 @@
 VELMOR_FUZZ(loopback)
 {
     const QByteArray bytes = invoer.bytes();
-    const qsizetype eind = bytes.indexOf('\n');
-    const QByteArray regel = eind >= 0 ? bytes.left(eind) : bytes.left(LoopbackServer::maxRegel);
+    const QByteArray regel = *LoopbackServer::verzoekRegel(bytes, true);
+    if (regel.size() > LoopbackServer::maxRegel)
+        __builtin_trap();
     if (const auto adres = LoopbackServer::callbackAdres(regel)) {
         if (adres->host() != QLatin1String("127.0.0.1"))
             __builtin_trap();

@@ -17,6 +17,8 @@ inline constexpr qsizetype minimaleLengte = 8;
 
 // `tekst` with every occurrence of one of `geheimen`, and every text shaped
 // like a Velmor credential ("vlm_live_…", "vlm_at_…", "vlm_rt_…"), replaced by "…".
+// A secret is also found percent-encoded (in part or whole) and inside base64,
+// standard or URL-safe: what an echoed Authorization header becomes.
 QString zonder(QStringView tekst, const QStringList& geheimen);
 // The same against every credential the app has held in this process.
 QString schoon(QStringView tekst);

@@ -1,5 +1,6 @@
 #include "diagnostics/AxGereedschap.h"
 
+#include "base/Bestanden.h"
 #include "base/Klok.h"
 #include "base/Log.h"
 #include "platform/Accessibility.h"
@@ -37,69 +38,61 @@ auto opAxDraad(Accessibility& ax, Werk werk) -> decltype(werk())
     return uitkomst.get();
 }
 
-bool schrijfAlles(int fd, const QByteArray& inhoud)
-{
-    const char* p = inhoud.constData();
-    qsizetype over = inhoud.size();
-    while (over > 0) {
-        const ssize_t n = ::write(fd, p, size_t(over));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        over -= n;
-    }
-    return true;
-}
+QString alsTekst(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-// The reports hold callers' numbers and names: a file of their own is the
-// user's alone (0600). What stands at the path and is no regular file (a
-// device, a FIFO, a link) is written into, as a shell's ">" would, and never
-// replaced by a file; a regular file or a new path gets the whole report at
-// once, by a rename. The reports are for a person at a terminal: a file that
-// cannot be written simply is not there.
-void schrijfWeg(const QString& pad, const QByteArray& inhoud)
+} // namespace
+
+namespace Debug {
+
+Verslag::Verslag(QString pad) : m_pad(std::move(pad))
 {
-    const QByteArray naam = QFile::encodeName(pad);
+    const QByteArray naam = QFile::encodeName(m_pad);
     struct stat st {};
-    if (::lstat(naam.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            return;
-        const int fd = ::open(naam.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd >= 0) {
-            schrijfAlles(fd, inhoud);
-            ::close(fd);
-        }
+    if (::lstat(naam.constData(), &st) != 0 || S_ISREG(st.st_mode))
         return;
-    }
-    QByteArray tijdelijk = naam + ".XXXXXX";
-    const int fd = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
-    if (fd < 0)
+    m_doorgeven = true;
+    if (S_ISDIR(st.st_mode))
         return;
-    const bool geschreven = schrijfAlles(fd, inhoud) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !geschreven || ::rename(tijdelijk.constData(), naam.constData()) != 0)
-        ::unlink(tijdelijk.constData());
+    m_fd = openZonderWachten(naam.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (m_fd < 0)
+        m_fout = errno;
 }
 
-// Appends to the report at `pad` (made 0600 when it is gone); false when it
-// cannot be opened.
-bool voegToe(const QString& pad, const QByteArray& inhoud)
+Verslag::~Verslag()
 {
-    const int fd =
-        ::open(QFile::encodeName(pad).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool Verslag::zonderLezer() const { return m_fout == ENXIO; }
+
+void Verslag::schrijf(const QByteArray& inhoud)
+{
+    if (m_doorgeven) {
+        if (m_fd >= 0)
+            schrijfAlles(m_fd, inhoud);
+        return;
+    }
+    schrijfHeel(m_pad, inhoud);
+}
+
+bool Verslag::voegToe(const QByteArray& inhoud)
+{
+    if (m_doorgeven) {
+        // A FIFO's reader gets the whole follow on one open, as from a shell.
+        if (m_fd < 0)
+            return false;
+        schrijfAlles(m_fd, inhoud);
+        return true;
+    }
+    const int fd = openZonderWachten(QFile::encodeName(m_pad).constData(),
+                                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         return false;
     schrijfAlles(fd, inhoud);
     ::close(fd);
     return true;
 }
-
-QString alsTekst(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-} // namespace
-
-namespace Debug {
 
 QString tussenHaken(const QStringList& teksten)
 {
@@ -117,9 +110,9 @@ QString toegangsRegel(Accessibility& ax, KeyEvents& toetsen)
         + alsTekst(toetsen.toegang());
 }
 
-void axTijd(Accessibility& ax, const AxTijd& tool)
+void axTijd(Accessibility& ax, const AxTijd& tool, Verslag& verslag)
 {
-    QString verslag;
+    QString tekst;
     for (int pas = 0; pas < 5; ++pas) {
         const auto [ms, regels] = opAxDraad(ax, [&] {
             QElapsedTimer tijd;
@@ -128,14 +121,14 @@ void axTijd(Accessibility& ax, const AxTijd& tool)
             const double ms = double(tijd.nsecsElapsed()) / 1e6;
             return std::pair(ms, dump.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
         });
-        verslag += QStringLiteral("%1 ms, %2 regels\n").arg(ms, 0, 'f', 0).arg(regels);
+        tekst += QStringLiteral("%1 ms, %2 regels\n").arg(ms, 0, 'f', 0).arg(regels);
     }
-    schrijfWeg(tool.bestand, verslag.toUtf8());
+    verslag.schrijf(tekst.toUtf8());
 }
 
-void axTitels(Accessibility& ax, const AxTitels& tool)
+void axTitels(Accessibility& ax, Verslag& verslag)
 {
-    const QString verslag = opAxDraad(ax, [&] {
+    const QString tekst = opAxDraad(ax, [&] {
         QString uit;
         for (const Accessibility::App& app : ax.alleApps()) {
             const QString label = (app.id.isEmpty() ? QStringLiteral("-") : app.id) + QLatin1Char(' ')
@@ -166,10 +159,10 @@ void axTitels(Accessibility& ax, const AxTitels& tool)
         }
         return uit;
     });
-    schrijfWeg(tool.bestand, verslag.toUtf8());
+    verslag.schrijf(tekst.toUtf8());
 }
 
-void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok)
+void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok, Verslag& verslag)
 {
     bool ok = false;
     double seconden = tool.seconden.toDouble(&ok);
@@ -177,14 +170,14 @@ void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok)
         seconden = 60;
     const QDateTime einde = klok.nu().addMSecs(qint64(std::clamp(seconden, -1.0, 1e9) * 1000));
 
-    schrijfWeg(tool.bestand, "toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n');
+    verslag.schrijf("toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n');
     QString vorige;
     while (klok.nu() < einde) {
         const QString dump = opAxDraad(ax, [&] { return AXLezer::dump(ax, tool.app, tool.venster, 8000); });
         if (dump != vorige) {
             // When the file cannot be opened now, the change is written at a later pass.
-            if (voegToe(tool.bestand,
-                        "\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8() + '\n'))
+            if (verslag.voegToe("\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8()
+                                + '\n'))
                 vorige = dump;
         }
         QCoro::waitFor(klok.slaap(700ms));

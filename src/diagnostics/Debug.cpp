@@ -1,5 +1,6 @@
 #include "diagnostics/Debug.h"
 
+#include "base/Bestanden.h"
 #include "base/Klok.h"
 #include "base/Log.h"
 #include "diagnostics/AxGereedschap.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QUrl>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -63,19 +66,36 @@ int voerUit(const Toegang&, int& argc, char* argv[])
     return metAccessibility(argc, argv, [](Accessibility& ax) { print(toegangsRegel(ax, KeyEvents::systeem())); });
 }
 
+// The report's file is taken first, as a shell takes it: a FIFO nobody reads
+// ends the tool at once, before any work.
+template <typename Werk>
+int metVerslag(const QString& naam, const QString& pad, int& argc, char* argv[], Werk werk)
+{
+    Verslag verslag(pad);
+    if (verslag.zonderLezer()) {
+        print(QLatin1Char('[') + naam + QStringLiteral("] fout: ") + geciteerd(pad) + QStringLiteral(": ")
+              + bestandsReden(ENXIO));
+        return 1;
+    }
+    return metAccessibility(argc, argv, [&](Accessibility& ax) { werk(ax, verslag); });
+}
+
 int voerUit(const AxTijd& tool, int& argc, char* argv[])
 {
-    return metAccessibility(argc, argv, [&tool](Accessibility& ax) { axTijd(ax, tool); });
+    return metVerslag(QStringLiteral("ax-tijd"), tool.bestand, argc, argv,
+                      [&tool](Accessibility& ax, Verslag& verslag) { axTijd(ax, tool, verslag); });
 }
 
 int voerUit(const AxTitels& tool, int& argc, char* argv[])
 {
-    return metAccessibility(argc, argv, [&tool](Accessibility& ax) { axTitels(ax, tool); });
+    return metVerslag(QStringLiteral("ax-titels"), tool.bestand, argc, argv,
+                      [](Accessibility& ax, Verslag& verslag) { axTitels(ax, verslag); });
 }
 
 int voerUit(const AxVolg& tool, int& argc, char* argv[])
 {
-    return metAccessibility(argc, argv, [&tool](Accessibility& ax) { axVolg(ax, tool, Klok::systeem()); });
+    return metVerslag(QStringLiteral("ax-volg"), tool.bestand, argc, argv,
+                      [&tool](Accessibility& ax, Verslag& verslag) { axVolg(ax, tool, Klok::systeem(), verslag); });
 }
 
 QString soortNaam(unsigned soort)

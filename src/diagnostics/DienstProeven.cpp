@@ -133,12 +133,12 @@ QCoro::Task<int> lookupProef(VelmorClient& client, Klok& klok, QString nummer, q
                 namen << veld.bron + QLatin1Char(':') + veld.sleutel;
             print(QStringLiteral("[lookup] velden: ") + geciteerdTussenHaken(namen));
         }
-        print(QStringLiteral("[lookup] %1s status=%2 gesprekken=%3 details=%4 wacht=%5")
-                  .arg(seconden(), 0, 'f', 2)
-                  .arg(statusTekst(profiel))
-                  .arg(profiel.gesprekken.size())
-                  .arg(profiel.details ? QStringLiteral("ja") : QStringLiteral("nee"))
-                  .arg(profiel.samenvattingWachten ? QStringLiteral("ja") : QStringLiteral("nee")));
+        // Joined, not filled in with arg(): the service's message may hold "%5F".
+        print(QStringLiteral("[lookup] ") + QString::number(seconden(), 'f', 2) + QStringLiteral("s status=")
+              + statusTekst(profiel) + QStringLiteral(" gesprekken=") + QString::number(profiel.gesprekken.size())
+              + QStringLiteral(" details=") + (profiel.details ? QStringLiteral("ja") : QStringLiteral("nee"))
+              + QStringLiteral(" wacht=")
+              + (profiel.samenvattingWachten ? QStringLiteral("ja") : QStringLiteral("nee")));
     });
     print(QStringLiteral("[lookup] klaar na %1s").arg(seconden(), 0, 'f', 2));
     print(QStringLiteral("[lookup] caller-lookup tokens: %1").arg(client.lookupTokens().size()));

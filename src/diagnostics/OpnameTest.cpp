@@ -29,13 +29,8 @@ int opnameTest(const OpnameTest& test)
     double seconden = test.seconden.toDouble(&ok);
     if (!ok || !std::isfinite(seconden))
         seconden = 5;
+    // The recorder makes a missing folder, for the user alone, as for the app's own recordings.
     const QString uitvoer = QFileInfo(test.bestand).absoluteFilePath();
-    // The recorder makes missing folders for the app's own recordings; here
-    // a folder that is not there is a typing error, not a wish.
-    if (const QString map = QFileInfo(uitvoer).absolutePath(); !QFileInfo(map).isDir()) {
-        print(QStringLiteral("[opname-test] fout: de map ") + geciteerd(map) + QStringLiteral(" bestaat niet"));
-        return 1;
-    }
 
     QList<qint32> processen;
     if (test.doel == QLatin1String("teams")) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // What the desktop does with apps and addresses for the app. Apps are named
 // by their bundle identifier ("net.serverdata.elevate"); the desktop knows
 // what that app is called on this system.
@@ -24,7 +26,11 @@ public:
 
     // Opens the address with the desktop's own handler (the browser for an
     // https address); false when the desktop could not start one.
-    virtual bool openAdres(const QUrl& adres) = 0;
+    bool openAdres(const QUrl& adres) { return openAdres(adres, {}); }
+    // The same; `mislukt`, when given, is called later on this thread if the
+    // handler that did start gives up (xdg-open ends with an error status, as
+    // on a desktop with no browser set).
+    virtual bool openAdres(const QUrl& adres, std::function<void()> mislukt) = 0;
 
     // The desktop knows how to start the app.
     virtual bool isGeinstalleerd(const QString& bundleID) = 0;

@@ -45,9 +45,9 @@ QString GespreksRecorder::Fout::tekst() const
         QString operator()(const GeenProcessen&) const { return QStringLiteral("de app speelt geen geluid af"); }
         QString operator()(const Schrijven& f) const
         {
+            // In one arg(): a reason holding "%3" is not filled in again.
             return QStringLiteral("schrijven: %1 (%2 keer mislukt, %3 s niet in het bestand)")
-                .arg(f.eerste, QString::number(f.aantal))
-                .arg(double(f.verloren) / rate, 0, 'f', 1);
+                .arg(f.eerste, QString::number(f.aantal), QString::number(double(f.verloren) / rate, 'f', 1));
         }
     };
     return std::visit(Tekst{}, soort);

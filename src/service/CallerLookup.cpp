@@ -1,7 +1,5 @@
 #include "service/CallerLookup.h"
 
-#include "base/Geheimen.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -112,12 +110,10 @@ QCoro::Task<> zoekInCrm(std::shared_ptr<CrmOogst> oogst, QPointer<VelmorClient> 
     if (client) {
         auto vragen = client->callerLookup(token, cli, annulering);
         const std::optional<QJsonObject> record = co_await vragen;
+        // A CRM may echo what it was asked with (a link carrying the lookup
+        // token): the reader scrubs every value.
         if (record)
-            // A CRM may echo what it was asked with (a link carrying the lookup token).
-            for (Veld veld : leesVelden(*record, Veld::crm)) {
-                veld.waarde = Geheimen::schoon(veld.waarde);
-                oogst->velden.append(veld);
-            }
+            oogst->velden.append(leesVelden(*record, Veld::crm));
     }
     if (--oogst->open == 0)
         if (auto wachter = std::exchange(oogst->wachter, {}))

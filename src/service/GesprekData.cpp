@@ -1,6 +1,7 @@
 #include "service/GesprekData.h"
 
 #include "base/Adressen.h"
+#include "base/Geheimen.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,13 +22,21 @@ std::optional<QString> alsTekst(const QJsonValue& waarde)
     return waarde.toString();
 }
 
+// A text to show: the service may echo what it was sent, a credential too.
+std::optional<QString> getoond(std::optional<QString> tekst)
+{
+    if (tekst)
+        *tekst = Geheimen::schoon(*tekst);
+    return tekst;
+}
+
 // Trimmed, and nothing when empty; numbers and Booleans are nothing too.
 std::optional<QString> gesprekTekst(const QJsonValue& waarde)
 {
     const QString t = waarde.toString().trimmed();
     if (!waarde.isString() || t.isEmpty())
         return std::nullopt;
-    return t;
+    return getoond(t);
 }
 
 } // namespace
@@ -125,7 +134,9 @@ std::optional<QDateTime> leesDatum(const QJsonValue& waarde)
     return QDateTime(datum, tijd, Qt::OffsetFromUTC, verschil).toUTC();
 }
 
-std::optional<QString> waardeTekst(const QJsonValue& waarde)
+namespace {
+
+std::optional<QString> ongeschoondeTekst(const QJsonValue& waarde)
 {
     switch (waarde.type()) {
     case QJsonValue::Undefined:
@@ -148,7 +159,7 @@ std::optional<QString> waardeTekst(const QJsonValue& waarde)
     case QJsonValue::Array: {
         QStringList delen;
         for (const QJsonValue& element : waarde.toArray())
-            if (const auto t = waardeTekst(element))
+            if (const auto t = ongeschoondeTekst(element))
                 delen.append(*t);
         if (delen.isEmpty())
             return std::nullopt;
@@ -158,7 +169,7 @@ std::optional<QString> waardeTekst(const QJsonValue& waarde)
         const QJsonObject object = waarde.toObject();
         QStringList delen;
         for (const QString& sleutel : sleutelsOpVolgorde(object))
-            if (const auto t = waardeTekst(object.value(sleutel)))
+            if (const auto t = ongeschoondeTekst(object.value(sleutel)))
                 delen.append(sleutel + QStringLiteral(": ") + *t);
         if (delen.isEmpty())
             return std::nullopt;
@@ -168,6 +179,10 @@ std::optional<QString> waardeTekst(const QJsonValue& waarde)
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QString> waardeTekst(const QJsonValue& waarde) { return getoond(ongeschoondeTekst(waarde)); }
+
 std::optional<Gesprek> Gesprek::lees(const QJsonValue& json)
 {
     const QJsonObject o = json.toObject();
@@ -176,9 +191,9 @@ std::optional<Gesprek> Gesprek::lees(const QJsonValue& json)
         return std::nullopt;
     Gesprek g;
     g.id = *id;
-    if (const auto naam = alsTekst(veld(o, "agent").toObject().value(QLatin1String("naam"))))
+    if (const auto naam = getoond(alsTekst(veld(o, "agent").toObject().value(QLatin1String("naam")))))
         g.agent = *naam;
-    if (const auto kanaal = alsTekst(veld(o, "kanaal")))
+    if (const auto kanaal = getoond(alsTekst(veld(o, "kanaal"))))
         g.kanaal = *kanaal;
     g.nummer = alsTekst(veld(o, "nummer")).value_or(QString());
     g.begin = leesDatum(veld(o, "begin")).value_or(verVerleden());
@@ -215,10 +230,11 @@ std::optional<QUrl> Gesprek::velmorURL() const
 std::optional<Beurt> Beurt::lees(const QJsonValue& json, int positie)
 {
     const QJsonObject o = json.toObject();
-    const auto gezegd = alsTekst(veld(o, "tekst"));
+    const auto gezegd = getoond(alsTekst(veld(o, "tekst")));
     if (!gezegd)
         return std::nullopt;
-    return Beurt{.id = positie, .rol = alsTekst(veld(o, "rol")).value_or(QStringLiteral("?")), .tekst = *gezegd};
+    return Beurt{
+        .id = positie, .rol = getoond(alsTekst(veld(o, "rol"))).value_or(QStringLiteral("?")), .tekst = *gezegd};
 }
 
 std::optional<Veld> Veld::lees(const QString& sleutel, const QJsonValue& waarde, const QString& bron)
@@ -226,7 +242,7 @@ std::optional<Veld> Veld::lees(const QString& sleutel, const QJsonValue& waarde,
     const auto t = waardeTekst(waarde);
     if (!t)
         return std::nullopt;
-    return Veld{.sleutel = sleutel, .waarde = *t, .bron = bron};
+    return Veld{.sleutel = Geheimen::schoon(sleutel), .waarde = *t, .bron = bron};
 }
 
 std::optional<GesprekDetails> GesprekDetails::lees(const QJsonValue& json)
@@ -241,12 +257,12 @@ std::optional<GesprekDetails> GesprekDetails::lees(const QJsonValue& json)
     d.velden = leesVelden(analyse, Veld::velmor, ingebouwd);
     for (const QJsonValue& tag : veld(analyse, "tags").toArray())
         if (tag.isString())
-            d.tags.append(tag.toString());
+            d.tags.append(Geheimen::schoon(tag.toString()));
 
     if (const auto acties = objectenLijst(veld(o, "acties"))) {
         for (const QJsonValue& element : *acties) {
             const QJsonObject actie = element.toObject();
-            const auto naam = alsTekst(veld(actie, "actie"));
+            const auto naam = getoond(alsTekst(veld(actie, "actie")));
             if (!naam)
                 continue;
             const QJsonValue gelukt = veld(actie, "gelukt");

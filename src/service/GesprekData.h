@@ -16,7 +16,9 @@
 // The caller data the service sends as untyped JSON, as records with one
 // failable reader each. A reader gives nothing when the record's required
 // value is missing; a missing or mistyped optional value takes its default.
-// Nothing here logs or touches the network.
+// Nothing here logs or touches the network. Every text meant to be shown
+// passes the credential scrub (Geheimen::schoon): the service may echo what
+// it was sent. Ids and numbers, which go back to the service, stay as sent.
 //
 // The records are gadgets so that QML can read them as value types; the
 // optional fields show there as empty texts (or undefined for numbers).

@@ -145,7 +145,8 @@ QList<VelmorClient::Agent> VelmorClient::leesAgents(const QJsonValue& antwoord)
         if (!id || !naam || (kanaal.isString() && kanaal.toString() != QLatin1String("voice"))
             || agent.value(QLatin1String("actief")) == QJsonValue(false))
             continue;
-        uit.append(Agent{*id, *naam});
+        // Shown in the picker: the service may echo what it was sent.
+        uit.append(Agent{*id, Geheimen::schoon(*naam)});
     }
     const QCollator volgorde = natuurlijkeVolgorde();
     std::stable_sort(uit.begin(), uit.end(),
@@ -308,9 +309,11 @@ QCoro::Task<VelmorClient::LookupKeuze> VelmorClient::kiesLookup(QString agentID,
     if (!token || token->isEmpty())
         co_return NietBruikbaar{QStringLiteral("Deze agent heeft nog geen caller lookup. Zet hem in Velmor aan bij de "
                                                "agent \u203a Instellingen \u203a Caller lookup en kies de velden.")};
+    // The texts are shown; the token goes back to the CRM as it came.
     if (const auto waarschuwing = tekstVan(antwoord.value(QLatin1String("waarschuwing"))))
-        co_return NietBruikbaar{*waarschuwing};
-    co_return Klaar{LookupBron{*token, agentID, tekstVan(antwoord.value(QLatin1String("naam"))).value_or(naam)}};
+        co_return NietBruikbaar{Geheimen::schoon(*waarschuwing)};
+    const auto gegeven = tekstVan(antwoord.value(QLatin1String("naam")));
+    co_return Klaar{LookupBron{*token, agentID, gegeven ? Geheimen::schoon(*gegeven) : naam}};
 }
 
 QCoro::Task<VelmorClient::Uitkomst<QList<VelmorClient::Agent>>> VelmorClient::telefoonAgents(Token annulering)

@@ -6,7 +6,8 @@
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
+
+#include <memory>
 
 const QString LoopbackServer::teLang = QStringLiteral("Koppelen duurde te lang; probeer het opnieuw");
 const QString LoopbackServer::geannuleerd = QStringLiteral("Geannuleerd");
@@ -37,6 +38,7 @@ QString doel(const QByteArray& regel)
 
 // The listener and its connections, on the server's own thread. Each
 // connection is read up to the end of its request line and answered once.
+// Its time limit runs on the server's clock, on the server's thread.
 class LoopbackLuisteraar : public QObject {
     Q_OBJECT
 public:
@@ -60,13 +62,30 @@ public:
         Q_EMIT geopend(m_server->serverPort());
     }
 
+    // The connection's time is up: turned away when it has not sent its
+    // request line, closed when it stays open after its answer.
+    void verloopt(quint64 nummer)
+    {
+        const std::shared_ptr<Verbinding> verbinding = m_open.value(nummer);
+        if (!verbinding || !verbinding->socket)
+            return;
+        if (verbinding->beantwoord)
+            verbinding->socket->abort();
+        else
+            beantwoord(*verbinding, {});
+    }
+
 Q_SIGNALS:
     // Port 0: the listener could not be opened.
     void geopend(quint16 poort);
     void callback(const QUrl& adres);
+    void verbindingOpen(quint64 nummer);
+    void verbindingDicht(quint64 nummer);
 
 private:
     struct Verbinding {
+        QPointer<QTcpSocket> socket;
+        // At most the first maxRegel + 1 bytes: enough to decide.
         QByteArray gelezen;
         bool beantwoord = false;
     };
@@ -74,37 +93,32 @@ private:
     void neemAan()
     {
         while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-            auto verbinding = std::make_shared<Verbinding>();
-            auto* wekker = new QTimer(socket);
-            wekker->setSingleShot(true);
-            connect(wekker, &QTimer::timeout, socket, [this, socket, verbinding] {
-                if (verbinding->beantwoord)
-                    socket->abort();
-                else
-                    beantwoord(socket, *verbinding, {});
-            });
-            wekker->start(LoopbackServer::verbindingsLimiet);
+            const quint64 nummer = ++m_laatste;
+            auto verbinding = std::make_shared<Verbinding>(Verbinding{socket, {}, false});
+            m_open.insert(nummer, verbinding);
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket, verbinding] {
                 const QByteArray nieuw = socket->readAll();
                 if (verbinding->beantwoord)
                     return;
-                verbinding->gelezen.append(nieuw);
-                const qsizetype eind = verbinding->gelezen.indexOf('\n');
-                if (eind >= 0)
-                    beantwoord(socket, *verbinding, verbinding->gelezen.left(eind));
-                else if (verbinding->gelezen.size() > LoopbackServer::maxRegel)
-                    beantwoord(socket, *verbinding, {});
+                verbinding->gelezen.append(nieuw.left(LoopbackServer::maxRegel + 1 - verbinding->gelezen.size()));
+                if (const auto regel = LoopbackServer::verzoekRegel(verbinding->gelezen, false))
+                    beantwoord(*verbinding, *regel);
             });
             // The peer stopped sending: what came is all there is.
-            connect(socket, &QTcpSocket::readChannelFinished, socket, [this, socket, verbinding] {
+            connect(socket, &QTcpSocket::readChannelFinished, socket, [this, verbinding] {
                 if (!verbinding->beantwoord)
-                    beantwoord(socket, *verbinding, verbinding->gelezen.left(LoopbackServer::maxRegel));
+                    beantwoord(*verbinding, *LoopbackServer::verzoekRegel(verbinding->gelezen, true));
             });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::disconnected, socket, [this, socket, nummer] {
+                m_open.remove(nummer);
+                socket->deleteLater();
+                Q_EMIT verbindingDicht(nummer);
+            });
+            Q_EMIT verbindingOpen(nummer);
         }
     }
 
-    void beantwoord(QTcpSocket* socket, Verbinding& verbinding, QByteArray regel)
+    void beantwoord(Verbinding& verbinding, QByteArray regel)
     {
         verbinding.beantwoord = true;
         const std::optional<QUrl> adres = LoopbackServer::callbackAdres(std::move(regel));
@@ -116,7 +130,8 @@ private:
             bytes = antwoord("200 OK", LoopbackServer::pagina(ok));
         }
         // A peer that has gone already gets nothing.
-        if (socket->state() == QAbstractSocket::ConnectedState) {
+        QTcpSocket* socket = verbinding.socket;
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
             socket->write(bytes);
             socket->flush();
             socket->disconnectFromHost();
@@ -127,6 +142,8 @@ private:
 
     LoopbackServer::Keuring m_keuring;
     QTcpServer* m_server = nullptr;
+    quint64 m_laatste = 0;
+    QHash<quint64, std::shared_ptr<Verbinding>> m_open;
 };
 
 LoopbackServer::LoopbackServer(Klok& klok, Keuring keuring, QObject* ouder)
@@ -150,6 +167,25 @@ QCoro::Task<std::variant<quint16, LoopbackServer::Fout>> LoopbackServer::start()
     luisteraar->moveToThread(&m_draad);
     connect(&m_draad, &QThread::finished, luisteraar, &QObject::deleteLater);
     connect(luisteraar, &LoopbackLuisteraar::callback, this, &LoopbackServer::ontvangen);
+    connect(luisteraar, &LoopbackLuisteraar::verbindingOpen, this, [this, luisteraar](quint64 nummer) {
+        if (m_staat == Staat::gestopt)
+            return;
+        QPointer<LoopbackServer> zelf(this);
+        m_limieten.insert(nummer, m_klok.plan(verbindingsLimiet, [zelf, luisteraar, nummer] {
+            // A stopped server's listener may be gone.
+            if (!zelf || zelf->m_staat == Staat::gestopt)
+                return;
+            zelf->m_limieten.remove(nummer);
+            QMetaObject::invokeMethod(
+                luisteraar, [luisteraar, nummer] { luisteraar->verloopt(nummer); }, Qt::QueuedConnection);
+        }));
+    });
+    connect(luisteraar, &LoopbackLuisteraar::verbindingDicht, this, [this](quint64 nummer) {
+        if (const auto limiet = m_limieten.find(nummer); limiet != m_limieten.end()) {
+            m_klok.schrap(*limiet);
+            m_limieten.erase(limiet);
+        }
+    });
     connect(luisteraar, &LoopbackLuisteraar::geopend, this, [this](quint16 poort) {
         if (m_staat != Staat::start)
             return;
@@ -200,9 +236,14 @@ void LoopbackServer::stop()
     eindig(Fout{geannuleerd});
 }
 
+void LoopbackServer::breekAf(const QString& reden) { eindig(Fout{reden}); }
+
 void LoopbackServer::sluit()
 {
     m_staat = Staat::gestopt;
+    for (const quint64 limiet : std::as_const(m_limieten))
+        m_klok.schrap(limiet);
+    m_limieten.clear();
     if (m_draad.isRunning()) {
         m_draad.quit();
         m_draad.wait();
@@ -255,6 +296,19 @@ QByteArray LoopbackServer::pagina(bool ok)
 }
 
 #include "LoopbackServer.moc"
+
+std::optional<QByteArray> LoopbackServer::verzoekRegel(const QByteArray& gelezen, bool alles)
+{
+    // However the bytes came, in one piece or many, only the first maxRegel + 1 decide.
+    const QByteArray begin = gelezen.left(maxRegel + 1);
+    if (const qsizetype eind = begin.indexOf('\n'); eind >= 0)
+        return begin.left(eind);
+    if (begin.size() > maxRegel)
+        return QByteArray();
+    if (alles)
+        return begin;
+    return std::nullopt;
+}
 
 std::optional<QUrl> LoopbackServer::callbackAdres(QByteArray regel)
 {

@@ -3,6 +3,7 @@
 #include "base/Klok.h"
 #include "service/OAuthBron.h"
 
+#include <QHash>
 #include <QObject>
 #include <QThread>
 #include <QUrl>
@@ -30,10 +31,10 @@ public:
     // say the link worked. Called on the server's thread.
     using Keuring = std::function<bool(const QUrlQuery&)>;
 
-    // A request line longer than this is not read further.
+    // A request line longer than this is not read further, however it arrives.
     static constexpr qsizetype maxRegel = 8192;
     // A connection that has not sent its request line by then is turned away;
-    // one that stays open after its answer is closed.
+    // one that stays open after its answer is closed. Measured on the clock.
     static constexpr std::chrono::seconds verbindingsLimiet{5};
 
     static const QString teLang;
@@ -49,12 +50,20 @@ public:
     QCoro::Task<std::variant<QUrl, Fout>> wachtOpCallback(Klok::Duur tijdslimiet);
     // Closes the listener and its connections, and ends a pending wait with "Geannuleerd".
     void stop();
+    // Ends a pending wait with `reden` (nothing can come: the browser did not
+    // open); the listener still answers.
+    void breekAf(const QString& reden);
 
     // The answer page.
     static QByteArray pagina(bool ok);
     // The address of a "/callback" request, from its request line (without
     // the line feed); nothing for any other request.
     static std::optional<QUrl> callbackAdres(QByteArray regel);
+    // The request line in what a connection sent so far, once that decides
+    // it: the bytes before the first line feed; an empty line (turned away)
+    // when more than maxRegel bytes came without one; nothing while more may
+    // come. `alles`: the peer sends nothing more.
+    static std::optional<QByteArray> verzoekRegel(const QByteArray& gelezen, bool alles);
 
 Q_SIGNALS:
     void startKlaar(QPrivateSignal);
@@ -75,4 +84,6 @@ private:
     std::variant<quint16, Fout> m_start = quint16(0);
     bool m_wacht = false;
     std::optional<std::variant<QUrl, Fout>> m_uitkomst;
+    // The time limit of each open connection, by its number.
+    QHash<quint64, quint64> m_limieten;
 };

@@ -286,9 +286,15 @@ QCoro::Task<std::optional<VelmorOAuth::OAuthFout>> VelmorOAuth::voerFlowUit(std:
                         {QStringLiteral("resource"), resource},
                     }),
                     QUrl::StrictMode);
-    // Waiting five minutes for a browser that never opened helps nobody.
-    if (!m_workspace.openAdres(*adres))
-        co_return OAuthFout{QStringLiteral("De browser kon niet worden geopend")};
+    // Waiting five minutes for a browser that never opened helps nobody, also
+    // when the opener started and then gave up.
+    const QString geenBrowser = QStringLiteral("De browser kon niet worden geopend");
+    const QPointer<LoopbackServer> server = flow->server;
+    if (!m_workspace.openAdres(*adres, [server, geenBrowser] {
+            if (server)
+                server->breekAf(geenBrowser);
+        }))
+        co_return OAuthFout{geenBrowser};
 
     auto wachten = flow->server->wachtOpCallback(wachtLimiet);
     const auto callback = co_await wachten;

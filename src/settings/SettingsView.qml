@@ -165,11 +165,17 @@ VensterGrond {
             }
         }
 
+        // The clip is wider than the body by `rand` at each side: what a
+        // section draws past its edge there (the shadow of a button at the
+        // start or end of a row) is not cut off.
         Flickable {
             id: lijst
-            x: 40
+
+            readonly property real rand: 8
+
+            x: 40 - rand
             y: kop.y + kop.height + 24
-            width: paneel.width - 80
+            width: paneel.width - 80 + 2 * rand
             height: paneel.height - y - 16
             contentWidth: width
             contentHeight: lijfVak.height + 8
@@ -177,7 +183,7 @@ VensterGrond {
             clip: true
             ScrollBar.vertical: ScrollBar {
                 parent: lijst.parent
-                x: lijst.x + lijst.width + 4
+                x: lijst.x + lijst.width - lijst.rand + 4
                 y: lijst.y
                 height: lijst.height
                 policy: ScrollBar.AsNeeded
@@ -185,7 +191,8 @@ VensterGrond {
 
             Item {
                 id: lijfVak
-                width: lijst.width
+                x: lijst.rand
+                width: lijst.width - 2 * lijst.rand
                 height: childrenRect.height
             }
         }

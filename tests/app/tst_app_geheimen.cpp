@@ -5,6 +5,7 @@
 // or writes.
 #include "Aanmelding.h"
 #include "AppProces.h"
+#include "Geheimvormen.h"
 #include "LogVanger.h"
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
@@ -44,21 +45,6 @@ const QByteArray opgenomen =
     R"([CallPresentationStateService] call replaced;{"callID":"21","oldType":"incoming","newType":"answered"})";
 
 enum class Fout { geen, echo401, echo500, naarAndereHost, stil };
-
-// A secret as the app could write it: as it is, percent-encoded, and in base64
-// (standard and URL-safe) at each of the three offsets it could sit at inside a
-// longer encoded text; only the part that is the same wherever it sits.
-QList<QByteArray> vormen(const QString& geheim)
-{
-    const QByteArray bytes = geheim.toUtf8();
-    QList<QByteArray> uit{bytes, QUrl::toPercentEncoding(geheim)};
-    for (const auto soort : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding})
-        for (int voor = 0; voor < 3; ++voor) {
-            const QByteArray b64 = (QByteArray(voor, 'x') + bytes).toBase64(soort | QByteArray::OmitTrailingEquals);
-            uit << b64.mid(voor == 0 ? 0 : 4).chopped(4);
-        }
-    return uit;
-}
 
 QString ruwTekst(const Verzoek& v)
 {
@@ -125,10 +111,8 @@ class TestAppGeheimen : public QObject {
     {
         QStringList uit;
         for (const auto& [plaats, inhoud] : plaatsen)
-            for (const QString& geheim : m_geheimen)
-                for (const QByteArray& vorm : vormen(geheim))
-                    if (inhoud.contains(vorm))
-                        uit << QStringLiteral("%1 holds %2 as %3").arg(plaats, geheim, QString::fromUtf8(vorm));
+            for (const QString& gevonden : gevondenGeheimen(inhoud, m_geheimen))
+                uit << plaats + QStringLiteral(" holds ") + gevonden;
         return uit;
     }
 

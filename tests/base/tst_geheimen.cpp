@@ -1,3 +1,4 @@
+#include "Geheimvormen.h"
 #include "LogVanger.h"
 #include "base/Geheimen.h"
 #include "base/Log.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
             << "Geweigerd: … vlm_rt_2d52cba507ac4aa0bb015c84d662a610 POST" << geen << "Geweigerd: … … POST";
         QTest::newRow("any case") << "VLM_LIVE_ABC en Vlm_At_def" << geen << "… en …";
         QTest::newRow("the bare prefix") << "sleutels beginnen met vlm_live_" << geen << "sleutels beginnen met …";
+        QTest::newRow("one the app does not hold, percent-encoded")
+            << "fout bij vlm%5Flive%5FAbc%2D123 en %76%6C%6D%5F%61%74%5Fx9" << geen << "fout bij … en …";
         QTest::newRow("a known token without a shape") << "fout bij crm-bron-0123456789 (crm-bron-0123456789)"
                                                        << QStringList{"crm-bron-0123456789"} << "fout bij … (…)";
         QTest::newRow("a secret holding another, longest first")
@@ -35,6 +38,50 @@ private Q_SLOTS:
         QFETCH(QStringList, geheimen);
         QFETCH(QString, verwacht);
         QCOMPARE(Geheimen::zonder(tekst, geheimen), verwacht);
+    }
+
+    // A service may echo a credential encoded: inside base64 (an echoed
+    // Authorization header, at any offset), or percent-encoded in part or
+    // whole. No form of it stays, and the text around it does.
+    void gecodeerd_data()
+    {
+        QTest::addColumn<QString>("geheim");
+        QTest::addColumn<QString>("tekst");
+
+        // Its base64 holds "+" and "/", which a URL escapes again.
+        const QString sleutel = QStringLiteral("vlm_live_K?>~0123456789abcdef");
+        const QString token = QStringLiteral("crm-bron-0123456789abcdef");
+        const auto b64 = [](const QString& t, QByteArray::Base64Options soort = QByteArray::Base64Encoding) {
+            return QString::fromLatin1(t.toUtf8().toBase64(soort));
+        };
+        QString elkeByte;
+        for (const char c : token.toUtf8())
+            elkeByte += QLatin1Char('%') + QString::fromLatin1(QByteArray(1, c).toHex().toUpper());
+        for (const QString& geheim : {sleutel, token})
+            for (const QString& voor : {QString(), QStringLiteral("B"), QStringLiteral("Be")})
+                QTest::addRow("base64 after %lld bytes, %s", voor.size(), qPrintable(geheim.left(3)))
+                    << geheim << b64(voor + geheim);
+        QTest::newRow("the header in base64") << sleutel << b64(QStringLiteral("Bearer ") + sleutel);
+        QTest::newRow("the header in URL-safe base64")
+            << sleutel
+            << b64(QStringLiteral("Bearer ") + sleutel, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        QTest::newRow("base64, percent-encoded again")
+            << sleutel << QString::fromLatin1(QUrl::toPercentEncoding(b64(QStringLiteral("Bearer ") + sleutel)));
+        QTest::newRow("every byte percent-encoded") << token << elkeByte;
+        QTest::newRow("every byte percent-encoded, lower case") << token << elkeByte.toLower();
+        QTest::newRow("in part percent-encoded") << token << QString(token).replace(QLatin1Char('-'), "%2D");
+    }
+    void gecodeerd()
+    {
+        QFETCH(QString, geheim);
+        QFETCH(QString, tekst);
+        const QString rond = QStringLiteral("Storing bij ") + tekst + QStringLiteral(" (intern)");
+        const QString schoon = Geheimen::zonder(rond, {geheim});
+        const QStringList gevonden = gevondenGeheimen(schoon.toUtf8(), {geheim});
+        QVERIFY2(gevonden.isEmpty(), qPrintable(schoon + QLatin1Char('\n') + gevonden.join(QLatin1Char('\n'))));
+        QVERIFY2(schoon.contains(Geheimen::vervanging), qPrintable(schoon));
+        QVERIFY2(schoon.startsWith(QStringLiteral("Storing bij ")) && schoon.endsWith(QStringLiteral(" (intern)")),
+                 qPrintable(schoon));
     }
 
     // Whatever a line quotes, a credential the app holds never reaches the log.

@@ -2,8 +2,10 @@
 // What the card then says, what the log says, and that no credential shows
 // anywhere.
 #include "ClientOpstelling.h"
+#include "Geheimvormen.h"
 #include "LogVanger.h"
 #include "card/KaartRegels.h"
+#include "diagnostics/DienstProeven.h"
 #include "service/CallerLookup.h"
 #include "service/GespreksTips.h"
 
@@ -28,6 +30,97 @@ const QString lookupToken = QStringLiteral("crm-bron-kaart-0123456789");
 const QString refreshToken = QStringLiteral("vlm_rt_H1vernieuw0123456789");
 
 enum class Soort { druppel, groteBody, eindelozeRegel, echoSleutel, echoToegang, echoAlles, naarAndereHost, stil };
+
+// How a service echoes what it was sent: as it came, in base64 (standard or
+// URL-safe), or with every byte percent-encoded.
+enum class Echo { zoAls, base64, base64url, procent };
+
+QString echoVan(const QString& tekst, Echo echo)
+{
+    const QByteArray bytes = tekst.toUtf8();
+    switch (echo) {
+    case Echo::zoAls:
+        return tekst;
+    case Echo::base64:
+        return QString::fromLatin1(bytes.toBase64());
+    case Echo::base64url:
+        return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    case Echo::procent: {
+        QString uit;
+        for (const char c : bytes)
+            uit += QLatin1Char('%') + QString::fromLatin1(QByteArray(1, c).toHex().toUpper());
+        return uit;
+    }
+    }
+    return {};
+}
+
+// A conversation, its analysis and its tips, each text of which echoes the
+// request's Authorization header.
+std::optional<Antwoord> echoendAntwoord(Echo echo, const Verzoek& v)
+{
+    const QString kop = echoVan(QString::fromUtf8(v.header("Authorization")), echo);
+    const QJsonObject gesprek{
+        {"id", "g-1"},
+        {"agent", QJsonObject{{"naam", QStringLiteral("Anna ") + kop}}},
+        {"kanaal", "telefoon"},
+        {"nummer", beller},
+        {"begin", "2025-01-01T09:50:00Z"},
+        {"duur_seconden", 60},
+        {"intentie", QStringLiteral("Vraag over ") + kop},
+        {"samenvatting", QStringLiteral("Samenvatting met ") + kop},
+    };
+    if (v.tool() == QLatin1String("lijst_gesprekken"))
+        return Antwoord::toolResultaat(QJsonObject{{"gesprekken", QJsonArray{gesprek}}});
+    if (v.tool() == QLatin1String("gesprek_details")) {
+        QJsonObject details = gesprek;
+        details.insert("analyse", QJsonObject{{"notitie", QStringLiteral("Zei ") + kop}, {"tags", QJsonArray{kop}}});
+        details.insert("transcript",
+                       QJsonObject{{"beurten",
+                                    QJsonArray{QJsonObject{{"rol", "klant"}, {"tekst", kop}},
+                                               QJsonObject{{"rol", kop}, {"tekst", "Dank u."}}}}});
+        details.insert("acties", QJsonArray{QJsonObject{{"actie", QStringLiteral("Mail ") + kop}}});
+        return Antwoord::toolResultaat(details);
+    }
+    if (v.tool() == QLatin1String("gesprek_tips"))
+        return Antwoord::toolResultaat(
+            QJsonObject{{"tips",
+                         QJsonArray{QJsonObject{{"id", 1},
+                                                {"soort", "antwoord"},
+                                                {"vraag", QStringLiteral("Wat is ") + kop + QLatin1Char('?')},
+                                                {"tekst", QStringLiteral("Je sleutel is ") + kop},
+                                                {"bron", kop}}}}});
+    return std::nullopt;
+}
+
+// Every text the card has of the caller: what its rows and blocks show, and
+// the service's texts they are made of.
+QStringList kaartTeksten(const Lijn& lijn, const QList<Tip>& tips, const QDateTime& nu)
+{
+    const CallerProfile& p = lijn.profiel;
+    QStringList uit = KaartRegels::bellerCitaten(p);
+    uit << KaartRegels::bellerNaam(p).value_or(QString()) << KaartRegels::kopieerTekst(lijn).value_or(QString())
+        << KaartRegels::meldingTekst(lijn);
+    QList<Gesprek> gesprekken = p.gesprekken;
+    if (p.details)
+        gesprekken << p.details->gesprek;
+    for (const Gesprek& g : std::as_const(gesprekken))
+        uit << KaartRegels::historieTitel(g) << KaartRegels::historieSub(g) << KaartRegels::historieHulp(g)
+            << KaartRegels::aiKop(g, nu) << g.agent << g.samenvatting.value_or(QString())
+            << g.intentie.value_or(QString());
+    for (const Veld& v : KaartRegels::velden(p) + p.crm)
+        uit << v.sleutel << v.waarde;
+    if (p.details) {
+        uit << p.details->tags;
+        for (const Beurt& b : p.details->transcript)
+            uit << b.rol << b.tekst << KaartRegels::spreker(b);
+        for (const GesprekDetails::Actie& a : p.details->acties)
+            uit << a.naam;
+    }
+    for (const Tip& t : tips)
+        uit << t.tekst << t.vraag.value_or(QString()) << t.bron.value_or(QString());
+    return uit;
+}
 
 // Every tool call gets the row's answer; the CRM answers as it should.
 std::optional<Antwoord> slechtAntwoord(Soort soort, const Verzoek& v)
@@ -216,6 +309,81 @@ private Q_SLOTS:
             for (const QString& tekst : kaart)
                 QVERIFY2(!tekst.contains(geheim), qPrintable(tekst));
         }
+    }
+
+    // A service that echoes the request's credential into what it knows of
+    // the caller (a tip, a summary, an agent's name, a transcript turn …),
+    // and a CRM that echoes its lookup token, as they are or encoded: the
+    // card shows the texts without them, and so do the probes.
+    void echoInDeTeksten_data()
+    {
+        QTest::addColumn<bool>("aangemeld");
+        QTest::addColumn<Echo>("echo");
+        for (const bool aangemeld : {false, true})
+            for (const auto& [naam, echo] :
+                 {std::pair("as it came", Echo::zoAls), std::pair("base64", Echo::base64),
+                  std::pair("URL-safe base64", Echo::base64url), std::pair("percent-encoded", Echo::procent)})
+                QTest::addRow("%s, %s", aangemeld ? "access token" : "key", naam) << aangemeld << echo;
+    }
+    void echoInDeTeksten()
+    {
+        QFETCH(bool, aangemeld);
+        QFETCH(Echo, echo);
+
+        LogVanger uit;
+        LogVanger fouten(STDERR_FILENO);
+        Opstelling o(aangemeld);
+        o.dienst.zetRegel([echo](const Verzoek& v) { return echoendAntwoord(echo, v); });
+        o.dienst.zetCrm(
+            lookupToken,
+            QJsonArray{QJsonObject{{"telefoon", beller},
+                                   {"naam", "Marieke de Vries"},
+                                   {"link", QStringLiteral("https://crm.example/?t=") + echoVan(lookupToken, echo)}}});
+
+        o.taak.emplace(bewaar(CallerLookup::run(
+                                  o.client, o.lookupKlok, beller, std::nullopt,
+                                  [&o](const CallerProfile& p) { o.profiel = p; }, nieuwToken()),
+                              &o.klaar));
+        QVERIFY(QTest::qWaitFor([&o] { return o.klaar; }, 60000));
+        std::optional<GespreksTips::Antwoord> tips;
+        auto t = bewaar(GespreksTips::haal(o.client, QStringLiteral("g-1"), std::nullopt, nieuwToken()), &tips);
+        QVERIFY(QTest::qWaitFor([&tips] { return tips.has_value(); }, 60000));
+        QVERIFY(std::holds_alternative<GespreksTips::Tips>(*tips));
+
+        Lijn lijn;
+        lijn.id = QStringLiteral("17");
+        lijn.nummer = beller;
+        lijn.profiel = *o.profiel;
+        QVERIFY(lijn.profiel.details);
+        QCOMPARE(lijn.profiel.details->transcript.size(), 2);
+        const QList<Tip> getoond = std::get<GespreksTips::Tips>(*tips).tips;
+        QCOMPARE(getoond.size(), 1);
+        const QStringList kaart = kaartTeksten(lijn, getoond, o.lookupKlok.nu());
+        // What the service said around the echo is still there.
+        QVERIFY2(lijn.profiel.laatste()->samenvatting->startsWith(QStringLiteral("Samenvatting met ")),
+                 qPrintable(*lijn.profiel.laatste()->samenvatting));
+        QVERIFY2(getoond.first().tekst.startsWith(QStringLiteral("Je sleutel is ")), qPrintable(getoond.first().tekst));
+        QCOMPARE(KaartRegels::bellerNaam(lijn.profiel), QStringLiteral("Marieke de Vries"));
+        QVERIFY2(!kaart.filter(QStringLiteral("https://crm.example/?t=")).isEmpty(), qPrintable(kaart.join(u'\n')));
+
+        // The probes, in this process, against the same service.
+        std::optional<int> status;
+        auto lookup = bewaar(Debug::lookupProef(o.client, o.lookupKlok, beller, o.lookupKlok.monotoon()), &status);
+        QVERIFY(QTest::qWaitFor([&status] { return status.has_value(); }, 60000));
+        QCOMPARE(*status, 0);
+        status.reset();
+        auto tipsProef = bewaar(Debug::tipsProef(o.client, o.lookupKlok, beller), &status);
+        QVERIFY(QTest::qWaitFor([&status] { return status.has_value(); }, 60000));
+        QCOMPARE(*status, 0);
+        const QStringList regels = uit.regels() + fouten.regels();
+        QVERIFY2(regels.contains(QStringLiteral("[tips] 1 tips, tot=nil")), qPrintable(regels.join(u'\n')));
+        QVERIFY2(!regels.filter(QStringLiteral("[lookup] agent: Anna ")).isEmpty(), qPrintable(regels.join(u'\n')));
+
+        const QStringList geheimen{aangemeld ? toegangToken : mcpSleutel, lookupToken};
+        const QStringList opKaart = gevondenGeheimen(kaart.join(QLatin1Char('\n')).toUtf8(), geheimen);
+        QVERIFY2(opKaart.isEmpty(), qPrintable(opKaart.join(u'\n')));
+        const QStringList inUitvoer = gevondenGeheimen(regels.join(QLatin1Char('\n')).toUtf8(), geheimen);
+        QVERIFY2(inUitvoer.isEmpty(), qPrintable(inUitvoer.join(u'\n')));
     }
 };
 

@@ -130,7 +130,8 @@ private Q_SLOTS:
             {"bundleID": "com.brave.Browser", "AXTitle": "Brave", "pid": 45, "AXWindows": []}
         ]})")
                         .object());
-        Debug::axTitels(ax, {pad(QStringLiteral("nep.txt"))});
+        Debug::Verslag verslag(pad(QStringLiteral("nep.txt")));
+        Debug::axTitels(ax, verslag);
         QCOMPARE(lees(pad(QStringLiteral("nep.txt"))),
                  QStringLiteral("41 com.google.Chrome Google Chrome: [\"3CX - Webclient\", \"7\", \"?\"]\n"
                                 "42 - Microsoft EDGE: []\n"

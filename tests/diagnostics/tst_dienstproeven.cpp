@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +198,33 @@ private Q_SLOTS:
         const auto uit = start({QStringLiteral("--lookup"), nummer});
         QCOMPARE(uit.status, 0);
         controleerLookup(uit.regels, true, einde);
+    }
+
+    // The service's sentence is printed as it was sent, also where it holds
+    // what a format would fill in ("%5F", "%1").
+    void lookupMetFoutVanDeDienst()
+    {
+        zetBronnen(QStringLiteral("[{\"token\":\"t-1\"}]"));
+        const QString melding = QStringLiteral("Storing %5F%4B bij %1: 100% kapot");
+        m_dienst.zetRegel([melding](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
+            if (v.tool().isEmpty())
+                return std::nullopt;
+            return VelmorDienst::Antwoord::json(500, QJsonObject{{"error", melding}});
+        });
+        const auto zonderRegel = qScopeGuard([this] { m_dienst.zetRegel({}); });
+
+        const auto uit = start({QStringLiteral("--lookup"), nummer});
+        QCOMPARE(uit.status, 0);
+        const QStringList fout = uit.regels.filter(QStringLiteral(" status=fout("));
+        QVERIFY2(!fout.isEmpty(), qPrintable(uit.regels.join(QLatin1Char('\n'))));
+        for (const QString& regel : fout)
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\[lookup\\] \\d+\\.\\d\\ds status=fout\\(")
+                                        + QRegularExpression::escape(u'"' + melding + u'"')
+                                        + QStringLiteral("\\) gesprekken=0 details=nee wacht=nee$"))
+                         .match(regel)
+                         .hasMatch(),
+                     qPrintable(regel));
+        qInfo().noquote() << fout.last();
     }
 
     // A number without conversations: the lookup refreshes a few times

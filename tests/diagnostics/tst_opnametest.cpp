@@ -5,6 +5,7 @@
 #include "base/Bestanden.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,6 +265,84 @@ private Q_SLOTS:
         QCOMPARE(programma.wacht(), 1);
         QCOMPARE(programma.regels(), QStringList{"[opname-test] fout: de app speelt geen geluid af"});
         QVERIFY(!QFile::exists(pad));
+    }
+
+    // Where the recording goes, as a shell's ">" would take it: missing
+    // folders are made, for the user alone; a FIFO another program reads, a
+    // device and a link are written into. A FIFO nobody reads and a folder
+    // are said in Dutch at once, with status 1.
+    void uitvoer_data()
+    {
+        QTest::addColumn<QString>("soort");
+        QTest::addColumn<QString>("fout"); // after "[opname-test] fout: "; empty: the recording is made
+        QTest::newRow("missing folders") << "nieuwe mappen"
+                                         << "";
+        QTest::newRow("a FIFO with a reader") << "fifo"
+                                              << "";
+        QTest::newRow("a FIFO without a reader")
+            << "fifo zonder lezer"
+            << "bestand: niemand leest aan de andere kant (geen lezer of geen apparaat)";
+        QTest::newRow("a folder") << "map"
+                                  << "bestand: dit is een map, geen bestand";
+        QTest::newRow("a character device") << "/dev/null"
+                                            << "";
+        QTest::newRow("a link to a file") << "link"
+                                          << "";
+    }
+    void uitvoer()
+    {
+        QFETCH(QString, soort);
+        QFETCH(QString, fout);
+        Speler app({440, 0.25}, QStringLiteral("callsink"));
+        QVERIFY(app.speelt());
+        QTemporaryDir map;
+        QString pad = map.filePath(QStringLiteral("opname.m4a"));
+        const QString doel = map.filePath(QStringLiteral("doel.m4a"));
+        QProcess lezer; // the other end of the FIFO
+        if (soort == QLatin1String("nieuwe mappen")) {
+            pad = map.filePath(QStringLiteral("een/twee/opname.m4a"));
+        } else if (soort.startsWith(QLatin1String("fifo"))) {
+            QCOMPARE(::mkfifo(QFile::encodeName(pad).constData(), 0600), 0);
+            if (soort == QLatin1String("fifo")) {
+                lezer.setStandardOutputFile(doel);
+                lezer.start(QStringLiteral("cat"), {pad});
+                QVERIFY(lezer.waitForStarted());
+            }
+        } else if (soort == QLatin1String("map")) {
+            QVERIFY(QDir().mkdir(pad));
+        } else if (soort == QLatin1String("link")) {
+            QVERIFY(QFile(doel).open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(doel, pad));
+        } else {
+            pad = soort;
+        }
+
+        Programma programma({"--opname-test", QString::number(app.pid()), "1", pad, "zonder-mic"});
+        const int status = programma.wacht();
+        const QStringList regels = programma.regels();
+        qInfo("%s: status %d after %.2f s: %s", qPrintable(soort), status, programma.looptijd(),
+              qPrintable(regels.join(u'|')));
+        if (!fout.isEmpty()) {
+            QCOMPARE(status, 1);
+            QCOMPARE(regels, QStringList{QStringLiteral("[opname-test] fout: ") + fout});
+            return;
+        }
+        QCOMPARE(status, 0);
+        const auto som = samenvatting(regels.value(1));
+        QVERIFY2(som, qPrintable(regels.join(u'\n')));
+        if (soort == QLatin1String("fifo"))
+            QCOMPARE(TestOmgeving::wachtOpEinde(lezer), 0);
+        if (soort == QLatin1String("nieuwe mappen"))
+            for (const QString& nieuw : {QStringLiteral("een"), QStringLiteral("een/twee")})
+                QCOMPARE(QFileInfo(map.filePath(nieuw)).permissions(),
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                             | QFile::ExeUser);
+        if (soort != QLatin1String("/dev/null")) {
+            const QString geschreven = soort == QLatin1String("nieuwe mappen") ? pad : doel;
+            const auto samples = Opnamebestand::decodeer(geschreven);
+            QVERIFY(samples);
+            QVERIFY2(std::fabs(samples->seconden() - som->seconden) <= 0.2, qPrintable(regels.join(u'\n')));
+        }
     }
 
     // Without a real microphone the default source is what an output plays:

@@ -332,7 +332,7 @@ private Q_SLOTS:
         QTest::newRow("file") << 0 << "bestand: Schijf vol";
         QTest::newRow("capture") << 1 << "tap maken mislukt (-6)";
         QTest::newRow("streams") << 2 << "opname starten mislukt (-3)";
-        QTest::newRow("folder") << 3 << "bestand: Not a directory";
+        QTest::newRow("folder") << 3 << "bestand: een deel van het pad is geen map";
     }
     void startMislukt()
     {

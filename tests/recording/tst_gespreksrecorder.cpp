@@ -307,7 +307,7 @@ private Q_SLOTS:
         auto geweigerd = o.maak({42}, pad, AacSchrijver::Bestaand::laten, AacSchrijver::systeem());
         const auto* fout = std::get_if<GespreksRecorder::Fout>(&geweigerd);
         QVERIFY(fout);
-        QCOMPARE(fout->tekst(), QStringLiteral("bestand: ") + qt_error_string(EEXIST));
+        QCOMPARE(fout->tekst(), QStringLiteral("bestand: het bestand bestaat al"));
         QVERIFY(bestaand.open(QIODevice::ReadOnly));
         QCOMPARE(bestaand.readAll(), QByteArray("niet van ons"));
         bestaand.close();

@@ -5,6 +5,15 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using Wacht = std::variant<QUrl, LoopbackServer::Fout>;
 
@@ -86,6 +95,55 @@ bool alGelezen(const QTcpSocket& socket)
             return velden[4].endsWith(":00000000");
     }
     return false;
+}
+
+// What the server answers a client on a plain socket that sends the pieces
+// `volgende` gives, each once the one before is taken, and stops sending as
+// soon as an answer or the end comes. Also an answer followed by a reset
+// (the server closed with bytes it did not read) is read whole.
+QByteArray stuurTotAntwoord(quint16 poort, const std::function<std::optional<QByteArray>()>& volgende)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adres{};
+    adres.sin_family = AF_INET;
+    adres.sin_port = htons(poort);
+    adres.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&adres), sizeof adres) != 0)
+        return "<geen verbinding>";
+    QByteArray antwoord;
+    bool einde = false;
+    const auto lees = [&] {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0)
+            antwoord.append(buffer, n);
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            einde = true;
+    };
+    while (!einde && antwoord.isEmpty()) {
+        const std::optional<QByteArray> stuk = volgende();
+        if (!stuk)
+            break;
+        for (qsizetype gedaan = 0; gedaan < stuk->size() && !einde && antwoord.isEmpty();) {
+            pollfd kijk{fd, POLLIN | POLLOUT, 0};
+            if (::poll(&kijk, 1, 5000) <= 0)
+                break;
+            if (kijk.revents & (POLLIN | POLLHUP | POLLERR)) {
+                lees();
+            } else if (kijk.revents & POLLOUT) {
+                const ssize_t n =
+                    ::send(fd, stuk->constData() + gedaan, size_t(stuk->size() - gedaan), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    gedaan += n;
+                else if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    einde = true;
+            }
+        }
+    }
+    for (pollfd kijk{fd, POLLIN, 0}; !einde && ::poll(&kijk, 1, 5000) > 0;)
+        lees();
+    ::close(fd);
+    return antwoord;
 }
 
 QByteArray get(const QByteArray& doel) { return "GET " + doel + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n"; }
@@ -193,6 +251,90 @@ private Q_SLOTS:
             QTRY_VERIFY(o.uitkomst);
             QCOMPARE(QUrlQuery(o.adres()).queryItemValue("state"), QStringLiteral("y"));
         }
+    }
+
+    // However a request line arrives, in one write or in pieces, its length
+    // alone decides: up to the limit it is read, past it the connection is
+    // turned away as soon as the limit is passed.
+    void langeRegel_data()
+    {
+        QTest::addColumn<int>("lengte"); // of the request line, up to its CR LF
+        QTest::addColumn<int>("stuk");   // bytes per write; 0: all in one
+        QTest::addColumn<QByteArray>("status");
+        for (const int lengte : {8000, 9000, 70000})
+            for (const int stuk : {0, 1000})
+                QTest::addRow("%d bytes, %s", lengte, stuk ? "in pieces of 1,000" : "in one write")
+                    << lengte << stuk
+                    << QByteArray(lengte <= LoopbackServer::maxRegel ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found");
+    }
+    void langeRegel()
+    {
+        QFETCH(int, lengte);
+        QFETCH(int, stuk);
+        QFETCH(QByteArray, status);
+        Opstelling o;
+        o.wacht();
+        const QByteArray begin = "GET /callback?code=x&state=";
+        const QByteArray eind = " HTTP/1.1";
+        const QByteArray regel = begin + QByteArray(lengte - begin.size() - eind.size(), 'a') + eind;
+        QCOMPARE(regel.size(), lengte);
+        const QByteArray verzoek = regel + "\r\nHost: 127.0.0.1\r\n\r\n";
+
+        const qsizetype per = stuk > 0 ? stuk : verzoek.size();
+        qsizetype verstuurd = 0;
+        const QByteArray antwoord = stuurTotAntwoord(o.poort, [&]() -> std::optional<QByteArray> {
+            if (verstuurd >= verzoek.size())
+                return std::nullopt;
+            verstuurd += per;
+            return verzoek.mid(verstuurd - per, per);
+        });
+        QCOMPARE(ontleed(antwoord).statusRegel, status);
+        if (lengte <= LoopbackServer::maxRegel) {
+            QTRY_VERIFY(o.uitkomst);
+            QCOMPARE(QUrlQuery(o.adres()).queryItemValue("code"), QStringLiteral("x"));
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!o.uitkomst);
+        }
+    }
+
+    // A request line without end from a client that never closes: cut off
+    // at the limit, not read for as long as the client sends. The clock
+    // stands still, so no time limit can answer it instead.
+    void eindelozeRegel()
+    {
+        Opstelling o;
+        o.wacht();
+        qint64 verstuurd = 0;
+        const QByteArray antwoord = stuurTotAntwoord(o.poort, [&]() -> std::optional<QByteArray> {
+            // Far more than any buffer between the two holds.
+            if (verstuurd >= 64 * 1024 * 1024)
+                return std::nullopt;
+            verstuurd += 16 * 1024;
+            return verstuurd == 16 * 1024 ? "GET /callback?code=" + QByteArray(16 * 1024 - 19, 'a')
+                                          : QByteArray(16 * 1024, 'a');
+        });
+        QCOMPARE(ontleed(antwoord).statusRegel, QByteArray("HTTP/1.1 404 Not Found"));
+        QCoreApplication::processEvents();
+        QVERIFY(!o.uitkomst);
+    }
+
+    // A connection that has not sent its request line in five seconds on
+    // the clock is turned away; a moment less is not enough.
+    void halveRegelTotDeLimiet()
+    {
+        Opstelling o;
+        o.wacht();
+        QTcpSocket socket;
+        QVERIFY(schrijf(socket, o.poort, "GET /callback?code=x"));
+        // The wait's own limit and the connection's.
+        QTRY_COMPARE(o.klok.wachtend(), 2);
+        o.klok.vooruit(LoopbackServer::verbindingsLimiet - 1ms);
+        QCOMPARE(o.klok.wachtend(), 2);
+        o.klok.vooruit(1ms);
+        QCOMPARE(ontleed(leesAlles(socket)).statusRegel, QByteArray("HTTP/1.1 404 Not Found"));
+        QCOMPARE(o.klok.wachtend(), 1);
+        QVERIFY(!o.uitkomst);
     }
 
     void paginaVolgtDeKeuring()

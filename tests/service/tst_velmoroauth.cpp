@@ -5,14 +5,18 @@
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
 #include "base/Instellingen.h"
+#include "platform/linux/Processen.h"
+#include "platform/linux/XdgWorkspace.h"
 #include "service/Kluis.h"
 #include "service/VelmorOAuth.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -349,6 +353,66 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !oauth.bezig(); }, 10000));
         QCOMPARE(oauth.fout(), QStringLiteral("De browser kon niet worden geopend"));
         QVERIFY(!kanVerbinden(quint16(o.browser.terug().port())));
+    }
+
+    // The desktop's own opener, a stand-in xdg-open alone on the PATH. One
+    // that gives up (exit 3: no browser set) ends the sign-in at once with
+    // the sentence, on a clock that never moves; so does a missing one. One
+    // that opened the browser (exit 0) leaves the sign-in waiting for it.
+    void browserOpener_data()
+    {
+        QTest::addColumn<QString>("opener"); // how the stand-in ends; null: there is none
+        QTest::newRow("xdg-open exits 3") << "exit 3";
+        QTest::newRow("no xdg-open") << QString();
+        QTest::newRow("xdg-open exits 0") << "exit 0";
+    }
+    void browserOpener()
+    {
+        QFETCH(QString, opener);
+        QTemporaryDir bin;
+        const QString gestart = bin.filePath(QStringLiteral("gestart"));
+        if (!opener.isNull()) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > '" + gestart.toUtf8() + "'\n" + opener.toUtf8()
+                         + "\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray pad = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const auto terug = qScopeGuard([&pad] { qputenv("PATH", pad); });
+
+        Opstelling o;
+        XdgWorkspace bureaublad({}, Processen::systeem());
+        VelmorOAuth oauth(o.instellingen, o.kluis, bureaublad, o.dienst.adres(), o.klok);
+        oauth.koppel();
+        if (opener != QLatin1String("exit 0")) {
+            QVERIFY(QTest::qWaitFor([&] { return !oauth.bezig(); }, 20000));
+            QCOMPARE(oauth.fout(), QStringLiteral("De browser kon niet worden geopend"));
+            QCOMPARE(o.dienst.verzoeken("/authorize").size(), 0);
+            return;
+        }
+
+        // What it was given, and that it is gone: reaped, so its status was read.
+        QStringList regels;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile f(gestart);
+                regels = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                     : QStringList();
+                return regels.size() == 2;
+            },
+            20000));
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + regels[0]); }, 20000));
+        QCoreApplication::processEvents();
+        QVERIFY(oauth.bezig());
+        QCOMPARE(oauth.fout(), QString());
+        // The browser it started follows the address.
+        o.browser.openAdres(QUrl(regels[1]));
+        QVERIFY(QTest::qWaitFor([&] { return !oauth.bezig(); }, 20000));
+        QCOMPARE(oauth.fout(), QString());
+        QVERIFY(oauth.gekoppeld());
     }
 
     void annulerenEnOpnieuw()

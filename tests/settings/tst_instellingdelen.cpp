@@ -35,7 +35,8 @@ QStringList teksten(InstellingOpstelling& o, InstellingDeel::Waarde deel)
 } // namespace
 
 // The popup, recording and general sections of the settings window: their
-// models on fakes, and what the window shows of them.
+// models on fakes, and what the window shows of them; and that no section's
+// body is cut off at its pane's sides.
 class TestInstellingDelen : public QObject {
     Q_OBJECT
 
@@ -155,6 +156,58 @@ private Q_SLOTS:
         QVERIFY(!teksten(o, InstellingDeel::kaart).contains(regel));
         keuzes.setToonBijOvergaan(false);
         QVERIFY(!o.instellingen.toonBijOvergaan());
+    }
+
+    // A section's body scrolls in a pane that clips at its sides: what a
+    // section draws there (a button at the end of a row, its shadow) lies
+    // wholly inside it, or a part of it is cut off.
+    void nietsAfgesneden_data()
+    {
+        QTest::addColumn<int>("deel");
+        for (const QVariant& deel : InstellingDeel::alleDelen())
+            QTest::addRow("%s", qPrintable(InstellingDeel::ruw(InstellingDeel::Waarde(deel.toInt())))) << deel.toInt();
+    }
+    void nietsAfgesneden()
+    {
+        QFETCH(int, deel);
+        InstellingOpstelling o;
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                {QStringLiteral("deel"), deel}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        afdrukker.vooruit(200);
+
+        QQuickItem* paneel = nullptr;
+        for (QQuickItem* item : opstelling->item()->findChildren<QQuickItem*>())
+            if (item->inherits("QQuickFlickable") && item->clip() && item->isVisible()
+                && item->parentItem()->property("huidig").toBool())
+                paneel = item;
+        QVERIFY(paneel);
+        QStringList afgesneden;
+        int bekeken = 0;
+        // What it draws: its items as the scene has them, not as their owners hold them.
+        QList<QQuickItem*> open = paneel->childItems();
+        while (!open.isEmpty()) {
+            QQuickItem* item = open.takeLast();
+            if (!item->isVisible())
+                continue;
+            open << item->childItems();
+            if (item->width() <= 0 || item->height() <= 0)
+                continue;
+            ++bekeken;
+            const QRectF vak = item->mapRectToItem(paneel, QRectF(0, 0, item->width(), item->height()));
+            if (vak.left() < 0 || vak.right() > paneel->width())
+                afgesneden << QStringLiteral("%1 \"%2\" %3..%4 of 0..%5")
+                                  .arg(QString::fromLatin1(item->metaObject()->className()),
+                                       item->property("title").toString() + item->property("text").toString())
+                                  .arg(vak.left())
+                                  .arg(vak.right())
+                                  .arg(paneel->width());
+        }
+        QVERIFY(bekeken > 0);
+        QVERIFY2(afgesneden.isEmpty(), qPrintable(afgesneden.join(u'\n')));
     }
 
     // Each demo button starts a new demo line in the coordinator: its state,

@@ -24,9 +24,10 @@ public:
     QString callbackQuery;
     std::optional<QByteArray> pagina;
 
-    bool openAdres(const QUrl& adres) override
+    using Workspace::openAdres;
+    bool openAdres(const QUrl& adres, std::function<void()> mislukt) override
     {
-        const bool geopend = NepWorkspace::openAdres(adres);
+        const bool geopend = NepWorkspace::openAdres(adres, std::move(mislukt));
         if (geopend && volgt)
             QMetaObject::invokeMethod(
                 this, [this, adres] { volg(adres); }, Qt::QueuedConnection);

@@ -19,7 +19,8 @@ public:
     QHash<QString, QList<WebApp>> webAppsVan; // by browser
     QMultiHash<QString, qint64> processen;    // bundle identifier to its processes
 
-    bool openAdres(const QUrl& adres) override
+    using Workspace::openAdres;
+    bool openAdres(const QUrl& adres, std::function<void()>) override
     {
         geopend.append(adres);
         return lukt;

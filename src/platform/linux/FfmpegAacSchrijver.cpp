@@ -23,12 +23,11 @@ namespace {
 
 QString ffmpegTekst(int fout)
 {
-    // FFmpeg's own codes lie far below the system's error numbers.
+    // FFmpeg's own codes lie far below the system's error numbers; its texts
+    // for them are English.
     if (fout < 0 && fout > -4096)
         return bestandsReden(-fout);
-    char tekst[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(fout, tekst, sizeof tekst);
-    return QString::fromUtf8(tekst);
+    return QStringLiteral("de AAC-encoder gaf fout %1").arg(fout);
 }
 
 // AAC in fragmented MP4: the header goes out first and every fragment (about
@@ -40,7 +39,12 @@ QString ffmpegTekst(int fout)
 // one is a gap, not damage.
 class FfmpegAacBestand final : public AacBestand {
 public:
-    explicit FfmpegAacBestand(int fd) : m_fd(fd) {}
+    explicit FfmpegAacBestand(int fd) : m_fd(fd)
+    {
+        // A pipe, a terminal or a device has nothing to sync (fdatasync says EINVAL).
+        struct stat info {};
+        m_synchroon = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    }
 
     ~FfmpegAacBestand() override { ruimOp(); }
 
@@ -209,18 +213,11 @@ private:
     std::optional<QString> legVast(qint64 frames)
     {
         const std::vector<uint8_t> stuk = std::exchange(m_wacht, {});
-        size_t gedaan = 0;
-        int fout = 0;
-        while (gedaan < stuk.size() && fout == 0) {
-            const ssize_t n = ::write(m_fd, stuk.data() + gedaan, stuk.size() - gedaan);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                fout = n < 0 ? errno : EIO;
-            else
-                gedaan += size_t(n);
-        }
-        if (fout == 0 && !stuk.empty() && ::fdatasync(m_fd) != 0)
+        int fout =
+            schrijfAlles(m_fd,
+                         QByteArray::fromRawData(reinterpret_cast<const char*>(stuk.data()), qsizetype(stuk.size())))
+                .value_or(0);
+        if (fout == 0 && !stuk.empty() && m_synchroon && ::fdatasync(m_fd) != 0)
             fout = errno;
         if (fout == 0) {
             m_eind += off_t(stuk.size());
@@ -265,6 +262,8 @@ private:
     }
 
     int m_fd = -1;
+    // A regular file; what else it may be has nothing to sync.
+    bool m_synchroon = true;
     // Where the last whole fragment ends.
     off_t m_eind = 0;
     bool m_gatGemeld = false;
@@ -298,8 +297,8 @@ public:
         const QByteArray naam = QFile::encodeName(pad);
         const int vlaggen =
             O_WRONLY | O_CREAT | O_CLOEXEC | (instellingen.bestaand == Bestaand::vervangen ? O_TRUNC : O_EXCL);
-        // Callers' voices: for the user alone.
-        const int fd = ::open(naam.constData(), vlaggen, 0600);
+        // Callers' voices: for the user alone. A FIFO nobody reads says so at once.
+        const int fd = openZonderWachten(naam.constData(), vlaggen, 0600);
         if (fd < 0)
             return bestandsReden(errno);
         auto bestand = std::make_unique<FfmpegAacBestand>(fd);

@@ -38,9 +38,35 @@ QCoro::Task<> voerUit(QKeychain::Job* job)
     co_await klaar;
 }
 
+// In our own words: the library's texts are English.
 QString reden(const QKeychain::Job& job)
 {
-    return QStringLiteral("sleutelbos gaf fout %1: %2").arg(int(job.error())).arg(job.errorString());
+    QString uitleg;
+    switch (job.error()) {
+    case QKeychain::EntryNotFound:
+        uitleg = QStringLiteral("niet gevonden");
+        break;
+    case QKeychain::CouldNotDeleteEntry:
+        uitleg = QStringLiteral("kon niet worden verwijderd");
+        break;
+    case QKeychain::AccessDeniedByUser:
+        uitleg = QStringLiteral("toegang geweigerd door de gebruiker");
+        break;
+    case QKeychain::AccessDenied:
+        uitleg = QStringLiteral("geen toegang (vergrendeld?)");
+        break;
+    case QKeychain::NoBackendAvailable:
+        uitleg = QStringLiteral("geen sleutelbos-dienst gevonden");
+        break;
+    case QKeychain::NotImplemented:
+        uitleg = QStringLiteral("niet beschikbaar op dit systeem");
+        break;
+    case QKeychain::NoError:
+    case QKeychain::OtherError:
+        uitleg = QStringLiteral("onbekende fout");
+        break;
+    }
+    return QStringLiteral("sleutelbos gaf fout %1: %2").arg(QString::number(int(job.error())), uitleg);
 }
 
 const QString secretsDienst = QStringLiteral("org.freedesktop.secrets");

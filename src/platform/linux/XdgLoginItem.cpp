@@ -1,5 +1,6 @@
 #include "platform/linux/XdgLoginItem.h"
 
+#include "base/Bestanden.h"
 #include "base/Log.h"
 #include "base/XdgMappen.h"
 #include "platform/linux/DesktopBestand.h"
@@ -8,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,12 +33,12 @@ bool XdgLoginItem::aan() const
 LoginItem::Uitkomst XdgLoginItem::registreer()
 {
     const QString pad = bestand();
-    if (!QDir().mkpath(map()))
-        return Mislukt{QStringLiteral("de map %1 kon niet worden gemaakt").arg(geciteerd(map()))};
+    if (const auto fout = maakEigenMap(map()))
+        return Mislukt{
+            QStringLiteral("de map %1 kon niet worden gemaakt (%2)").arg(geciteerd(map()), bestandsReden(*fout))};
     // Written beside and renamed over: a reader never sees half an entry.
-    QSaveFile f(pad);
-    if (!f.open(QIODevice::WriteOnly) || f.write(inhoud(m_programma)) < 0 || !f.commit())
-        return Mislukt{QStringLiteral("%1 kon niet worden geschreven (%2)").arg(geciteerd(pad), f.errorString())};
+    if (const auto fout = schrijfHeel(pad, inhoud(m_programma)))
+        return Mislukt{QStringLiteral("%1 kon niet worden geschreven (%2)").arg(geciteerd(pad), bestandsReden(*fout))};
     return Gelukt{};
 }
 
@@ -46,9 +50,8 @@ LoginItem::Uitkomst XdgLoginItem::deregistreer()
         return Gelukt{};
     if (!info.isFile() && !info.isSymLink())
         return Mislukt{QStringLiteral("%1 is geen bestand").arg(geciteerd(pad))};
-    QFile f(pad);
-    if (!f.remove())
-        return Mislukt{QStringLiteral("%1 kon niet worden verwijderd (%2)").arg(geciteerd(pad), f.errorString())};
+    if (::unlink(QFile::encodeName(pad).constData()) != 0)
+        return Mislukt{QStringLiteral("%1 kon niet worden verwijderd (%2)").arg(geciteerd(pad), bestandsReden(errno))};
     return Gelukt{};
 }
 

@@ -4,11 +4,25 @@
 #include "platform/linux/DesktopBestand.h"
 #include "platform/linux/Processen.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 XdgWorkspace::XdgWorkspace(QStringList dataMappen, Processen& processen, QList<AppIdentiteit> identiteiten)
     : m_dataMappen(std::move(dataMappen)), m_processen(processen), m_identiteiten(std::move(identiteiten))
@@ -32,14 +46,93 @@ bool startLos(const QString& programma, const QStringList& args, const QString& 
     return proces.startDetached();
 }
 
+// Waits, without holding anything up, for a child started by startGevolgd()
+// to end, and reaps it. Nothing kills the child: it may be the browser itself,
+// which outlives the app.
+class KindWachter final : public QObject {
+public:
+    KindWachter(pid_t pid, int pidfd, std::function<void()> mislukt)
+        : QObject(QCoreApplication::instance()), m_pid(pid), m_pidfd(pidfd), m_mislukt(std::move(mislukt))
+    {
+        auto* einde = new QSocketNotifier(pidfd, QSocketNotifier::Read, this);
+        connect(einde, &QSocketNotifier::activated, this, [this, einde] {
+            einde->setEnabled(false);
+            int status = 0;
+            // A status that could not be read (reaped elsewhere) is no failure.
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                m_mislukt();
+            deleteLater();
+        });
+    }
+    ~KindWachter() override { ::close(m_pidfd); }
+
+private:
+    pid_t m_pid;
+    int m_pidfd;
+    std::function<void()> m_mislukt;
+};
+
+// As startLos, but as a child of this process whose end is watched:
+// `mislukt` runs when it ends with an error status. Where the end cannot be
+// watched, it starts loose.
+bool startGevolgd(const QString& programma, const QStringList& args, std::function<void()> mislukt)
+{
+    QByteArrayList delen{QFile::encodeName(programma)};
+    for (const QString& arg : args)
+        delen << arg.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& deel : delen)
+        argv.push_back(deel.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t acties;
+    posix_spawn_file_actions_init(&acties);
+    posix_spawn_file_actions_addopen(&acties, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acties, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acties, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t eigenschappen;
+    posix_spawnattr_init(&eigenschappen);
+    // A session of its own, as startDetached gives: a Ctrl+C in the app's
+    // terminal is not the browser's. Signals as a fresh program has them.
+    posix_spawnattr_setflags(&eigenschappen, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t geen, standaard;
+    sigemptyset(&geen);
+    posix_spawnattr_setsigmask(&eigenschappen, &geen);
+    sigemptyset(&standaard);
+    for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD})
+        sigaddset(&standaard, sig);
+    posix_spawnattr_setsigdefault(&eigenschappen, &standaard);
+
+    pid_t pid = 0;
+    const int fout = ::posix_spawnp(&pid, argv.front(), &acties, &eigenschappen, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acties);
+    posix_spawnattr_destroy(&eigenschappen);
+    if (fout != 0)
+        return false;
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) {
+        // No way to watch it here: only reaped, its status unread.
+        std::thread([pid] {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }).detach();
+        return true;
+    }
+    new KindWachter(pid, pidfd, std::move(mislukt));
+    return true;
+}
+
 } // namespace
 
-bool XdgWorkspace::openAdres(const QUrl& adres)
+bool XdgWorkspace::openAdres(const QUrl& adres, std::function<void()> mislukt)
 {
     // Only an absolute address: nothing that xdg-open could take for an option.
     if (!adres.isValid() || adres.isRelative())
         return false;
-    return startLos(QStringLiteral("xdg-open"), {adres.toString(QUrl::FullyEncoded)});
+    const QStringList args{adres.toString(QUrl::FullyEncoded)};
+    if (!mislukt)
+        return startLos(QStringLiteral("xdg-open"), args);
+    return startGevolgd(QStringLiteral("xdg-open"), args, std::move(mislukt));
 }
 
 const AppIdentiteit* XdgWorkspace::identiteit(const QString& bundleID) const

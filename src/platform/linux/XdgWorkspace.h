@@ -22,7 +22,8 @@ public:
     XdgWorkspace(QStringList dataMappen, Processen& processen,
                  QList<AppIdentiteit> identiteiten = AppIdentiteit::alle());
 
-    bool openAdres(const QUrl& adres) override;
+    using Workspace::openAdres;
+    bool openAdres(const QUrl& adres, std::function<void()> mislukt) override;
     bool isGeinstalleerd(const QString& bundleID) override;
     bool draait(const QString& bundleID) override;
     bool isProcesVan(const QString& bundleID, qint64 pid) override;

@@ -351,6 +351,15 @@ int main(int argc, char* argv[])
          }},
         {QStringLiteral("Instellingen-bellers-geen"), InstellingDeel::bellers, geen, staan},
         {QStringLiteral("Instellingen-bellers-drie"), InstellingDeel::bellers, drieBronnen, staan},
+        // A token typed: "Voeg toe" as it can be pressed.
+        {QStringLiteral("Instellingen-bellers-token"), InstellingDeel::bellers, drieBronnen,
+         [&](InstellingOpstelling&, QQuickItem* view) {
+             QObject* bellers = deelStaat(view, "bellersDeel", "bellers");
+             if (!bellers)
+                 return false;
+             bellers->setProperty("nieuwToken", QStringLiteral("vlk_8d21c0e5f7a94b3c1e07"));
+             return bellers->property("kanToevoegen").toBool();
+         }},
         {QStringLiteral("Instellingen-bellers-kiezer-laadt"), InstellingDeel::bellers,
          [](InstellingOpstelling&, VelmorDienst& d) {
              d.zetVertraging(std::chrono::hours(1), QStringLiteral("lijst_agents"));
