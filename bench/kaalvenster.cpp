@@ -2,21 +2,43 @@
 // what Qt costs by itself (bench/ring-to-card, bench/idle): a frameless,
 // always-on-top window of 476 × 336 with one rounded rectangle, titled
 // "Velmor Call". Each line "toon" on its input shows it, "weg" hides it.
-// usage: kaalvenster [--toon]   (--toon: shown from the start)
+// usage: kaalvenster [--toon] [--systeemvak]
+//   --toon: shown from the start; --systeemvak: with an icon in the tray, as
+//   the app has (the tray host must be on the bus before it starts)
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
+
+#include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
+    bool systeemvak = false;
+    for (int i = 1; i < argc; ++i)
+        systeemvak = systeemvak || std::strcmp(argv[i], "--systeemvak") == 0;
+    // A tray icon takes the widgets' application object.
+    std::unique_ptr<QGuiApplication> applicatie =
+        systeemvak ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication& app = *applicatie;
+    std::unique_ptr<QSystemTrayIcon> icoon;
+    if (systeemvak) {
+        QPixmap beeld(22, 22);
+        beeld.fill(QColor(0x18, 0x18, 0x1b));
+        icoon = std::make_unique<QSystemTrayIcon>(QIcon(beeld));
+        icoon->setToolTip(QStringLiteral("Velmor Call"));
+        icoon->show();
+    }
     QQuickWindow venster;
     venster.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     venster.setTitle(QStringLiteral("Velmor Call"));
