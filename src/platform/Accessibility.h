@@ -178,6 +178,20 @@ public:
     // The desktop's own.
     static Accessibility& systeem();
 
+protected:
+    // Calls what wekBij() was handed on the GUI thread, through its event
+    // loop, unless `ontvanger` is gone by then. From any thread.
+    static void wek(const QPointer<QObject>& ontvanger, std::function<void()> wat)
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [ontvanger, wat = std::move(wat)] {
+                if (ontvanger)
+                    wat();
+            },
+            Qt::QueuedConnection);
+    }
+
 private:
     template <typename Werk, typename Klaar>
     static std::function<void()> heenEnTerug(QObject* ontvanger, Werk werk, Klaar klaar)

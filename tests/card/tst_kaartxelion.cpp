@@ -112,7 +112,8 @@ private Q_SLOTS:
         o.venster->start();
         // Its first look, handed in first, has come back once this has.
         bool gekeken = false;
-        o.ax->vraag(o.venster.get(), [] { return 0; }, [&gekeken](int) { gekeken = true; });
+        o.ax->vraag(
+            o.venster.get(), [] { return 0; }, [&gekeken](int) { gekeken = true; });
         QTRY_VERIFY_WITH_TIMEOUT(gekeken, 20000);
         QCOMPARE(o.venster->status(), VensterBron::Status::geenApp);
         const auto voor = o.ax->appStand();

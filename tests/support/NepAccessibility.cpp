@@ -1,6 +1,5 @@
 #include "NepAccessibility.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,13 +139,7 @@ void NepAccessibility::stap(std::optional<int> app)
             continue;
         }
         const Wacht w = m_wachten.takeAt(i);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [w] {
-                if (w.ontvanger)
-                    w.wek();
-            },
-            Qt::QueuedConnection);
+        Accessibility::wek(w.ontvanger, w.wek);
     }
 }
 
@@ -202,13 +195,7 @@ quint64 NepAccessibility::wekBij(QObject* ontvanger, const Wekker& wekker, std::
     // Woken already: through the event loop, as ever.
     if (isGewekt(wekker)) {
         const Wacht w = m_wachten.takeLast();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [w] {
-                if (w.ontvanger)
-                    w.wek();
-            },
-            Qt::QueuedConnection);
+        Accessibility::wek(w.ontvanger, w.wek);
     }
     return id;
 }

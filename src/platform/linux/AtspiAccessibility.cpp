@@ -427,13 +427,7 @@ void AtspiAccessibility::stap(const QString& dienst, const QString& hernoemd)
         }
     }
     for (Wacht& w : gewekt)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [ontvanger = w.ontvanger, wek = std::move(w.wek)] {
-                if (ontvanger)
-                    wek();
-            },
-            Qt::QueuedConnection);
+        Accessibility::wek(w.ontvanger, std::move(w.wek));
 }
 
 bool AtspiAccessibility::isGewekt(const Wekker& wekker) const
@@ -485,13 +479,7 @@ quint64 AtspiAccessibility::wekBij(QObject* ontvanger, const Wekker& wekker, std
     QMutexLocker slot(&m_standSlot);
     const quint64 id = m_volgendeWacht++;
     if (isGewekt(wekker))
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [ontvanger = QPointer<QObject>(ontvanger), wek = std::move(wek)] {
-                if (ontvanger)
-                    wek();
-            },
-            Qt::QueuedConnection);
+        Accessibility::wek(ontvanger, std::move(wek));
     else
         m_wachten.append({id, ontvanger, wekker, std::move(wek)});
     return id;
