@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -21,6 +22,8 @@ public:
         virtual ~Knoop() = default;
         // The same element of the same app, read twice.
         virtual bool isZelfde(const Knoop& ander) const { return this == &ander; }
+        // Alike for the same element.
+        virtual size_t sleutel() const { return std::hash<const void*>{}(this); }
     };
 
     AXElement() = default;
@@ -39,6 +42,10 @@ public:
             return m_knoop == ander.m_knoop;
         return m_knoop->isZelfde(*ander.m_knoop);
     }
+    friend size_t qHash(const AXElement& e, size_t seed = 0) noexcept
+    {
+        return e.m_knoop ? qHashMulti(seed, e.m_knoop->sleutel()) : seed;
+    }
 
 private:
     std::shared_ptr<const Knoop> m_knoop;
@@ -53,13 +60,16 @@ private:
 //
 // Attributes (a backend gives nothing for one it cannot read):
 //   "AXRole"        "AXButton", "AXStaticText", "AXTextField", "AXWindow",
-//                   "AXGroup", "AXApplication", "AXWebArea" (a page), or "AX"
-//                   + the desktop's own role
+//                   "AXGroup", "AXApplication", "AXWebArea" (a page),
+//                   "AXPageTabList" (a browser's tab strip), "AXPageTab" (one
+//                   tab in it), or "AX" + the desktop's own role
 //   "AXSubrole"     "AXSecureTextField" for a password field
 //   "AXTitle"       the element's name, when not empty
 //   "AXDescription" its description, when not empty
 //   "AXValue"       its text; never that of a password field
 //   "AXIdentifier"  the id its app gave it, when it gave one
+//   "AXSelected"    1 for the selected one among its siblings (a browser's
+//                   tab in front), else 0
 //   "AXChildren"    its children; "AXWindows" an app's windows
 //   "AXParent"      its parent
 class Accessibility {
@@ -127,6 +137,32 @@ public:
     // before the first); asks again in the background when that is old.
     virtual bool laatstVertrouwd() = 0;
 
+    // What the desktop tells of itself, without being asked, as counts that
+    // only grow, all on one scale. appStand() passes a value when an app
+    // comes or goes or the desktop's accessibility is switched on or off;
+    // inhoudStand() when an element of that app's windows is added, removed,
+    // renamed or described anew. Nothing while the desktop tells nothing (then
+    // only looking again finds a change). From any thread.
+    virtual std::optional<quint64> appStand() = 0;
+    virtual std::optional<quint64> inhoudStand(const AXElement& inApp) = 0;
+    // The elements of the app of `inApp` renamed or described anew since its
+    // inhoudStand() was `stand`; nothing when this layer does not know all of
+    // them (it keeps only the latest). Only on the accessibility thread.
+    virtual std::optional<QList<AXElement>> hernoemdSinds(const AXElement& inApp, quint64 stand) = 0;
+
+    // What a watcher waits for: appStand() passing `apps`, or the
+    // inhoudStand() of one of the apps in `inhoud` passing its value.
+    struct Wekker {
+        std::optional<quint64> apps;
+        QList<std::pair<AXElement, quint64>> inhoud;
+    };
+    // Calls `wek` once on the GUI thread, while `ontvanger` lives, when what
+    // `wekker` waits for happens (soon, when it has already). The id ends the
+    // wait (wekNiet); 0 when there is nothing to wait for, or the desktop
+    // does not tell: then `wek` is never called. From the GUI thread.
+    virtual quint64 wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek) = 0;
+    virtual void wekNiet(quint64 id) = 0;
+
     // One app that shows itself to the desktop's accessibility.
     struct App {
         AXElement element;
@@ -141,6 +177,20 @@ public:
 
     // The desktop's own.
     static Accessibility& systeem();
+
+protected:
+    // Calls what wekBij() was handed on the GUI thread, through its event
+    // loop, unless `ontvanger` is gone by then. From any thread.
+    static void wek(const QPointer<QObject>& ontvanger, std::function<void()> wat)
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [ontvanger, wat = std::move(wat)] {
+                if (ontvanger)
+                    wat();
+            },
+            Qt::QueuedConnection);
+    }
 
 private:
     template <typename Werk, typename Klaar>

@@ -133,6 +133,82 @@ bool isTimer(const QString& tekst)
     return timer.match(tekst).hasMatch();
 }
 
+std::optional<Stand> stand(Accessibility& ax, const QStringList& bundleIDs)
+{
+    const auto apps = ax.appStand();
+    if (!apps)
+        return std::nullopt;
+    Stand uit{*apps, {}};
+    for (const QString& id : bundleIDs)
+        for (const AXElement& app : ax.apps(id)) {
+            const auto inhoud = ax.inhoudStand(app);
+            if (!inhoud)
+                return std::nullopt;
+            uit.inhoud.append({app, *inhoud});
+        }
+    return uit;
+}
+
+void Geheugen::begin(Accessibility& ax, const AXElement& inApp, qint64 nu, std::chrono::milliseconds verversen)
+{
+    const auto stand = ax.inhoudStand(inApp);
+    const auto hernoemd = stand && m_stand ? ax.hernoemdSinds(inApp, *m_stand) : std::nullopt;
+    if (hernoemd) {
+        for (const AXElement& e : *hernoemd)
+            m_voor.remove(e);
+    } else if (stand || !m_allesGelezen || nu - *m_allesGelezen > verversen.count()) {
+        // Renames not (all) known: everything is read anew.
+        m_voor.clear();
+        m_allesGelezen = nu;
+    }
+    m_stand = stand;
+    m_nu.clear();
+}
+
+QString Geheugen::tekst(const AXElement& element, const std::function<QString(const AXElement&)>& lees)
+{
+    const auto eerder = m_voor.constFind(element);
+    const QString t = eerder != m_voor.cend() ? *eerder : lees(element);
+    m_nu.insert(element, t);
+    return t;
+}
+
+void Geheugen::eind() { m_voor = std::exchange(m_nu, {}); }
+
+QList<AXElement> Tabbladen::tabs(const AXElement& venster, bool opnieuw)
+{
+    auto strook = std::find_if(m_stroken.begin(), m_stroken.end(), [&](const auto& s) { return s.first == venster; });
+    if (strook == m_stroken.end()) {
+        m_stroken.append({venster, {}});
+        strook = std::prev(m_stroken.end());
+        opnieuw = true;
+    }
+    if (opnieuw)
+        strook->second = m_ax.zoekRol(venster, QStringLiteral("AXPageTabList"));
+    QList<AXElement> uit;
+    for (const AXElement& lijst : std::as_const(strook->second))
+        uit << kinderen(m_ax, lijst, QStringLiteral("AXChildren"));
+    return uit;
+}
+
+bool Tabbladen::heeftAchter(const AXElement& venster, const std::function<bool(const QString&)>& past)
+{
+    QList<AXElement> alle = tabs(venster, false);
+    // A strip that lost its tabs was replaced: the window's own is searched again.
+    if (alle.isEmpty())
+        alle = tabs(venster, true);
+    for (const AXElement& tab : std::as_const(alle))
+        if (past(attr(m_ax, tab, QStringLiteral("AXTitle")).value_or(QString()))
+            && attr(m_ax, tab, QStringLiteral("AXSelected")) == QLatin1String("0"))
+            return true;
+    return false;
+}
+
+void Tabbladen::behoud(const QList<AXElement>& vensters)
+{
+    m_stroken.removeIf([&](const auto& s) { return !vensters.contains(s.first); });
+}
+
 QString dump(Accessibility& ax, const QString& bundleID, const std::optional<QString>& venster, int maxRegels)
 {
     const QList<AXElement> apps = ax.apps(bundleID);

@@ -2,10 +2,12 @@
 
 #include "platform/Accessibility.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -52,6 +54,58 @@ QString label(Accessibility& ax, const AXElement& element, const QStringList& at
 
 // The whole text is a running call's timer: "0:07", "12:34" or "1:02:03".
 bool isTimer(const QString& tekst);
+
+// What the desktop has told of the apps of these bundle identifiers, as one
+// value to hold against the last look's: its count of apps and each app's
+// count of changes. The same value: none of them changed in between. Nothing
+// where the desktop does not tell (then only a new read finds a change).
+struct Stand {
+    quint64 apps = 0;
+    QList<std::pair<AXElement, quint64>> inhoud;
+    bool operator==(const Stand&) const = default;
+};
+std::optional<Stand> stand(Accessibility& ax, const QStringList& bundleIDs);
+
+// What was read of the elements that searches of one app's window found
+// (their labels, their titles), kept from one search to the next: a large
+// page holds thousands of them, and few change. Where the app tells which
+// elements it renamed, those are read again; where it does not, everything
+// is, now and then.
+class Geheugen {
+public:
+    // Before a search in the app of `inApp`; `verversen`: how old what was
+    // read may grow where the app does not tell of renames.
+    void begin(Accessibility& ax, const AXElement& inApp, qint64 nu, std::chrono::milliseconds verversen);
+    // What `lees` gives for the element: read at its first search only.
+    QString tekst(const AXElement& element, const std::function<QString(const AXElement&)>& lees);
+    // After the search: forgets the elements it did not come across.
+    void eind();
+
+private:
+    std::optional<quint64> m_stand;
+    std::optional<qint64> m_allesGelezen;
+    QHash<AXElement, QString> m_voor;
+    QHash<AXElement, QString> m_nu;
+};
+
+// A browser window's tab strip, kept per window: only the tab in front
+// shows its page, but every tab is in the strip with its name, and the one in
+// front is selected. The strip is searched for once per window.
+class Tabbladen {
+public:
+    explicit Tabbladen(Accessibility& ax) : m_ax(ax) {}
+    // The window holds a tab whose name passes `past`, and that tab is not
+    // the one in front.
+    bool heeftAchter(const AXElement& venster, const std::function<bool(const QString&)>& past);
+    // Forgets every window but these.
+    void behoud(const QList<AXElement>& vensters);
+
+private:
+    QList<AXElement> tabs(const AXElement& venster, bool opnieuw);
+
+    Accessibility& m_ax;
+    QList<std::pair<AXElement, QList<AXElement>>> m_stroken; // window → its tab strips
+};
 
 // One line per element of the app's windows (those whose title contains
 // `venster`, when given), indented two blanks per level: role, subrole,

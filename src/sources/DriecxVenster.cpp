@@ -55,6 +55,15 @@ bool isGespreksKnop(Accessibility& ax, const AXElement& e, const QString& rol)
     return rol == rolKnop && DriecxVenster::isGespreksLabel(label(ax, e));
 }
 
+// A window of 3CX by its title: a page of the web client, or an installed
+// web app of one of these names.
+bool isDriecx(const QString& titel, const QStringList& webApps)
+{
+    return titel.contains(QLatin1String("3CX"))
+        || std::any_of(webApps.cbegin(), webApps.cend(),
+                       [&](const QString& naam) { return titel.contains(naam, Qt::CaseInsensitive); });
+}
+
 std::optional<AXElement> knop(ElevateActie voor, const QList<AXLezer::Knop>& in)
 {
     for (const AXLezer::Knop& k : in)
@@ -66,34 +75,55 @@ std::optional<AXElement> knop(ElevateActie voor, const QList<AXLezer::Knop>& in)
 } // namespace
 
 // Everything of one watcher that lives on the accessibility thread: the
-// cached call area, the buttons of the last read (what a press uses), and
-// the browser apps whose tree was switched on.
+// cached call area and its window, the buttons of the last read (what a
+// press uses), what the area searches read of the page, the browsers' tab
+// strips, and the browser apps whose tree was switched on.
 class DriecxVenster::Lezer {
 public:
-    Lezer(Accessibility& ax, Workspace& workspace) : m_ax(ax), m_workspace(workspace) {}
+    Lezer(Accessibility& ax, Workspace& workspace) : m_ax(ax), m_workspace(workspace), m_tabbladen(ax) {}
 
-    Resultaat lees(qint64 nu);
+    // `volgtGesprek`: a call is tracked.
+    Resultaat lees(qint64 nu, bool volgtGesprek);
 
     // The button for the action in the last read.
     std::optional<AXElement> knopVoor(ElevateActie actie) const { return knop(actie, m_knoppen); }
 
 private:
-    QList<AXElement> vensters(bool& vastgelopen);
+    // The browsers on the bus: each with what it had told of changes in its
+    // windows as the read began, all its windows and those of 3CX.
+    struct Browser {
+        AXElement app;
+        std::optional<quint64> stand;
+        QList<AXElement> vensters;
+        QList<AXElement> ramen; // of 3CX
+    };
+    // A read of the windows; `r` holds what was found before it.
+    Resultaat leesAlles(qint64 nu, bool volgtGesprek, Resultaat r);
+    QList<Browser> browsersOpBus(bool& vastgelopen);
     bool heeftGespreksKnop(const AXElement& e);
 
     Accessibility& m_ax;
     Workspace& m_workspace;
     std::optional<AXElement> m_gebied;
+    AXElement m_gebiedVenster; // where the area was last found
     // Replaced only once a read is complete: a press made halfway through
     // a read uses the buttons of the one before.
     QList<AXLezer::Knop> m_knoppen;
     QList<AXElement> m_aangezet;
     std::optional<qint64> m_laatsteZoek;
+    // The highest count of changes of the 3CX windows' browsers at the last search.
+    std::optional<quint64> m_zoekStand;
+    QList<std::pair<AXElement, AXLezer::Geheugen>> m_geheugens; // per 3CX window
+    AXLezer::Tabbladen m_tabbladen;
+    QStringList m_webApps; // names of 3CX web apps, as the last read found them
+    // The last read without a call, and what the desktop had told as it began.
+    std::optional<std::pair<AXLezer::Stand, Resultaat>> m_vorige;
 };
 
-QList<AXElement> DriecxVenster::Lezer::vensters(bool& vastgelopen)
+QList<DriecxVenster::Lezer::Browser> DriecxVenster::Lezer::browsersOpBus(bool& vastgelopen)
 {
-    QList<AXElement> uit;
+    QList<Browser> uit;
+    m_webApps.clear();
     for (const QString& browser : browsers()) {
         const QList<AXElement> apps = m_ax.apps(browser);
         if (apps.isEmpty())
@@ -103,19 +133,18 @@ QList<AXElement> DriecxVenster::Lezer::vensters(bool& vastgelopen)
         for (const Workspace::WebApp& app : m_workspace.webApps(browser))
             if (app.naam.contains(QLatin1String("3cx"), Qt::CaseInsensitive))
                 webApps << app.naam;
+        m_webApps << webApps;
         for (const AXElement& app : apps) {
             if (!m_aangezet.contains(app)) {
                 m_ax.zetBoomAan(app);
                 m_aangezet.append(app);
             }
-            for (const AXElement& venster : AXLezer::kinderen(m_ax, app, QStringLiteral("AXWindows"))) {
-                const QString titel = AXLezer::attr(m_ax, venster, QStringLiteral("AXTitle")).value_or(QString());
-                if (titel.contains(QLatin1String("3CX"))
-                    || std::any_of(webApps.cbegin(), webApps.cend(),
-                                   [&](const QString& naam) { return titel.contains(naam, Qt::CaseInsensitive); }))
-                    uit.append(venster);
-            }
+            Browser b{app, m_ax.inhoudStand(app), AXLezer::kinderen(m_ax, app, QStringLiteral("AXWindows")), {}};
+            for (const AXElement& venster : std::as_const(b.vensters))
+                if (isDriecx(AXLezer::attr(m_ax, venster, QStringLiteral("AXTitle")).value_or(QString()), webApps))
+                    b.ramen.append(venster);
             vastgelopen = vastgelopen || m_ax.reageertNiet(app);
+            uit.append(b);
         }
     }
     return uit;
@@ -129,16 +158,21 @@ bool DriecxVenster::Lezer::heeftGespreksKnop(const AXElement& e)
     return false;
 }
 
-std::optional<AXElement> DriecxVenster::zoekGebied(Accessibility& ax, const AXElement& venster)
+std::optional<AXElement> DriecxVenster::zoekGebied(Accessibility& ax, const AXElement& venster,
+                                                   AXLezer::Geheugen* geheugen)
 {
     // A browser finds its buttons itself, in document order, in one call;
     // walking a page costs a call per element.
     if (const auto knoppen = ax.zoekRolDoorApp(venster, rolKnop)) {
+        const auto leesLabel = [&ax](const AXElement& k) { return label(ax, k); };
+        std::optional<AXElement> gebied;
         for (const AXElement& k : *knoppen)
-            if (isGespreksKnop(ax, k, rolKnop))
-                if (auto ouder = AXLezer::element(ax, k, QStringLiteral("AXParent")))
-                    return ouder;
-        return std::nullopt;
+            if (isGespreksLabel(geheugen ? geheugen->tekst(k, leesLabel) : label(ax, k)))
+                if ((gebied = AXLezer::element(ax, k, QStringLiteral("AXParent"))))
+                    break;
+        if (geheugen)
+            geheugen->eind();
+        return gebied;
     }
     int bezocht = 0;
     std::function<std::optional<AXElement>(const AXElement&, int)> stap = [&](const AXElement& e,
@@ -156,22 +190,67 @@ std::optional<AXElement> DriecxVenster::zoekGebied(Accessibility& ax, const AXEl
     return stap(venster, 0);
 }
 
-DriecxVenster::Resultaat DriecxVenster::Lezer::lees(qint64 nu)
+DriecxVenster::Resultaat DriecxVenster::Lezer::lees(qint64 nu, bool volgtGesprek)
 {
     Resultaat r;
     r.vertrouwd = m_ax.vertrouwd();
     if (!r.vertrouwd)
         return r;
+    // Before the apps are asked for: what comes after it is told of.
+    r.appStand = m_ax.appStand();
+    // Without a call, where nothing has changed since the last read, what
+    // that read found stands. A browser does not tell of every change of its
+    // own tabs: with a call every read reads.
+    const auto stand = volgtGesprek ? std::nullopt : AXLezer::stand(m_ax, browsers());
+    if (stand && m_vorige && m_vorige->first == *stand)
+        return m_vorige->second;
+    m_vorige.reset();
+    r = leesAlles(nu, volgtGesprek, r);
+    if (stand && !r.vastgelopen)
+        m_vorige = {*stand, r};
+    return r;
+}
+
+DriecxVenster::Resultaat DriecxVenster::Lezer::leesAlles(qint64 nu, bool volgtGesprek, Resultaat r)
+{
     bool vastgelopen = false;
-    const QList<AXElement> ramen = vensters(vastgelopen);
+    const QList<Browser> browsers = browsersOpBus(vastgelopen);
     // A browser that did not answer has not closed its windows.
     if (vastgelopen) {
         r.gevonden = r.vastgelopen = true;
         return r;
     }
+    QList<AXElement> ramen;
+    QList<AXElement> alleVensters;
+    std::optional<quint64> stand;
+    QList<std::pair<AXElement, quint64>> alleBrowsers;
+    for (const Browser& b : browsers) {
+        ramen << b.ramen;
+        alleVensters << b.vensters;
+        // The page in a window of 3CX showing its call, or another window
+        // turning into one: either is told as a change of the browser.
+        if (b.stand) {
+            alleBrowsers.append({b.app, *b.stand});
+            if (!b.ramen.isEmpty()) {
+                r.wekOp.append({b.app, *b.stand});
+                stand = std::max(stand.value_or(0), *b.stand);
+            }
+        }
+    }
+    m_tabbladen.behoud(alleVensters);
+    m_geheugens.removeIf([&](const auto& g) { return !ramen.contains(g.first); });
+    // The call's tab behind another tab of its window: the call stays as it
+    // is, and its page, which cannot be read now, is kept for when it is back.
+    if (volgtGesprek && m_gebied && !ramen.contains(m_gebiedVenster) && alleVensters.contains(m_gebiedVenster)
+        && m_tabbladen.heeftAchter(m_gebiedVenster, [this](const QString& tab) { return isDriecx(tab, m_webApps); })) {
+        r.gevonden = r.achtergrond = true;
+        m_knoppen.clear();
+        return r;
+    }
     if (ramen.isEmpty()) {
         m_gebied.reset();
         m_knoppen.clear();
+        r.wekOp = alleBrowsers;
         return r;
     }
     r.gevonden = true;
@@ -184,17 +263,33 @@ DriecxVenster::Resultaat DriecxVenster::Lezer::lees(qint64 nu)
         }
         gebied.reset();
     }
-    if (!gebied && (!m_laatsteZoek || nu - *m_laatsteZoek > zoekPauze.count())) {
+    // The search waits a while after a fruitless one, unless a 3CX window's
+    // browser has told of a change since.
+    const bool veranderd = stand && (!m_zoekStand || *stand > *m_zoekStand);
+    if (!gebied && (veranderd || !m_laatsteZoek || nu - *m_laatsteZoek > zoekPauze.count())) {
         m_laatsteZoek = nu;
-        for (const AXElement& venster : ramen)
-            if ((gebied = zoekGebied(m_ax, venster)))
+        m_zoekStand = stand;
+        for (const AXElement& venster : std::as_const(ramen)) {
+            auto geheugen =
+                std::find_if(m_geheugens.begin(), m_geheugens.end(), [&](const auto& g) { return g.first == venster; });
+            if (geheugen == m_geheugens.end()) {
+                m_geheugens.append({venster, {}});
+                geheugen = std::prev(m_geheugens.end());
+            }
+            geheugen->second.begin(m_ax, venster, nu, zoekPauze);
+            if ((gebied = zoekGebied(m_ax, venster, &geheugen->second))) {
+                m_gebiedVenster = venster;
                 break;
+            }
+        }
     }
     m_gebied = gebied;
     if (!gebied) {
         m_knoppen.clear();
         return r;
     }
+    // The area found: no change has to bring the next look forward.
+    r.wekOp.clear();
 
     AXLezer::Wandeling wandeling;
     wandeling.maxDiepte = 11;
@@ -219,7 +314,7 @@ DriecxVenster::Resultaat DriecxVenster::Lezer::lees(qint64 nu)
 
 DriecxVenster::DriecxVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder)
     : VensterBron(ouder), m_ax(ax), m_klok(klok), m_lezer(std::make_shared<Lezer>(ax, workspace)),
-      m_ritme(klok, interval)
+      m_ritme(ax, klok, interval)
 {}
 
 DriecxVenster::~DriecxVenster() = default;
@@ -255,13 +350,17 @@ void DriecxVenster::start()
 void DriecxVenster::kijk()
 {
     m_ritme.lees(
-        m_ax, this, [lezer = m_lezer, nu = m_klok.monotoon()] { return lezer->lees(nu); },
+        this,
+        [lezer = m_lezer, nu = m_klok.monotoon(), volgt = m_huidig.has_value()] { return lezer->lees(nu, volgt); },
         [this](const Resultaat& r) { verwerk(r); });
 }
 
 void DriecxVenster::verwerk(const Resultaat& r)
 {
-    m_ritme.zetToegang(r.vertrouwd);
+    // Without a window of 3CX there is nothing to look at until an app comes
+    // or a browser's window changes; while its call area is not found, a
+    // change in its page brings the next look forward.
+    m_ritme.naLook(r.vertrouwd, !r.gevonden && !m_huidig, {r.appStand, r.wekOp});
     if (!r.vertrouwd) {
         // The tracked call is kept: the next trusted look goes on with it.
         zetStatus(Status::geenToegang);
@@ -270,6 +369,11 @@ void DriecxVenster::verwerk(const Resultaat& r)
     zetStatus(r.gevonden ? Status::luistert : Status::geenApp);
     if (r.vastgelopen)
         return;
+    // Its tab behind another: the call stays as it is until its tab is back.
+    if (r.achtergrond) {
+        zetBeschikbaar({});
+        return;
+    }
     if (!r.inhoud) {
         zetBeschikbaar({});
         sluit();

@@ -3,6 +3,7 @@
 #include "base/Klok.h"
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
+#include "sources/AXLezer.h"
 #include "sources/Kijkritme.h"
 #include "sources/VensterBron.h"
 
@@ -19,7 +20,9 @@
 // area that holds the call buttons, and reads the number, the call timer and
 // the buttons there. Browser pages are large: the reads run on the
 // accessibility thread, one at a time, and the area is searched for at most
-// once per 1.5 s and kept while it still holds a call button.
+// once per 1.5 s (at once when the browser tells of a change in its page)
+// and kept while it still holds a call button. A call whose tab is behind
+// another tab of its window stays until that tab comes back.
 class DriecxVenster final : public VensterBron {
     Q_OBJECT
 
@@ -37,7 +40,8 @@ public:
     static DriecxVenster& shared();
 
     // Looks first after one interval, then every interval (every 2 s while
-    // the desktop's accessibility is off); a second call does nothing.
+    // the desktop's accessibility is off, and only when told of a change
+    // while there is no 3CX window); a second call does nothing.
     void start() override;
     // False at once without accessibility trust or without a button for the
     // action in the last read; otherwise presses that button, found in the
@@ -55,7 +59,10 @@ public:
     // first call button in document order. The browser searches for its
     // buttons itself where it can; elsewhere the window is walked within
     // maxZoekElementen and maxZoekDiepte. Only on the accessibility thread.
-    static std::optional<AXElement> zoekGebied(Accessibility& ax, const AXElement& venster);
+    // `geheugen`, when given, keeps the buttons' labels from one search to
+    // the next (see AXLezer::Geheugen; begun by the caller).
+    static std::optional<AXElement> zoekGebied(Accessibility& ax, const AXElement& venster,
+                                               AXLezer::Geheugen* geheugen = nullptr);
 
 private:
     class Lezer;
@@ -78,7 +85,13 @@ private:
         bool gevonden = false; // a candidate window exists
         // The browser did not answer in time: this read saw nothing for certain.
         bool vastgelopen = false;
+        // The tracked call's window is there with its 3CX tab behind another.
+        bool achtergrond = false;
         std::optional<Inhoud> inhoud;
+        // As the read began: the desktop's count of apps, and the browsers'
+        // counts of changes, while a change in one calls for a look.
+        std::optional<quint64> appStand;
+        QList<std::pair<AXElement, quint64>> wekOp;
     };
 
     void kijk();

@@ -40,13 +40,14 @@ std::optional<AXElement> eersteKnop(const QList<AXLezer::Knop>& knoppen,
 
 // Everything of the watcher that lives on the accessibility thread: per
 // Teams window its page and what the last searches found there, the buttons
-// of the last look (what a press uses), and the last summary of the
-// notification read.
+// of the last look (what a press uses), the browsers' tab strips, and the
+// last summary of the notification read.
 class TeamsVenster::Lezer {
 public:
-    Lezer(Accessibility& ax, Workspace& workspace) : m_ax(ax), m_workspace(workspace) {}
+    Lezer(Accessibility& ax, Workspace& workspace) : m_ax(ax), m_workspace(workspace), m_tabbladen(ax) {}
 
-    Waarneming kijk(qint64 nu);
+    // `gespreksVenster`: where the tracked call was seen, if one is.
+    Waarneming kijk(qint64 nu, const std::optional<AXElement>& gespreksVenster);
     // Presses the action's button as the last look found it; false when
     // there was none, it is gone, or the press failed.
     bool druk(ElevateActie actie);
@@ -67,25 +68,26 @@ private:
             return g;
         }
     };
-    // One process of Teams on the bus with its Teams windows: all windows of
-    // a client, a browser's only where the title names Teams.
+    // One process of Teams or of a browser on the bus, with its Teams
+    // windows: all windows of a client, a browser's only where the title
+    // names Teams.
     struct TeamsApp {
         AXElement app;
+        QString bundleID;
         QList<AXElement> vensters;
+        QList<AXElement> alleVensters;
+        // What the app had told of changes in its windows as the look began.
+        std::optional<quint64> stand;
     };
     // Elements of one role a search found in a page, with the attribute the
-    // watcher reads of them; read again only when the search finds others.
+    // watcher reads of them. The page is searched again once its app tells
+    // of a change (on every look where the app tells nothing), and of what
+    // the search finds only what is new, or was renamed, is read.
     struct Gevonden {
         QList<AXElement> elementen;
         QStringList teksten;
-        std::optional<qint64> gelezen;
-
-        // Read again when the search finds others, and now and then for
-        // an element that kept its place and changed its text.
-        bool isVerouderd(const QList<AXElement>& nu, qint64 moment) const
-        {
-            return nu != elementen || !gelezen || moment - *gelezen > zoekPauze.count();
-        }
+        AXLezer::Geheugen geheugen;
+        std::optional<quint64> stand; // the app's, at the last search
     };
     // What is kept of one Teams window between looks.
     struct Pagina {
@@ -99,11 +101,15 @@ private:
         Gevonden groepen;
     };
 
+    // A look that reads the windows; `w` holds what was found before it.
+    Waarneming leesAlles(qint64 nu, const std::optional<AXElement>& gespreksVenster, Waarneming w);
     QList<TeamsApp> teamsApps(bool& vastgelopen);
     bool draaitZonderToegang();
     Pagina& pagina(const AXElement& venster, qint64 nu);
-    void werkBij(Gevonden& g, const QList<AXElement>& nu, qint64 moment,
-                 const std::function<QString(const AXElement&)>& tekst);
+    // What the app's own search of the page finds of `rol` now, each with
+    // `tekst`; nothing where the app cannot search itself.
+    std::optional<QList<std::pair<AXElement, QString>>> zoekOpPagina(
+        Pagina& p, Gevonden& g, const QString& rol, qint64 nu, const std::function<QString(const AXElement&)>& tekst);
     QList<AXLezer::Knop> knoppenVan(Pagina& p, qint64 nu);
     std::optional<AXElement> belBediening(Pagina& p, qint64 nu);
     std::optional<AXElement> ophangIn(const AXElement& bediening);
@@ -122,30 +128,34 @@ private:
     Accessibility& m_ax;
     Workspace& m_workspace;
     QList<Pagina> m_paginas;
+    AXLezer::Tabbladen m_tabbladen;
     // The buttons of the last look, replaced only once a look is complete:
     // a press made halfway through a look uses those of the one before.
     QHash<ElevateActie, AXElement> m_knoppen;
     QString m_vorigeMeldingStand;
+    // The last look without a call, and what the desktop had told as it began.
+    std::optional<std::pair<AXLezer::Stand, Waarneming>> m_vorige;
 };
 
 QList<TeamsVenster::Lezer::TeamsApp> TeamsVenster::Lezer::teamsApps(bool& vastgelopen)
 {
     QList<TeamsApp> uit;
-    auto voegToe = [&](const AXElement& app, bool alleVensters) {
-        TeamsApp t{app, {}};
-        for (const AXElement& venster : AXLezer::kinderen(m_ax, app, QStringLiteral("AXWindows")))
+    auto voegToe = [&](const AXElement& app, const QString& bundle) {
+        const bool alleVensters = bundle == bundleID;
+        TeamsApp t{app, bundle, {}, {}, m_ax.inhoudStand(app)};
+        t.alleVensters = AXLezer::kinderen(m_ax, app, QStringLiteral("AXWindows"));
+        for (const AXElement& venster : std::as_const(t.alleVensters))
             if (alleVensters
                 || AXLezer::attr(m_ax, venster, QStringLiteral("AXTitle")).value_or(QString()).contains(naam))
                 t.vensters.append(venster);
         vastgelopen = vastgelopen || m_ax.reageertNiet(app);
-        if (alleVensters || !t.vensters.isEmpty())
-            uit.append(t);
+        uit.append(t);
     };
     for (const AXElement& app : m_ax.apps(bundleID))
-        voegToe(app, true);
+        voegToe(app, bundleID);
     for (const QString& browser : browsers())
         for (const AXElement& app : m_ax.apps(browser))
-            voegToe(app, false);
+            voegToe(app, browser);
     return uit;
 }
 
@@ -248,50 +258,64 @@ TeamsVenster::Lezer::Pagina& TeamsVenster::Lezer::pagina(const AXElement& venste
         document = zoek(venster, maxPaginaZoek, [this](const AXElement& e) {
             return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXWebArea");
         });
+    const AXElement wortel = document.value_or(venster);
+    // What was found in another document is no more.
+    if (!(wortel == p.wortel)) {
+        p.knoppen = {};
+        p.groepen = {};
+    }
     p.isPagina = document.has_value();
-    p.wortel = document.value_or(venster);
+    p.wortel = wortel;
     return p;
 }
 
-void TeamsVenster::Lezer::werkBij(Gevonden& g, const QList<AXElement>& nu, qint64 moment,
-                                  const std::function<QString(const AXElement&)>& tekst)
+std::optional<QList<std::pair<AXElement, QString>>> TeamsVenster::Lezer::zoekOpPagina(
+    Pagina& p, Gevonden& g, const QString& rol, qint64 nu, const std::function<QString(const AXElement&)>& tekst)
 {
-    // A page's buttons and groups rarely change between looks: their texts
-    // are not read on every one.
-    if (!g.isVerouderd(nu, moment))
-        return;
-    g.elementen = nu;
-    g.gelezen = moment;
-    g.teksten.clear();
-    for (const AXElement& e : nu)
-        g.teksten << tekst(e);
+    // A page that told of no change since the last search still holds what
+    // that search found.
+    const auto stand = m_ax.inhoudStand(p.wortel);
+    if (!stand || stand != g.stand) {
+        const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, rol);
+        if (!gevonden)
+            return std::nullopt;
+        g.geheugen.begin(m_ax, p.wortel, nu, zoekPauze);
+        g.teksten.clear();
+        for (const AXElement& e : *gevonden)
+            g.teksten << g.geheugen.tekst(e, tekst);
+        g.geheugen.eind();
+        g.elementen = *gevonden;
+        g.stand = stand;
+    }
+    QList<std::pair<AXElement, QString>> uit;
+    for (qsizetype i = 0; i < g.elementen.size(); ++i)
+        uit.append({g.elementen.at(i), g.teksten.at(i)});
+    return uit;
 }
 
 QList<AXLezer::Knop> TeamsVenster::Lezer::knoppenVan(Pagina& p, qint64 nu)
 {
-    const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, QStringLiteral("AXButton"));
-    if (!gevonden)
-        return lees(p.wortel, maxMelding).knoppen;
-    werkBij(p.knoppen, *gevonden, nu, [this](const AXElement& k) {
+    const auto gevonden = zoekOpPagina(p, p.knoppen, QStringLiteral("AXButton"), nu, [this](const AXElement& k) {
         return AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
     });
+    if (!gevonden)
+        return lees(p.wortel, maxMelding).knoppen;
     QList<AXLezer::Knop> uit;
-    for (qsizetype i = 0; i < p.knoppen.elementen.size(); ++i)
-        uit.append({p.knoppen.teksten.at(i), p.knoppen.elementen.at(i)});
+    for (const auto& [el, label] : *gevonden)
+        uit.append({label, el});
     return uit;
 }
 
 std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu)
 {
-    const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, QStringLiteral("AXGroup"));
-    if (!gevonden)
-        return zoek(p.wortel, maxBelBediening, [this](const AXElement& e) { return isBelBediening(e); });
-    werkBij(p.groepen, *gevonden, nu, [this](const AXElement& g) {
+    const auto gevonden = zoekOpPagina(p, p.groepen, QStringLiteral("AXGroup"), nu, [this](const AXElement& g) {
         return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
     });
-    for (qsizetype i = 0; i < p.groepen.elementen.size(); ++i)
-        if (heeftWoord(p.groepen.teksten.at(i), belBedieningWoorden))
-            return p.groepen.elementen.at(i);
+    if (!gevonden)
+        return zoek(p.wortel, maxBelBediening, [this](const AXElement& e) { return isBelBediening(e); });
+    for (const auto& [el, titel] : *gevonden)
+        if (heeftWoord(titel, belBedieningWoorden))
+            return el;
     return std::nullopt;
 }
 
@@ -399,7 +423,7 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
     return std::nullopt;
 }
 
-TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu)
+TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu, const std::optional<AXElement>& gespreksVenster)
 {
     Waarneming w;
     w.vertrouwd = m_ax.vertrouwd();
@@ -407,21 +431,54 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu)
         w.draait = draaitZonderToegang();
         return w;
     }
+    // Before the apps are asked for: what comes after it is told of.
+    w.appStand = m_ax.appStand();
+    // Without a call, where nothing has changed since the last look, what
+    // that look saw stands. A browser does not tell of every change of its
+    // own tabs: with a call every look reads.
+    const auto stand = gespreksVenster ? std::nullopt : AXLezer::stand(m_ax, QStringList{bundleID} + browsers());
+    if (stand && m_vorige && m_vorige->first == *stand)
+        return m_vorige->second;
+    m_vorige.reset();
+    w = leesAlles(nu, gespreksVenster, w);
+    if (stand && !w.vastgelopen)
+        m_vorige = {*stand, w};
+    return w;
+}
+
+TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::optional<AXElement>& gespreksVenster,
+                                                        Waarneming w)
+{
     bool vastgelopen = false;
-    const QList<TeamsApp> apps = teamsApps(vastgelopen);
-    w.draait = vastgelopen || !apps.isEmpty();
-    if (!w.draait) {
-        m_paginas.clear();
+    const QList<TeamsApp> alle = teamsApps(vastgelopen);
+    QList<TeamsApp> apps;
+    QList<AXElement> alleVensters;
+    for (const TeamsApp& app : alle) {
+        // A browser with no Teams window could show one once a title changes.
+        if (app.stand && app.vensters.size() < app.alleVensters.size())
+            w.wekOp.append({app.app, *app.stand});
+        alleVensters << app.alleVensters;
+        if (!app.vensters.isEmpty() || !browsers().contains(app.bundleID))
+            apps.append(app);
+    }
+    for (const TeamsApp& app : std::as_const(apps))
+        w.vensters << app.vensters;
+    // Another tab in front of the call's: its window is there, and so is
+    // its tab, behind.
+    if (gespreksVenster && !w.vensters.contains(*gespreksVenster) && alleVensters.contains(*gespreksVenster))
+        w.achtergrond =
+            m_tabbladen.heeftAchter(*gespreksVenster, [](const QString& tab) { return tab.contains(naam); });
+    m_tabbladen.behoud(alleVensters);
+    w.draait = vastgelopen || !apps.isEmpty() || w.achtergrond;
+    // Windows that closed or lost their Teams title are forgotten.
+    m_paginas.removeIf([&](const Pagina& p) { return !w.vensters.contains(p.venster); });
+    if (apps.isEmpty()) {
         m_knoppen.clear();
         return w;
     }
-    for (const TeamsApp& app : apps)
-        w.vensters << app.vensters;
-    // Windows that closed or lost their Teams title are forgotten.
-    m_paginas.removeIf([&](const Pagina& p) { return !w.vensters.contains(p.venster); });
     const auto melding = vastgelopen ? std::nullopt : leesMelding(apps, nu);
     const auto gesprek = vastgelopen ? std::nullopt : leesGesprek(apps, nu);
-    for (const TeamsApp& app : apps)
+    for (const TeamsApp& app : std::as_const(apps))
         vastgelopen = vastgelopen || m_ax.reageertNiet(app.app);
     // Teams busy is not Teams without a call.
     if (vastgelopen) {
@@ -453,7 +510,7 @@ bool TeamsVenster::Lezer::druk(ElevateActie actie)
 
 TeamsVenster::TeamsVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder)
     : VensterBron(ouder), m_ax(ax), m_klok(klok), m_lezer(std::make_shared<Lezer>(ax, workspace)),
-      m_ritme(klok, interval)
+      m_ritme(ax, klok, interval)
 {}
 
 TeamsVenster::~TeamsVenster() = default;
@@ -483,14 +540,22 @@ void TeamsVenster::start()
 
 void TeamsVenster::kijk()
 {
+    std::optional<AXElement> gespreksVenster;
+    if (m_huidig)
+        gespreksVenster = m_huidig->laatst;
     m_ritme.lees(
-        m_ax, this, [lezer = m_lezer, nu = m_klok.monotoon()] { return lezer->kijk(nu); },
+        this, [lezer = m_lezer, nu = m_klok.monotoon(), gespreksVenster] { return lezer->kijk(nu, gespreksVenster); },
         [this](const Waarneming& w) { pasToe(w); });
 }
 
 void TeamsVenster::pasToe(const Waarneming& w)
 {
-    m_ritme.zetToegang(w.vertrouwd);
+    // Without Teams' client or a Teams window there is nothing to look at
+    // until an app comes or a browser's window changes.
+    if (w.draait)
+        m_ritme.naLook(w.vertrouwd, false);
+    else
+        m_ritme.naLook(w.vertrouwd, true, {w.appStand, w.wekOp});
     const bool leesbaar = zetStatusNaLook(w.draait, w.vertrouwd);
     if (!w.draait)
         sluit();
@@ -505,6 +570,12 @@ void TeamsVenster::pasToe(const Waarneming& w)
     if (!nummer && w.melding)
         nummer = w.melding->nummer;
     if (!nummer) {
+        // A call whose tab is behind another stays as it is until its tab
+        // comes back (and shows what became of it), closes, or its window goes.
+        if (m_huidig && w.achtergrond) {
+            zetBeschikbaar({});
+            return;
+        }
         // Between an answered notification and the call view that takes its
         // place in the same tab the page shows neither for a moment; a tab
         // that closed, went elsewhere or lost its Teams title ends the call.
@@ -534,10 +605,12 @@ void TeamsVenster::pasToe(const Waarneming& w)
     const bool nieuw = !m_huidig;
     if (nieuw) {
         const Gezien& bron = w.gesprek ? *w.gesprek : *w.melding;
-        m_huidig = Gesprek{nieuweGesprekId(GesprekId::teams), *nummer, bron.venster, !w.gesprek, false, std::nullopt};
+        m_huidig =
+            Gesprek{nieuweGesprekId(GesprekId::teams), *nummer, bron.venster, {}, !w.gesprek, false, std::nullopt};
         print(QStringLiteral("[teams] gesprek in beeld"));
     }
     m_huidig->weg.reset();
+    m_huidig->laatst = (w.gesprek ? *w.gesprek : *w.melding).venster;
     const QString id = m_huidig->id;
     if (nieuw) {
         if (!w.melding && w.gesprek && !w.gesprek->verbonden)

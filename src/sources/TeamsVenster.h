@@ -19,9 +19,11 @@
 // or placed call as a call view with a call timer and a hang-up button among
 // its calling controls. A call exists only while one of them stands: a
 // browser tab never closes, and what else its page shows (a history of
-// numbers and times) is no call. Each look reads the page, not the
-// browser around it, on the accessibility thread: the app's own searches
-// find the buttons and groups, and only what they found is walked.
+// numbers and times) is no call. A call whose tab is behind another tab of
+// its window stays until that tab comes back. Each look reads the page, not
+// the browser around it, on the accessibility thread: the app's own searches
+// find the buttons and groups, once the page tells of a change, and only
+// what they found is walked.
 class TeamsVenster final : public VensterBron {
     Q_OBJECT
 
@@ -51,7 +53,8 @@ public:
     static TeamsVenster& shared();
 
     // Looks at once, then every interval (every 2 s while the desktop's
-    // accessibility is off); a second call does nothing.
+    // accessibility is off, and only when told of a change while there is no
+    // Teams window); a second call does nothing.
     void start() override;
     // False at once without accessibility trust or without a button for the
     // action in the last look; otherwise presses that button, as the last
@@ -68,6 +71,7 @@ private:
         QString id;
         QString nummer;
         AXElement venster; // where it was first seen
+        AXElement laatst;  // and last
         bool uitMelding = false;
         bool opgenomen = false;
         // When its notification went and no call view came yet.
@@ -88,6 +92,12 @@ private:
         QList<AXElement> vensters; // Teams' windows now
         std::optional<Gezien> melding;
         std::optional<Gezien> gesprek;
+        // The tracked call's window is there with its Teams tab behind another.
+        bool achtergrond = false;
+        // As the look began: the desktop's count of apps, and that of the
+        // browsers that show no Teams window, for a window that turns into one.
+        std::optional<quint64> appStand;
+        QList<std::pair<AXElement, quint64>> wekOp;
     };
 
     void kijk();

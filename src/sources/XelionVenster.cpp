@@ -44,7 +44,7 @@ QString zonderLandNul(const QString& tekst, bool naPlus)
 } // namespace
 
 XelionVenster::XelionVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder)
-    : VensterBron(ouder), m_ax(ax), m_workspace(workspace), m_klok(klok), m_ritme(klok, interval)
+    : VensterBron(ouder), m_ax(ax), m_workspace(workspace), m_klok(klok), m_ritme(ax, klok, interval)
 {}
 
 XelionVenster& XelionVenster::shared()
@@ -146,6 +146,8 @@ XelionVenster::Waarneming XelionVenster::neemWaar(Accessibility& ax, Workspace& 
         w.draait = workspace.draait(bundleID);
         return w;
     }
+    // Before the apps are asked for: one that comes after it is told of.
+    w.appStand = ax.appStand();
     // With access, Xelion is there when it shows itself to the desktop's
     // accessibility; otherwise there is nothing to read of it either.
     const QList<AXElement> apps = ax.apps(bundleID);
@@ -179,13 +181,14 @@ void XelionVenster::start()
 void XelionVenster::kijk()
 {
     m_ritme.lees(
-        m_ax, this, [ax = &m_ax, ws = &m_workspace] { return neemWaar(*ax, *ws); },
+        this, [ax = &m_ax, ws = &m_workspace] { return neemWaar(*ax, *ws); },
         [this](const Waarneming& w) { pasToe(w); });
 }
 
 void XelionVenster::pasToe(const Waarneming& w)
 {
-    m_ritme.zetToegang(w.vertrouwd);
+    // Without Xelion there is nothing to look at until it comes.
+    m_ritme.naLook(w.vertrouwd, !w.draait, {w.appStand, {}});
     const bool leesbaar = zetStatusNaLook(w.draait, w.vertrouwd);
     if (!w.draait)
         sluit();

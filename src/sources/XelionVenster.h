@@ -44,7 +44,8 @@ public:
     static XelionVenster& shared();
 
     // Looks at once, then every interval (every 2 s while the desktop's
-    // accessibility is off); a second call does nothing.
+    // accessibility is off, and only when told of a new app while Xelion is
+    // not there); a second call does nothing.
     void start() override;
     // False at once without accessibility trust or without a button for the
     // action in the last look; otherwise hands the press, after a fresh read
@@ -76,6 +77,7 @@ private:
     struct Waarneming {
         bool draait = false;
         bool vertrouwd = false;
+        std::optional<quint64> appStand; // as the look began
         // Xelion did not answer in time: this look saw nothing for certain.
         bool vastgelopen = false;
         bool venster = false;

@@ -3,6 +3,7 @@
 #include "LogVanger.h"
 #include "NepCentrum.h"
 #include "NepWorkspace.h"
+#include "TellendeAccessibility.h"
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
 #include "card/KaartBediening.h"
@@ -21,47 +22,11 @@
 
 namespace {
 
-// The desktop's accessibility as it is, but for a browser that cannot
-// search its own tree: every search for the call area walks the page. It
-// counts the elements read and the looks at the apps on the bus.
-class ZonderZoekenDoorApp final : public Accessibility {
-public:
-    explicit ZonderZoekenDoorApp(Accessibility& ax) : m_ax(ax) {}
-    std::atomic<int> gelezen{0};
-    std::atomic<int> appLijsten{0};
-
-    void opDraad(std::function<void()> werk) override { m_ax.opDraad(std::move(werk)); }
-    void voorrang(std::function<void()> werk) override { m_ax.voorrang(std::move(werk)); }
-    bool vertrouwd() override { return m_ax.vertrouwd(); }
-    QList<AXElement> apps(const QString& bundleID) override
-    {
-        ++appLijsten;
-        return m_ax.apps(bundleID);
-    }
-    Waarde waarde(const AXElement& element, const QString& attribuut) override
-    {
-        ++gelezen;
-        return m_ax.waarde(element, attribuut);
-    }
-    bool druk(const AXElement& element) override { return m_ax.druk(element); }
-    bool reageertNiet(const AXElement& element) override { return m_ax.reageertNiet(element); }
-    void zetBoomAan(const AXElement& app) override { m_ax.zetBoomAan(app); }
-    QList<AXElement> zoekRol(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht) override
-    {
-        return m_ax.zoekRol(wortel, rol, maxAantal, maxBezocht);
-    }
-    std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement&, const QString&, int) override
-    {
-        return std::nullopt;
-    }
-    bool laatstVertrouwd() override { return m_ax.laatstVertrouwd(); }
-    QList<App> alleApps() override { return m_ax.alleApps(); }
-
-private:
-    Accessibility& m_ax;
-};
-
 const QString programma = QStringLiteral("chromium-kaart3cx");
+
+// A page of another site, for a tab of its own.
+const QByteArray anderePagina =
+    "<!doctype html><html><head><title>CRM</title></head><body><h1>Klanten</h1></body></html>";
 
 const QRegularExpression ringing(QString::fromLatin1(
     R"re(^ringing\(callID: "(3cx-[0-9A-F]{8})", number: "\+31612345678", displayName: nil, huntGroup: nil\)$)re"));
@@ -88,7 +53,7 @@ class TestKaart3cx : public QObject {
     std::unique_ptr<ChromiumProgramma> m_chromium;
     std::unique_ptr<AtspiAccessibility> m_ax;
     // Outlives the reads that a test's watcher left on the accessibility thread.
-    std::unique_ptr<ZonderZoekenDoorApp> m_zonderZoeken;
+    std::unique_ptr<TellendeAccessibility> m_tellend;
 
     // Waits until the work handed to the accessibility thread is done.
     void wachtOpDraad()
@@ -118,6 +83,8 @@ private Q_SLOTS:
         m_server.zetRegel([this, html](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
             if (v.pad == QLatin1String("/pagina"))
                 return VelmorDienst::Antwoord::ruw(200, "text/html; charset=utf-8", html);
+            if (v.pad == QLatin1String("/crm"))
+                return VelmorDienst::Antwoord::ruw(200, "text/html; charset=utf-8", anderePagina);
             if (v.pad == QLatin1String("/toestand"))
                 return VelmorDienst::Antwoord::json(200, m_toestand);
             if (v.pad == QLatin1String("/toegepast")) {
@@ -140,12 +107,18 @@ private Q_SLOTS:
     void init() { m_gedrukt.clear(); }
     void cleanup()
     {
+        // The web client's tab alone in its window.
+        // Opened before the others close: the browser ends with its last window.
+        if (m_chromium->tabbladen(QStringLiteral("/pagina")).isEmpty())
+            QVERIFY(m_chromium->openTabblad(QUrl(m_server.adres() + QStringLiteral("/pagina"))));
+        for (const QString& id : m_chromium->tabbladen(QStringLiteral("/crm")))
+            QVERIFY(m_chromium->sluitTabblad(id));
         // The next test starts from the blank page only once the page says
         // it has shown it: polling, it could skip it for the next state.
         zet(QStringLiteral("Gesprekken"), {}, {}, {});
         QTRY_COMPARE_WITH_TIMEOUT(m_toegepast.load(), m_gezet, 30000);
         wachtOpDraad();
-        m_zonderZoeken.reset();
+        m_tellend.reset();
     }
     void cleanupTestCase()
     {
@@ -181,7 +154,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(log.regels(QStringLiteral("[3cx] ophangen")),
                                   QStringList{"[3cx] ophangen in 3CX: ingedrukt"}, 20000);
 
-        // Another tab in front: the title lacks "3CX".
+        // The page retitled: no longer the web client's.
         zet(QStringLiteral("Gesprekken"), QStringLiteral("06-12345678"), QStringLiteral("0:02"),
             {QStringLiteral("Hang up")});
         QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 3, 20000);
@@ -189,13 +162,62 @@ private Q_SLOTS:
         QCOMPARE(o.venster->status(), VensterBron::Status::geenApp);
     }
 
+    // The user looks something up in another tab during a call: the call
+    // stays the same call while its tab is behind, and back in front its
+    // call area decides; a tab closed behind the other ends it.
+    void gesprekAchterAnderTabblad_data()
+    {
+        QTest::addColumn<bool>("dicht");
+        QTest::newRow("back in front") << false;
+        QTest::newRow("closed behind another") << true;
+    }
+    void gesprekAchterAnderTabblad()
+    {
+        QFETCH(bool, dicht);
+        m_tellend = std::make_unique<TellendeAccessibility>(*m_ax);
+        TellendeAccessibility& ax = *m_tellend;
+        Opstelling o(ax);
+        zet(QStringLiteral("3CX Webclient"), QStringLiteral("06-12345678"), QStringLiteral("0:01"),
+            {QStringLiteral("Hang up")});
+        o.venster->start();
+        QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 2, 90000);
+        const auto m = dialling.match(o.events.first());
+        QVERIFY2(m.hasMatch(), qPrintable(o.events.first()));
+        const QString id = m.captured(1);
+        QCOMPARE(o.events.at(1), QStringLiteral("answered(callID: \"%1\")").arg(id));
+        QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen}, 20000);
+        const QStringList driecx = m_chromium->tabbladen(QStringLiteral("/pagina"));
+        QCOMPARE(driecx.size(), 1);
+
+        QVERIFY(m_chromium->openTabblad(QUrl(m_server.adres() + QStringLiteral("/crm"))));
+        // Its button cannot be pressed behind the other tab.
+        QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{}, 20000);
+        // Ten looks (about 7 s) see it behind.
+        const int lijsten = ax.appLijsten;
+        QTRY_VERIFY_WITH_TIMEOUT(ax.appLijsten >= lijsten + 10 * int(VensterBron::browsers().size()), 60000);
+        QCOMPARE(o.events.size(), 2);
+        QCOMPARE(o.venster->status(), VensterBron::Status::luistert);
+
+        if (dicht) {
+            QVERIFY(m_chromium->sluitTabblad(driecx.first()));
+        } else {
+            QVERIFY(m_chromium->naarVoren(driecx.first()));
+            QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen}, 20000);
+            QCOMPARE(o.events.size(), 2);
+            // Hung up in the page.
+            zet(QStringLiteral("3CX Webclient"), {}, {}, {});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 3, 20000);
+        QCOMPARE(o.events.at(2), QStringLiteral("ended(callID: \"%1\")").arg(id));
+    }
+
     // A press made while a long read runs (a walk through a page of about
     // 8,000 elements, for a call area that is gone) reaches the page before
     // that read ends, with the buttons of the read before.
     void drukTijdensLangeLezing()
     {
-        m_zonderZoeken = std::make_unique<ZonderZoekenDoorApp>(*m_ax);
-        ZonderZoekenDoorApp& ax = *m_zonderZoeken;
+        m_tellend = std::make_unique<TellendeAccessibility>(*m_ax, false);
+        TellendeAccessibility& ax = *m_tellend;
         Opstelling o(ax);
         zet(QStringLiteral("3CX Webclient"), QStringLiteral("0612345678"), {}, {QStringLiteral("Hang up")}, 4000);
         o.venster->start();

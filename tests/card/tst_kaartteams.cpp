@@ -3,6 +3,7 @@
 #include "LogVanger.h"
 #include "NepCentrum.h"
 #include "NepWorkspace.h"
+#include "TellendeAccessibility.h"
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
 #include "card/KaartBediening.h"
@@ -23,6 +24,12 @@ const QString programma = QStringLiteral("chromium-kaartteams");
 
 const QRegularExpression ringing(QString::fromLatin1(
     R"re(^ringing\(callID: "(teams-[0-9A-F]{8})", number: "(\+\d+)", displayName: nil, huntGroup: nil\)$)re"));
+
+// A page of another site, for a tab of its own.
+const QByteArray anderePagina =
+    "<!doctype html><html><head><title>CRM</title></head><body><h1>Klanten</h1></body></html>";
+// The lists of apps one look asks for: Teams' client and every browser.
+const int lijstenPerLook = 1 + int(VensterBron::browsers().size());
 
 } // namespace
 
@@ -60,6 +67,8 @@ private Q_SLOTS:
         m_server.zetRegel([this, html](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
             if (v.pad == QLatin1String("/pagina"))
                 return VelmorDienst::Antwoord::ruw(200, "text/html; charset=utf-8", html);
+            if (v.pad == QLatin1String("/crm"))
+                return VelmorDienst::Antwoord::ruw(200, "text/html; charset=utf-8", anderePagina);
             if (v.pad == QLatin1String("/toestand"))
                 return VelmorDienst::Antwoord::json(200, m_toestand);
             if (v.pad == QLatin1String("/gedrukt")) {
@@ -74,6 +83,15 @@ private Q_SLOTS:
         AtspiAccessibility::Opties opties;
         opties.identiteiten = {{QStringLiteral("org.chromium.Chromium"), {}, {programma}}};
         m_ax = std::make_unique<AtspiAccessibility>(opties);
+    }
+    // Every test begins with the Teams tab alone in its window.
+    void init()
+    {
+        // Opened before the others close: the browser ends with its last window.
+        if (m_chromium->tabbladen(QStringLiteral("/pagina")).isEmpty())
+            QVERIFY(m_chromium->openTabblad(QUrl(m_server.adres() + QStringLiteral("/pagina"))));
+        for (const QString& id : m_chromium->tabbladen(QStringLiteral("/crm")))
+            QVERIFY(m_chromium->sluitTabblad(id));
     }
     void cleanupTestCase()
     {
@@ -133,6 +151,54 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 5, 20000);
         QCOMPARE(o.events.at(4), QStringLiteral("ended(callID: \"%1\")").arg(tweede));
         QCOMPARE(log.regels(QStringLiteral("[teams] gesprek in beeld")).size(), 2);
+    }
+
+    // The user looks something up in another tab during a call: the call
+    // stays the same call (no new id, no second lookup or recording) while
+    // its tab is behind, and back in front its call view decides; a tab
+    // closed behind the other ends it.
+    void gesprekAchterAnderTabblad_data()
+    {
+        QTest::addColumn<bool>("dicht");
+        QTest::newRow("back in front") << false;
+        QTest::newRow("closed behind another") << true;
+    }
+    void gesprekAchterAnderTabblad()
+    {
+        QFETCH(bool, dicht);
+        TellendeAccessibility ax(*m_ax);
+        Opstelling o(ax);
+        zet(QStringLiteral("Chat | Microsoft Teams"), {}, QStringLiteral("+31 6 12345678"), QStringLiteral("0:01"));
+        o.venster->start();
+        QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 2, 90000);
+        const auto m = ringing.match(o.events.first());
+        QVERIFY2(m.hasMatch(), qPrintable(o.events.first()));
+        const QString id = m.captured(1);
+        QCOMPARE(o.events.at(1), QStringLiteral("answered(callID: \"%1\")").arg(id));
+        QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen}, 20000);
+        const QStringList teams = m_chromium->tabbladen(QStringLiteral("/pagina"));
+        QCOMPARE(teams.size(), 1);
+
+        QVERIFY(m_chromium->openTabblad(QUrl(m_server.adres() + QStringLiteral("/crm"))));
+        // Its button cannot be pressed behind the other tab.
+        QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{}, 20000);
+        // Ten looks (about 7 s) see it behind.
+        const int lijsten = ax.appLijsten;
+        QTRY_VERIFY_WITH_TIMEOUT(ax.appLijsten >= lijsten + 10 * lijstenPerLook, 60000);
+        QCOMPARE(o.events.size(), 2);
+        QCOMPARE(o.venster->status(), VensterBron::Status::luistert);
+
+        if (dicht) {
+            QVERIFY(m_chromium->sluitTabblad(teams.first()));
+        } else {
+            QVERIFY(m_chromium->naarVoren(teams.first()));
+            QTRY_COMPARE_WITH_TIMEOUT(o.venster->beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen}, 20000);
+            QCOMPARE(o.events.size(), 2);
+            // Hung up in the page.
+            zet(QStringLiteral("Chat | Microsoft Teams"), {});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(o.events.size(), 3, 20000);
+        QCOMPARE(o.events.at(2), QStringLiteral("ended(callID: \"%1\")").arg(id));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "card/KaartBediening.h"
 #include "card/KaartDiensten.h"
 #include "platform/linux/AtspiAccessibility.h"
+#include "sources/Kijkritme.h"
 #include "sources/XelionVenster.h"
 
 #include <QRegularExpression>
@@ -32,14 +33,14 @@ class TestKaartXelion : public QObject {
         std::unique_ptr<KaartDiensten> diensten;
         QStringList events;
 
-        Opstelling()
+        explicit Opstelling(Klok& kijkKlok = Klok::systeem())
         {
             AtspiAccessibility::Opties o;
             o.identiteiten = {{xelion, {}, {programma}}};
             ax = std::make_unique<AtspiAccessibility>(o);
             workspace.lopend = {xelion};
             maak(&panel);
-            venster = std::make_unique<XelionVenster>(*ax, workspace, Klok::systeem());
+            venster = std::make_unique<XelionVenster>(*ax, workspace, kijkKlok);
             venster->onEvent = [this](const ElevateEvent& e) {
                 events << beschrijving(e);
                 cc->verwerk(e);
@@ -97,6 +98,40 @@ private Q_SLOTS:
         QCOMPARE(o.events.at(2), QStringLiteral("ended(callID: \"%1\")").arg(id));
         QVERIFY(o.venster->beschikbaar().isEmpty());
         QVERIFY(!venster.uitvoer().contains(QStringLiteral("GetAll ontvangen")));
+    }
+
+    // Without Xelion the watcher rests; the desktop telling of an app that
+    // joins its bus wakes it, and the window started then is seen on the next
+    // beat. Its clock stands still but for those beats: resting unwoken, it
+    // would not look again before its slow beat.
+    void naRustGewekt()
+    {
+        VirtueleKlok klok;
+        Opstelling o(klok);
+        o.workspace.lopend = {};
+        o.venster->start();
+        // Its first look, handed in first, has come back once this has.
+        bool gekeken = false;
+        o.ax->vraag(
+            o.venster.get(), [] { return 0; }, [&gekeken](int) { gekeken = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(gekeken, 20000);
+        QCOMPARE(o.venster->status(), VensterBron::Status::geenApp);
+        const auto voor = o.ax->appStand();
+        QVERIFY(voor);
+
+        VensterProgramma venster(programma);
+        QVERIFY2(venster.start(), qPrintable(venster.fout()));
+        QTRY_VERIFY_WITH_TIMEOUT(*o.ax->appStand() > *voor, 20000);
+        o.workspace.lopend = {xelion};
+        const qint64 slaapTot = klok.monotoon() + Kijkritme::inRust.count() - XelionVenster::interval.count();
+        // One beat at a time, up to just before the slow beat; a look begun
+        // by then is waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(!o.events.isEmpty()
+                                     || (klok.monotoon() < slaapTot && (klok.vooruit(XelionVenster::interval), false)),
+                                 60000);
+        QCOMPARE(o.events.size(), 1);
+        QVERIFY2(o.events.first().startsWith(QLatin1String("ringing(")), qPrintable(o.events.first()));
+        QCOMPARE(o.venster->status(), VensterBron::Status::luistert);
     }
 };
 

@@ -224,6 +224,54 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("ran after %1 of %2 reads").arg(toenGedaan).arg(rondes)));
     }
 
+    // What the desktop tells without being asked: a change in an app's
+    // window moves that app's count and lists what it renamed; an app
+    // coming or going moves the count of apps. Who waits for either is
+    // woken, once; who no longer waits is not.
+    void meldingen()
+    {
+        const AXElement app = opDraad(*m_ax, [this] { return m_ax->apps(xelion).value(0); });
+        QVERIFY(app.isGeldig());
+        const auto apps = m_ax->appStand();
+        const auto inhoud = m_ax->inhoudStand(app);
+        QVERIFY(apps && inhoud);
+        QObject ontvanger;
+        int gewekt = 0;
+        const auto wek = [&gewekt] { ++gewekt; };
+
+        QVERIFY(m_ax->wekBij(&ontvanger, {std::nullopt, {{app, *inhoud}}}, wek));
+        QVERIFY(m_venster->stuur(QStringLiteral("nummer 0201234567")));
+        QTRY_COMPARE_WITH_TIMEOUT(gewekt, 1, 20000);
+        QVERIFY(*m_ax->inhoudStand(app) > *inhoud);
+        const auto hernoemd = opDraad(*m_ax, [&] { return m_ax->hernoemdSinds(app, *inhoud); });
+        QVERIFY(hernoemd);
+        QCOMPARE(hernoemd->size(), 1);
+        QCOMPARE(opDraad(*m_ax, [&] { return tekst(*m_ax, hernoemd->first(), "AXTitle"); }), "0201234567");
+        QCOMPARE(m_ax->appStand(), apps);
+
+        // Waited for no more: not woken by the next change, which wakes who
+        // waits for it.
+        const auto nu = m_ax->inhoudStand(app);
+        const quint64 weg = m_ax->wekBij(&ontvanger, {std::nullopt, {{app, *nu}}}, [] { QFAIL("woken after all"); });
+        m_ax->wekNiet(weg);
+        QVERIFY(m_ax->wekBij(&ontvanger, {std::nullopt, {{app, *nu}}}, wek));
+        QVERIFY(m_venster->stuur(QStringLiteral("knoppen Ophangen")));
+        QTRY_COMPARE_WITH_TIMEOUT(gewekt, 2, 20000);
+        QVERIFY(opDraad(*m_ax, [&] { return m_ax->hernoemdSinds(app, *nu); })->isEmpty());
+
+        // Another app comes, and goes.
+        QVERIFY(m_ax->wekBij(&ontvanger, {apps, {}}, wek));
+        auto ander = std::make_unique<VensterProgramma>(programma + QStringLiteral("-ander"));
+        QVERIFY2(ander->start(), qPrintable(ander->fout()));
+        QTRY_COMPARE_WITH_TIMEOUT(gewekt, 3, 20000);
+        QVERIFY(m_ax->wekBij(&ontvanger, {m_ax->appStand(), {}}, wek));
+        ander.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(gewekt, 4, 20000);
+        // Waiting for what has happened already wakes at once.
+        QVERIFY(m_ax->wekBij(&ontvanger, {apps, {}}, wek));
+        QTRY_COMPARE_WITH_TIMEOUT(gewekt, 5, 20000);
+    }
+
     void vertrouwd()
     {
         QVERIFY(opDraad(*m_ax, [this] { return m_ax->vertrouwd(); }));

@@ -95,6 +95,28 @@ private Q_SLOTS:
         QTest::newRow("a title without 3CX ends the call")
             << QStringList{"laad 3cx-overgaan", "wacht 700", "laad 3cx-ander-tabblad", "wacht 700"}
             << QStringList{r1, R"(ended(callID: "X1"))"} << QStringList{} << QStringList{"luistert", "geenApp"};
+        // Another tab in front of the call's: the window is there, its 3CX
+        // tab is behind.
+        const QStringList gesprek{R"(dialling(callID: "X1", number: "+31612345678"))", R"(answered(callID: "X1"))"};
+        QTest::newRow("a call behind another tab stays the call until its tab is back")
+            << QStringList{"laad 3cx-gesprek", "wacht 700",        "laad 3cx-achter",
+                           "wacht 7000",       "laad 3cx-gesprek", "wacht 700"}
+            << gesprek << QStringList{"ophangen"} << luistert;
+        QTest::newRow("behind another tab, nothing can be pressed")
+            << QStringList{"laad 3cx-gesprek", "wacht 700", "laad 3cx-achter", "wacht 700"} << gesprek << QStringList{}
+            << luistert;
+        QTest::newRow("a call whose tab closes behind another ends")
+            << QStringList{"laad 3cx-gesprek",      "wacht 700", "laad 3cx-achter", "wacht 1400",
+                           "laad 3cx-achter-dicht", "wacht 700"}
+            << (gesprek + QStringList{R"(ended(callID: "X1"))"}) << QStringList{} << QStringList{"luistert", "geenApp"};
+        QTest::newRow("a call whose tab goes elsewhere behind another ends")
+            << QStringList{"laad 3cx-gesprek",      "wacht 700", "laad 3cx-achter", "wacht 1400",
+                           "laad 3cx-achter-ander", "wacht 700"}
+            << (gesprek + QStringList{R"(ended(callID: "X1"))"}) << QStringList{} << QStringList{"luistert", "geenApp"};
+        QTest::newRow("back in front without its call, the call ends")
+            << QStringList{"laad 3cx-gesprek",       "wacht 700", "laad 3cx-achter", "wacht 1400",
+                           "laad 3cx-zonder-gebied", "wacht 700"}
+            << (gesprek + QStringList{R"(ended(callID: "X1"))"}) << QStringList{} << luistert;
         QTest::newRow("the browser closing ends the call")
             << QStringList{"laad 3cx-overgaan", "wacht 700", "stop", "wacht 700"}
             << QStringList{r1, R"(ended(callID: "X1"))"} << QStringList{} << QStringList{"luistert", "geenApp"};
@@ -232,6 +254,61 @@ private Q_SLOTS:
         QCOMPARE(o.gelezen(), QStringList{ringing.arg(1).arg(mobiel)});
         o.speel(QStringLiteral("wacht 7000"));
         QCOMPARE(o.ax.zoekopdrachten, gezocht);
+    }
+
+    // A change that the browser tells of brings the search forward: a call
+    // that shows just after a fruitless search is found at once, not after
+    // the pause. Without such word the pause holds (zoekenBeperkt).
+    void zoekenNaVerandering()
+    {
+        Opstelling o;
+        o.ax.meldt = true;
+        o.ax.laad(QStringLiteral("3cx-zonder-gebied"));
+        o.venster.start();
+        o.speel(QStringLiteral("wacht 700"));
+        QCOMPARE(o.ax.zoekopdrachten, 1);
+        // The call shows 50 ms after that search: found 200 ms after it.
+        o.speel(QStringLiteral("wacht 50"));
+        o.speel(QStringLiteral("laad 3cx-overgaan"));
+        o.speel(QStringLiteral("wacht 100"));
+        QCOMPARE(o.gelezen(), QStringList{});
+        o.speel(QStringLiteral("wacht 50"));
+        QCOMPARE(o.gelezen(), QStringList{ringing.arg(1).arg(mobiel)});
+        // Found, its area is only checked: changes bring nothing forward.
+        const int gezocht = o.ax.zoekopdrachten;
+        const int gelezen = o.ax.lezingen;
+        o.speel(QStringLiteral("laad 3cx-gesprek"));
+        o.speel(QStringLiteral("wacht 400"));
+        QCOMPARE(o.ax.lezingen, gelezen);
+        o.speel(QStringLiteral("wacht 2100"));
+        QCOMPARE(o.ax.zoekopdrachten, gezocht);
+        QCOMPARE(o.gelezen(), (QStringList{ringing.arg(1).arg(mobiel), R"(answered(callID: "X1"))"}));
+    }
+
+    // Without a window of 3CX the watcher does not look on its beat where the
+    // desktop tells of changes: it looks once a window of a browser changes
+    // (a tab of 3CX comes to the front) or an app comes, within a beat.
+    void rustZonderDriecx_data()
+    {
+        QTest::addColumn<QString>("begin");
+        QTest::newRow("no browser") << "stop";
+        QTest::newRow("a browser without 3CX") << "laad 3cx-ander-tabblad";
+    }
+    void rustZonderDriecx()
+    {
+        QFETCH(QString, begin);
+        Opstelling o;
+        o.ax.meldt = true;
+        o.speel(begin);
+        o.venster.start();
+        o.speel(QStringLiteral("wacht 700"));
+        const int lezingen = o.ax.lezingen;
+        o.speel(QStringLiteral("wacht 20000"));
+        QCOMPARE(o.ax.lezingen, lezingen);
+        o.speel(QStringLiteral("laad 3cx-overgaan"));
+        o.speel(QStringLiteral("wacht 700"));
+        QCOMPARE(o.gelezen(), QStringList{ringing.arg(1).arg(mobiel)});
+        QCOMPARE(o.venster.status(), VensterBron::Status::luistert);
     }
 
     // One log line per call that comes into view.

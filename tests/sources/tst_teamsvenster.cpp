@@ -66,13 +66,21 @@ QJsonObject teamsMet(const QString& titel, const QJsonArray& inhoud)
 
 // A Teams tab in Chromium: about 130 elements of the browser's own frame,
 // toolbar, tabs and bookmarks (with a number and an "Accepteren" of their
-// own) before the page's document.
-QJsonObject chromium(const QString& titel, const QJsonArray& pagina)
+// own) before the page's document. `tabs`: the tab strip, each tab's name,
+// the one in front marked with a leading "*".
+QJsonObject chromium(const QString& titel, const QJsonArray& pagina, const QStringList& tabs = {})
 {
     QJsonArray balk = gegroepeerd(124);
     balk << knop(QStringLiteral("Terug")) << knop(QStringLiteral("Opnieuw laden"))
          << tekst(QStringLiteral("020 7654321")) << knop(QStringLiteral("Accepteren"))
          << knop(QStringLiteral("Tabblad sluiten")) << tekst(QStringLiteral("Nieuw tabblad"));
+    QJsonArray strook;
+    for (const QString& tab : tabs)
+        strook << knoop(QStringLiteral("AXPageTab"),
+                        {{"AXTitle", tab.startsWith(QLatin1Char('*')) ? tab.mid(1) : tab},
+                         {"AXSelected", tab.startsWith(QLatin1Char('*'))}});
+    if (!tabs.isEmpty())
+        balk << knoop(QStringLiteral("AXPageTabList"), {{"AXChildren", strook}});
     const QJsonObject venster =
         knoop(QStringLiteral("AXWindow"),
               {{"AXTitle", titel},
@@ -121,25 +129,34 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
         verwerk();
     }
 
-    // A Teams tab in Chromium (see chromium()): "tab <title>", then
-    // "historie <n>" (a history of about n elements), "historie-tijd <n>"
-    // (with call lengths), "melding <n>" (a history of n, then a
-    // notification), "naam-melding <n>" (the same, the caller shown by name), "gesprek <n> <number> <timer or text>" (a
-    // call view, then a history of n) or "pagina <n>" (other content); "doe <action>" presses from the card.
+    // A Teams tab in Chromium (see chromium()), with a tab of a CRM beside
+    // it: "tab <title>", then "historie <n>" (a history of about n
+    // elements), "historie-tijd <n>" (with call lengths), "melding <n>" (a
+    // history of n, then a notification), "naam-melding <n>" (the same, the
+    // caller shown by name), "gesprek <n> <number> <timer or text>" (a call
+    // view, then a history of n) or "pagina <n>" (other content); "crm"
+    // brings the CRM's tab to the front, "voor" the Teams tab again, "sluit"
+    // closes the Teams tab; "doe <action>" presses from the card.
     QString titel = QStringLiteral("Chat | Microsoft Teams - Chromium");
+    QJsonArray pagina;
+    bool crm = false;
+    bool gesloten = false;
     QStringList gedaan;
 
     bool eigenStap(const QString& woord, const QString& rest) override
     {
         const QStringList delen = rest.split(QLatin1Char(' '));
         const int n = delen.value(0).toInt();
-        QJsonArray pagina;
         if (woord == QLatin1String("tab")) {
             titel = rest;
             return true;
         } else if (woord == QLatin1String("doe")) {
             gedaan << (venster.doe(*actieVan(rest)) ? QStringLiteral("ja") : QStringLiteral("nee"));
             return true;
+        } else if (woord == QLatin1String("crm") || woord == QLatin1String("voor")) {
+            crm = woord == QLatin1String("crm");
+        } else if (woord == QLatin1String("sluit")) {
+            gesloten = crm = true;
         } else if (woord == QLatin1String("historie") || woord == QLatin1String("historie-tijd")) {
             pagina = historie(n, woord.endsWith(QLatin1String("tijd")));
         } else if (woord == QLatin1String("melding") || woord == QLatin1String("naam-melding")) {
@@ -156,7 +173,17 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
         } else {
             return false;
         }
-        ax.laadJson(chromium(titel, pagina));
+        // Only the tab in front shows its page.
+        const QString tab = titel.section(QStringLiteral(" - "), 0, 0);
+        QStringList tabs;
+        if (!gesloten)
+            tabs << (crm ? tab : QLatin1Char('*') + tab);
+        tabs << (crm ? QStringLiteral("*Klanten") : QStringLiteral("Klanten"));
+        if (crm)
+            ax.laadJson(
+                chromium(QStringLiteral("Klanten - Chromium"), {tekst(QStringLiteral("Klant 020 1234567"))}, tabs));
+        else
+            ax.laadJson(chromium(titel, pagina, tabs));
         return true;
     }
 };
@@ -283,6 +310,36 @@ private Q_SLOTS:
         QTest::newRow("a retitled tab drops its ringing call at once")
             << QStringList{"melding 20", "wacht 700", "tab Nieuws - Chromium", "melding 20", "wacht 700"}
             << QStringList{ringing(1), ended(1)} << QStringList{};
+        // The CRM's tab in front of the call's.
+        QTest::newRow("a call behind another tab stays the call until its tab is back")
+            << QStringList{"gesprek 40 0612345678 0:07",
+                           "wacht 700",
+                           "crm",
+                           "wacht 7000",
+                           "voor",
+                           "wacht 700",
+                           "historie 40",
+                           "wacht 700"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
+        QTest::newRow("a ringing call behind another tab rings on")
+            << QStringList{"melding 40", "wacht 700", "crm", "wacht 7000", "voor", "wacht 700"}
+            << QStringList{ringing(1)} << QStringList{};
+        QTest::newRow("a call whose tab closes behind another ends")
+            << QStringList{"gesprek 40 0612345678 0:07", "wacht 700", "crm", "wacht 1400", "sluit", "wacht 700"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
+        QTest::newRow("a call whose tab goes elsewhere behind another ends")
+            << QStringList{"gesprek 40 0612345678 0:07", "wacht 700", "crm",      "wacht 1400",
+                           "tab Nieuws - Chromium",      "pagina 30", "wacht 700"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
+        QTest::newRow("back in front without its call view, the call ends")
+            << QStringList{"gesprek 40 0612345678 0:07",
+                           "wacht 700",
+                           "crm",
+                           "wacht 1400",
+                           "historie 40",
+                           "voor",
+                           "wacht 700"}
+            << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
         QTest::newRow("a tab navigated away drops its call")
             << QStringList{"gesprek 20 0612345678 0:07", "wacht 700", "tab Nieuws - Chromium", "pagina 30", "wacht 700"}
             << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
@@ -311,19 +368,89 @@ private Q_SLOTS:
 
     // While the call view stands the call goes on; a window whose calling
     // controls are gone holds no call, whatever numbers and times it shows.
+    // A group that gains its title in place is seen at the next look where
+    // the app tells of renames, else within 3 s.
+    void belBediening_data()
+    {
+        QTest::addColumn<bool>("meldt");
+        QTest::addColumn<QString>("wacht");
+
+        QTest::newRow("the app tells of renames") << true << "wacht 700";
+        QTest::newRow("the app tells nothing") << false << "wacht 3500";
+    }
     void belBediening()
     {
+        QFETCH(bool, meldt);
+        QFETCH(QString, wacht);
         Opstelling o;
+        o.ax.meldt = meldt;
         o.begin(QStringLiteral("teams-zonder-bediening"));
         o.speel(QStringLiteral("wacht 2100"));
         QCOMPARE(o.gelezen(), QStringList{});
-        // A group that gains its title in place is seen within 3 s.
         o.speel(QStringLiteral("laad teams-zonder-titel"));
-        o.speel(QStringLiteral("wacht 3500"));
+        o.speel(wacht);
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
         o.speel(QStringLiteral("laad teams-zonder-bediening"));
         o.speel(QStringLiteral("wacht 3500"));
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1), ended(1)}));
+    }
+
+    // A page that tells of its changes is searched again only once it has
+    // changed, and of what a search finds only the new and the renamed is
+    // read: looking at a long page costs what looking at a short one does,
+    // while nothing happens and when a call comes.
+    void langePagina()
+    {
+        QList<int> stil;
+        QList<int> bellen;
+        for (const int rijen : {20, 1500}) {
+            Opstelling o;
+            o.ax.meldt = true;
+            o.speel(QStringLiteral("historie-tijd %1").arg(rijen * 4));
+            o.venster.start();
+            o.verwerk();
+            const int gezocht = o.ax.zoekopdrachten;
+            int voor = o.ax.gelezen;
+            o.speel(QStringLiteral("wacht 7000"));
+            stil << o.ax.gelezen - voor;
+            QCOMPARE(o.ax.zoekopdrachten, gezocht);
+            voor = o.ax.gelezen;
+            o.speel(QStringLiteral("melding %1").arg(rijen * 4));
+            o.speel(QStringLiteral("wacht 700"));
+            bellen << o.ax.gelezen - voor;
+            QCOMPARE(o.gelezen(), QStringList{ringing(1)});
+        }
+        QCOMPARE(stil.at(1), stil.at(0));
+        QCOMPARE(bellen.at(1), bellen.at(0));
+    }
+
+    // Without Teams' client or a Teams window the watcher does not look on
+    // its beat where the desktop tells of changes: it looks once an app
+    // comes or a browser's window changes (a Teams tab comes to the front),
+    // within a beat.
+    void rustZonderTeams_data()
+    {
+        QTest::addColumn<QStringList>("begin");
+        QTest::newRow("no Teams, no browser") << QStringList{"stop"};
+        QTest::newRow("a browser without Teams") << QStringList{"tab Nieuws - Chromium", "historie 20"};
+    }
+    void rustZonderTeams()
+    {
+        QFETCH(QStringList, begin);
+        Opstelling o;
+        o.ax.meldt = true;
+        for (const QString& stap : std::as_const(begin))
+            o.speel(stap);
+        o.venster.start();
+        o.verwerk();
+        const int lezingen = o.ax.lezingen;
+        o.speel(QStringLiteral("wacht 20000"));
+        QCOMPARE(o.ax.lezingen, lezingen);
+        QCOMPARE(naam(o.venster.status()), QStringLiteral("geenApp"));
+        o.speel(QStringLiteral("tab Chat | Microsoft Teams - Chromium"));
+        o.speel(QStringLiteral("melding 20"));
+        o.speel(QStringLiteral("wacht 700"));
+        QCOMPARE(o.gelezen(), QStringList{ringing(1)});
     }
 
     // A hang-up from the card presses the button of the last look: the page

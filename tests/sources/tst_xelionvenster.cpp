@@ -140,6 +140,32 @@ private Q_SLOTS:
         QVERIFY(!o.venster.doe(ElevateActie::opnemen));
     }
 
+    // Without Xelion the watcher does not look on its beat where the desktop
+    // tells of apps coming: it looks once one comes, within a beat, and on
+    // a slow beat all the same.
+    void rustZonderXelion()
+    {
+        Opstelling o;
+        o.ax.meldt = true;
+        o.speel(QStringLiteral("stop"));
+        o.venster.start();
+        o.verwerk();
+        int lezingen = o.ax.lezingen;
+        o.speel(QStringLiteral("wacht 20000"));
+        QCOMPARE(o.ax.lezingen, lezingen);
+        o.speel(QStringLiteral("wacht 10000"));
+        QCOMPARE(o.ax.lezingen, lezingen + 1);
+        lezingen = o.ax.lezingen;
+        o.speel(QStringLiteral("laad xelion-overgaan"));
+        o.speel(QStringLiteral("wacht 500"));
+        QCOMPARE(o.gelezen(), QStringList{ringing.arg(1).arg(mobiel)});
+        QCOMPARE(o.venster.status(), VensterBron::Status::luistert);
+        // There, it is looked at on the beat.
+        lezingen = o.ax.lezingen;
+        o.speel(QStringLiteral("wacht 5000"));
+        QCOMPARE(o.ax.lezingen, lezingen + 10);
+    }
+
     void tweeKeerStarten()
     {
         Opstelling o;

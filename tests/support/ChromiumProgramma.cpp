@@ -1,8 +1,16 @@
 #include "ChromiumProgramma.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -71,6 +79,7 @@ bool ChromiumProgramma::start()
     omgeving.insert(QStringLiteral("TMPDIR"), m_profiel.filePath(QStringLiteral("tmp")));
     m_proces.setProcessEnvironment(omgeving);
     QStringList argumenten{QStringLiteral("--force-renderer-accessibility"),
+                           QStringLiteral("--remote-debugging-port=0"),
                            QStringLiteral("--password-store=basic"),
                            QStringLiteral("--user-data-dir=") + m_profiel.path(),
                            QStringLiteral("--no-first-run"),
@@ -89,4 +98,57 @@ bool ChromiumProgramma::start()
         return false;
     }
     return true;
+}
+
+std::optional<QByteArray> ChromiumProgramma::vraag(const QString& pad, bool zet)
+{
+    // The port it chose is in its profile once it listens.
+    QFile poort(m_profiel.filePath(QStringLiteral("DevToolsActivePort")));
+    QDeadlineTimer limiet(60000);
+    while (!poort.open(QIODevice::ReadOnly) && !limiet.hasExpired())
+        QThread::msleep(50);
+    const QByteArray nummer = poort.readLine().trimmed();
+    if (nummer.isEmpty())
+        return std::nullopt;
+    QNetworkAccessManager net;
+    QNetworkRequest verzoek(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(QString::fromLatin1(nummer), pad)));
+    verzoek.setTransferTimeout(20000);
+    QNetworkReply* antwoord = zet ? net.put(verzoek, QByteArray()) : net.get(verzoek);
+    QEventLoop lus;
+    QObject::connect(antwoord, &QNetworkReply::finished, &lus, &QEventLoop::quit);
+    lus.exec();
+    antwoord->deleteLater();
+    if (antwoord->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return antwoord->readAll();
+}
+
+std::optional<QString> ChromiumProgramma::openTabblad(const QUrl& adres)
+{
+    const auto antwoord = vraag(QStringLiteral("/json/new?") + adres.toString(QUrl::FullyEncoded), true);
+    if (!antwoord)
+        return std::nullopt;
+    const QString id = QJsonDocument::fromJson(*antwoord).object().value(QStringLiteral("id")).toString();
+    return id.isEmpty() ? std::nullopt : std::optional(id);
+}
+
+QStringList ChromiumProgramma::tabbladen(const QString& deel)
+{
+    QStringList ids;
+    for (const QJsonValue& tab :
+         QJsonDocument::fromJson(vraag(QStringLiteral("/json/list")).value_or(QByteArray())).array())
+        if (tab[QStringLiteral("type")] == QLatin1String("page")
+            && tab[QStringLiteral("url")].toString().contains(deel))
+            ids << tab[QStringLiteral("id")].toString();
+    return ids;
+}
+
+bool ChromiumProgramma::naarVoren(const QString& id)
+{
+    return vraag(QStringLiteral("/json/activate/") + id).has_value();
+}
+
+bool ChromiumProgramma::sluitTabblad(const QString& id)
+{
+    return vraag(QStringLiteral("/json/close/") + id).has_value();
 }

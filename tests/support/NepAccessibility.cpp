@@ -38,6 +38,7 @@ struct NepAccessibility::Knoop : AXElement::Knoop {
         const auto* k = dynamic_cast<const Knoop*>(&ander);
         return k && k->ax == ax && k->app == app && k->pad == pad;
     }
+    size_t sleutel() const override { return qHashMulti(0, ax, app, pad); }
     AXElement kind(const QString& lijst, int plek) const
     {
         auto k = std::make_shared<Knoop>(*this);
@@ -76,9 +77,132 @@ void NepAccessibility::laad(const QString& naam)
 
 void NepAccessibility::laadJson(const QJsonObject& boom)
 {
-    m_apps.clear();
+    const auto voor = std::exchange(m_apps, {});
     for (const QJsonValue& app : boom.value(QStringLiteral("apps")).toArray())
         m_apps.append(Gegeven::van(app.toObject()));
+    if (meldt)
+        vergelijk(voor);
+}
+
+void NepAccessibility::vergelijk(const QList<std::shared_ptr<const Gegeven>>& voor)
+{
+    const QString bundel = QStringLiteral("bundleID");
+    bool apps = voor.size() != m_apps.size();
+    for (int i = 0; i < std::min(voor.size(), m_apps.size()); ++i) {
+        if (voor.at(i)->attributen.value(bundel) != m_apps.at(i)->attributen.value(bundel)) {
+            apps = true;
+            continue;
+        }
+        // Every element at the same place: a changed name or description is
+        // a rename; any other difference only a change.
+        bool anders = false;
+        QList<QList<std::pair<QString, int>>> hernoemd;
+        QList<std::pair<QString, int>> pad;
+        std::function<void(const Gegeven&, const Gegeven&)> knoop = [&](const Gegeven& a, const Gegeven& b) {
+            for (const char* naam : {"AXTitle", "AXDescription"})
+                if (a.attributen.value(QLatin1String(naam)) != b.attributen.value(QLatin1String(naam))) {
+                    hernoemd.append(pad);
+                    break;
+                }
+            anders = anders || a.attributen != b.attributen || a.lijsten.size() != b.lijsten.size();
+            for (auto it = a.lijsten.cbegin(); it != a.lijsten.cend(); ++it) {
+                const auto ander = b.lijsten.value(it.key());
+                anders = anders || !b.lijsten.contains(it.key()) || ander.size() != it->size();
+                for (int k = 0; k < std::min(ander.size(), it->size()); ++k) {
+                    pad.append({it.key(), k});
+                    knoop(*it->at(k), *ander.at(k));
+                    pad.removeLast();
+                }
+            }
+        };
+        knoop(*voor.at(i), *m_apps.at(i));
+        if (anders || !hernoemd.isEmpty()) {
+            stap(i);
+            for (const auto& p : std::as_const(hernoemd))
+                m_hernoemd.append({m_stand, i, p});
+        }
+    }
+    if (apps)
+        stap(std::nullopt);
+}
+
+void NepAccessibility::stap(std::optional<int> app)
+{
+    ++m_stand;
+    if (app)
+        m_inhoudStand.insert(*app, m_stand);
+    else
+        m_appStand = m_stand;
+    for (qsizetype i = 0; i < m_wachten.size();) {
+        if (!isGewekt(m_wachten.at(i).wekker)) {
+            ++i;
+            continue;
+        }
+        const Wacht w = m_wachten.takeAt(i);
+        Accessibility::wek(w.ontvanger, w.wek);
+    }
+}
+
+bool NepAccessibility::isGewekt(const Wekker& wekker) const
+{
+    if (wekker.apps && m_appStand > *wekker.apps)
+        return true;
+    for (const auto& [app, stand] : wekker.inhoud)
+        if (const Knoop* k = app.als<Knoop>(); k && k->ax == this && m_inhoudStand.value(k->app) > stand)
+            return true;
+    return false;
+}
+
+std::optional<quint64> NepAccessibility::appStand()
+{
+    if (!meldt)
+        return std::nullopt;
+    return m_appStand;
+}
+
+std::optional<quint64> NepAccessibility::inhoudStand(const AXElement& inApp)
+{
+    const Knoop* k = inApp.als<Knoop>();
+    if (!meldt || !k || k->ax != this)
+        return std::nullopt;
+    return m_inhoudStand.value(k->app);
+}
+
+std::optional<QList<AXElement>> NepAccessibility::hernoemdSinds(const AXElement& inApp, quint64 stand)
+{
+    const Knoop* k = inApp.als<Knoop>();
+    if (!meldt || !k || k->ax != this)
+        return std::nullopt;
+    QList<AXElement> uit;
+    for (const Hernoemd& h : std::as_const(m_hernoemd)) {
+        if (h.stand <= stand || h.app != k->app)
+            continue;
+        auto e = std::make_shared<Knoop>();
+        e->ax = this;
+        e->app = h.app;
+        e->pad = h.pad;
+        uit.append(AXElement(e));
+    }
+    return uit;
+}
+
+quint64 NepAccessibility::wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek)
+{
+    if (!meldt || (!wekker.apps && wekker.inhoud.isEmpty()))
+        return 0;
+    const quint64 id = m_volgendeWacht++;
+    m_wachten.append({id, ontvanger, wekker, std::move(wek)});
+    // Woken already: through the event loop, as ever.
+    if (isGewekt(wekker)) {
+        const Wacht w = m_wachten.takeLast();
+        Accessibility::wek(w.ontvanger, w.wek);
+    }
+    return id;
+}
+
+void NepAccessibility::wekNiet(quint64 id)
+{
+    m_wachten.removeIf([id](const Wacht& w) { return w.id == id; });
 }
 
 void NepAccessibility::opDraad(std::function<void()> werk)

@@ -2,8 +2,10 @@
 
 #include "platform/Accessibility.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -26,6 +28,12 @@
 // with `uitgesteld`, only when the test calls voerUit(); work handed in with
 // voorrang() then runs at the next read of an element, as in the real layer,
 // or first in voerUit().
+//
+// With `meldt` the tree tells of its changes as a desktop does: each laad()
+// that adds or removes an app moves appStand(), each that changes an app's
+// tree moves its inhoudStand() (and keeps the elements whose "AXTitle" or
+// "AXDescription" changed for hernoemdSinds()), and wekBij() wakes through
+// the event loop.
 class NepAccessibility : public Accessibility {
 public:
     bool vertrouwdAan = true;
@@ -44,6 +52,8 @@ public:
     int gelezen = 0;        // waarde() calls
     // Called with every waarde() call, before it is answered.
     std::function<void()> bijLezen;
+    bool meldt = false;
+    int wachtend() const { return int(m_wachten.size()); } // wekBij() not yet woken
 
     // Replaces the tree with the fixture's.
     void laad(const QString& naam);
@@ -65,6 +75,11 @@ public:
     std::optional<QList<AXElement>> zoekRolDoorApp(const AXElement& wortel, const QString& rol,
                                                    int maxAantal = 0) override;
     bool laatstVertrouwd() override { return vertrouwdAan; }
+    std::optional<quint64> appStand() override;
+    std::optional<quint64> inhoudStand(const AXElement& inApp) override;
+    std::optional<QList<AXElement>> hernoemdSinds(const AXElement& inApp, quint64 stand) override;
+    quint64 wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek) override;
+    void wekNiet(quint64 id) override;
     // Each app with its "bundleID" as id, its "AXTitle" as name and its
     // "pid", those of one id together.
     QList<App> alleApps() override;
@@ -75,8 +90,30 @@ private:
     void voerVoorrangUit();
     const Gegeven* zoek(const AXElement& element) const;
     QList<AXElement> loop(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht);
+    // What changed from the tree before to the one loaded.
+    void vergelijk(const QList<std::shared_ptr<const Gegeven>>& voor);
+    void stap(std::optional<int> app);
+    bool isGewekt(const Wekker& wekker) const;
 
     QList<std::shared_ptr<const Gegeven>> m_apps;
     QList<std::function<void()>> m_wachtend;
     QList<std::function<void()>> m_voorrang;
+
+    quint64 m_stand = 0;
+    quint64 m_appStand = 0;
+    QHash<int, quint64> m_inhoudStand; // app → stand
+    struct Hernoemd {
+        quint64 stand;
+        int app;
+        QList<std::pair<QString, int>> pad;
+    };
+    QList<Hernoemd> m_hernoemd;
+    struct Wacht {
+        quint64 id;
+        QPointer<QObject> ontvanger;
+        Wekker wekker;
+        std::function<void()> wek;
+    };
+    QList<Wacht> m_wachten;
+    quint64 m_volgendeWacht = 1;
 };

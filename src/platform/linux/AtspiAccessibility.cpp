@@ -30,6 +30,8 @@ enum Rol : quint32 {
     vuller = 20,
     kader = 23,
     label = 29,
+    tabblad = 37,
+    tabbladen = 38,
     paneel = 39,
     wachtwoord = 40,
     drukknop = 43,
@@ -41,7 +43,8 @@ enum Rol : quint32 {
     webDocument = 95,
     statisch = 116,
 };
-constexpr quint32 bewerkbaarBit = 1u << 7; // state EDITABLE, first word
+constexpr quint32 bewerkbaarBit = 1u << 7;    // state EDITABLE, first word
+constexpr quint32 geselecteerdBit = 1u << 23; // state SELECTED, first word
 // Collection's match types and sort order.
 constexpr qint32 alles = 1, eenVan = 2;
 constexpr quint32 documentVolgorde = 1;
@@ -58,6 +61,8 @@ const QHash<QString, QList<quint32>>& rollenVan()
         {QStringLiteral("AXGroup"), {paneel, vuller, sectie}},
         {QStringLiteral("AXApplication"), {applicatie}},
         {QStringLiteral("AXWebArea"), {webDocument}},
+        {QStringLiteral("AXPageTabList"), {tabbladen}},
+        {QStringLiteral("AXPageTab"), {tabblad}},
     };
     return rollen;
 }
@@ -159,20 +164,43 @@ QString camelRol(const QString& rolNaam)
 }
 
 // Lives on the accessibility thread: runs the work handed in there, and hears
-// the desktop switch its accessibility on or off.
+// what the desktop tells: its accessibility switched on or off, apps coming
+// and going, and changes in their windows.
 class Werker : public QObject {
     Q_OBJECT
 public:
     // IsEnabled as last heard; nothing before the first answer.
     std::optional<bool> aan;
+    std::function<void()> bijStatus;
+    std::function<void(const QDBusMessage&)> bijGebeurtenis;
+    std::function<void(const QString&, const QString&, const QString&)> bijEigenaar;
 
 public Q_SLOTS:
     void statusGewijzigd(const QString& interface, const QVariantMap& gewijzigd, const QStringList&)
     {
-        if (interface == QLatin1String("org.a11y.Status") && gewijzigd.contains(QStringLiteral("IsEnabled")))
-            aan = gewijzigd.value(QStringLiteral("IsEnabled")).toBool();
+        if (interface != QLatin1String("org.a11y.Status") || !gewijzigd.contains(QStringLiteral("IsEnabled")))
+            return;
+        aan = gewijzigd.value(QStringLiteral("IsEnabled")).toBool();
+        if (bijStatus)
+            bijStatus();
+    }
+    void gebeurtenis(const QDBusMessage& signaal)
+    {
+        if (bijGebeurtenis)
+            bijGebeurtenis(signaal);
+    }
+    void eigenaarGewijzigd(const QString& naam, const QString& oud, const QString& nieuw)
+    {
+        if (bijEigenaar)
+            bijEigenaar(naam, oud, nieuw);
     }
 };
+
+// The changes apps report once someone listens for them: elements added or
+// removed, renamed, described anew.
+const QStringList gevolgdeGebeurtenissen{QStringLiteral("object:children-changed"),
+                                         QStringLiteral("object:property-change:accessible-name"),
+                                         QStringLiteral("object:property-change:accessible-description")};
 
 constexpr qint64 volledigeControle = 10000; // ms
 constexpr qint64 registryGeldig = 250;      // ms
@@ -186,6 +214,7 @@ struct AtspiAccessibility::Knoop : AXElement::Knoop {
         const auto* k = dynamic_cast<const Knoop*>(&ander);
         return k && k->dienst == dienst && k->pad == pad;
     }
+    size_t sleutel() const override { return qHashMulti(0, dienst, pad); }
     QString dienst; // the app's bus name
     QString pad;
 };
@@ -194,7 +223,13 @@ AtspiAccessibility::AtspiAccessibility(Opties opties)
     : m_o(std::move(opties)), m_busNaam(QStringLiteral("velmor-ax-%1").arg(quintptr(this), 0, 16))
 {
     m_draad.setObjectName(QStringLiteral("velmorcall.ax"));
-    m_werker = new Werker;
+    auto* werker = new Werker;
+    werker->bijStatus = [this] { stap(); };
+    werker->bijGebeurtenis = [this](const QDBusMessage& signaal) { gebeurtenis(signaal); };
+    werker->bijEigenaar = [this](const QString& naam, const QString& oud, const QString& nieuw) {
+        eigenaarGewijzigd(naam, oud, nieuw);
+    };
+    m_werker = werker;
     m_werker->moveToThread(&m_draad);
     QObject::connect(&m_draad, &QThread::finished, m_werker, &QObject::deleteLater);
     m_draad.start();
@@ -266,9 +301,12 @@ std::optional<QDBusConnection> AtspiAccessibility::bus()
     if (m_verbinding) {
         if (m_verbinding->isConnected())
             return m_verbinding;
-        // The bus went away (the desktop restarted it): connect anew.
+        // The bus went away (the desktop restarted it): connect anew, and
+        // tell who waits that what they knew of the apps is gone.
         QDBusConnection::disconnectFromBus(m_busNaam);
         m_verbinding.reset();
+        m_luistertNaarBus = false;
+        stap();
     }
     QString adres = m_o.busAdres;
     if (adres.isEmpty())
@@ -289,7 +327,168 @@ std::optional<QDBusConnection> AtspiAccessibility::bus()
         return std::nullopt;
     }
     m_verbinding = verbinding;
+    luister(*m_verbinding);
     return verbinding;
+}
+
+void AtspiAccessibility::luister(QDBusConnection& verbinding)
+{
+    const QString dbus = QStringLiteral("org.freedesktop.DBus");
+    bool ok =
+        verbinding.connect(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus, QStringLiteral("NameOwnerChanged"),
+                           m_werker, SLOT(eigenaarGewijzigd(QString, QString, QString)));
+    const QString object = QStringLiteral("org.a11y.atspi.Event.Object");
+    for (const char* lid : {"ChildrenChanged", "PropertyChange"})
+        ok = verbinding.connect({}, {}, object, QLatin1String(lid), m_werker, SLOT(gebeurtenis(QDBusMessage))) && ok;
+    auto vraag = QDBusMessage::createMethodCall(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus,
+                                                QStringLiteral("GetNameOwner"));
+    vraag.setArguments({registry});
+    const QDBusMessage eigenaar = verbinding.call(vraag, QDBus::Block, int(m_o.wachttijd.count()));
+    if (eigenaar.type() == QDBusMessage::ReplyMessage && !eigenaar.arguments().isEmpty())
+        m_registryEigenaar = eigenaar.arguments().constFirst().toString();
+    // Apps send what someone has asked the registry for, and nothing else.
+    for (const QString& soort : gevolgdeGebeurtenissen) {
+        auto aanvraag = QDBusMessage::createMethodCall(registry, QStringLiteral("/org/a11y/atspi/registry"), registry,
+                                                       QStringLiteral("RegisterEvent"));
+        aanvraag.setArguments({soort, QStringList(), QString()});
+        const QDBusMessage antwoord = verbinding.call(aanvraag, QDBus::Block, int(m_o.wachttijd.count()));
+        ok = ok && antwoord.type() == QDBusMessage::ReplyMessage;
+    }
+    m_luistertNaarBus = ok && !m_registryEigenaar.isEmpty();
+    // What happened before now was not heard: who waits looks once more.
+    stap();
+}
+
+void AtspiAccessibility::gebeurtenis(const QDBusMessage& signaal)
+{
+    const QString dienst = signaal.service();
+    if (signaal.member() == QLatin1String("ChildrenChanged")) {
+        // The registry's own children are the apps.
+        if (dienst == m_registryEigenaar) {
+            m_registryGelezen = -1;
+            stap();
+        } else {
+            stap(dienst);
+        }
+        return;
+    }
+    const QString soort = signaal.arguments().value(0).toString();
+    if (soort != QLatin1String("accessible-name") && soort != QLatin1String("accessible-description"))
+        return;
+    stap(dienst, signaal.path());
+}
+
+void AtspiAccessibility::eigenaarGewijzigd(const QString& naam, const QString&, const QString& nieuw)
+{
+    if (naam == registry) {
+        m_registryEigenaar = nieuw;
+        m_registryGelezen = -1;
+        stap();
+        return;
+    }
+    // An app that leaves its bus without a word to the registry.
+    if (!nieuw.isEmpty() || !naam.startsWith(QLatin1Char(':')))
+        return;
+    m_programmas.remove(naam);
+    m_rustTot.remove(naam);
+    m_zonderCollectie.remove(naam);
+    const bool wasApp = std::any_of(m_registry.cbegin(), m_registry.cend(),
+                                    [&](const std::pair<QString, QString>& app) { return app.first == naam; });
+    {
+        QMutexLocker slot(&m_standSlot);
+        m_inhoudStand.remove(naam);
+    }
+    if (wasApp) {
+        m_registryGelezen = -1;
+        stap();
+    }
+}
+
+void AtspiAccessibility::stap(const QString& dienst, const QString& hernoemd)
+{
+    QList<Wacht> gewekt;
+    {
+        QMutexLocker slot(&m_standSlot);
+        ++m_stand;
+        if (dienst.isEmpty())
+            m_appStand = m_stand;
+        else
+            m_inhoudStand.insert(dienst, m_stand);
+        if (!hernoemd.isEmpty()) {
+            m_hernoemd.append({m_stand, dienst, hernoemd});
+            if (m_hernoemd.size() > maxHernoemd)
+                m_hernoemdVergeten = m_hernoemd.takeFirst().stand;
+        }
+        for (qsizetype i = 0; i < m_wachten.size();) {
+            if (isGewekt(m_wachten.at(i).wekker))
+                gewekt.append(m_wachten.takeAt(i));
+            else
+                ++i;
+        }
+    }
+    for (Wacht& w : gewekt)
+        Accessibility::wek(w.ontvanger, std::move(w.wek));
+}
+
+bool AtspiAccessibility::isGewekt(const Wekker& wekker) const
+{
+    if (wekker.apps && m_appStand > *wekker.apps)
+        return true;
+    for (const auto& [app, stand] : wekker.inhoud)
+        if (const Knoop* k = app.als<Knoop>(); k && m_inhoudStand.value(k->dienst) > stand)
+            return true;
+    return false;
+}
+
+std::optional<quint64> AtspiAccessibility::appStand()
+{
+    if (!m_luistertNaarBus)
+        return std::nullopt;
+    QMutexLocker slot(&m_standSlot);
+    return m_appStand;
+}
+
+std::optional<quint64> AtspiAccessibility::inhoudStand(const AXElement& inApp)
+{
+    const Knoop* k = inApp.als<Knoop>();
+    if (!k || !m_luistertNaarBus)
+        return std::nullopt;
+    QMutexLocker slot(&m_standSlot);
+    return m_inhoudStand.value(k->dienst);
+}
+
+std::optional<QList<AXElement>> AtspiAccessibility::hernoemdSinds(const AXElement& inApp, quint64 stand)
+{
+    const Knoop* k = inApp.als<Knoop>();
+    if (!k || !m_luistertNaarBus)
+        return std::nullopt;
+    QMutexLocker slot(&m_standSlot);
+    if (m_hernoemdVergeten > stand)
+        return std::nullopt;
+    QList<AXElement> uit;
+    for (auto it = m_hernoemd.crbegin(); it != m_hernoemd.crend() && it->stand > stand; ++it)
+        if (it->dienst == k->dienst)
+            uit.append(AXElement(std::make_shared<Knoop>(it->dienst, it->pad)));
+    return uit;
+}
+
+quint64 AtspiAccessibility::wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek)
+{
+    if (!m_luistertNaarBus || (!wekker.apps && wekker.inhoud.isEmpty()))
+        return 0;
+    QMutexLocker slot(&m_standSlot);
+    const quint64 id = m_volgendeWacht++;
+    if (isGewekt(wekker))
+        Accessibility::wek(ontvanger, std::move(wek));
+    else
+        m_wachten.append({id, ontvanger, wekker, std::move(wek)});
+    return id;
+}
+
+void AtspiAccessibility::wekNiet(quint64 id)
+{
+    QMutexLocker slot(&m_standSlot);
+    m_wachten.removeIf([id](const Wacht& w) { return w.id == id; });
 }
 
 std::optional<QDBusMessage> AtspiAccessibility::roep(const QString& dienst, const QString& pad,
@@ -364,16 +563,9 @@ std::optional<QString> AtspiAccessibility::axRol(const Knoop& k)
     case label:
     case statisch:
         return QStringLiteral("AXStaticText");
-    case tekstRol: {
+    case tekstRol:
         // Read-only text is shown text; editable text stays a text field.
-        const auto antwoord = roep(k, iAccessible, QStringLiteral("GetState"));
-        quint32 eerste = 0;
-        if (antwoord && !antwoord->arguments().isEmpty()) {
-            const auto staat = qdbus_cast<QList<quint32>>(antwoord->arguments().constFirst());
-            eerste = staat.value(0);
-        }
-        return (eerste & bewerkbaarBit) ? QStringLiteral("AXTextField") : QStringLiteral("AXStaticText");
-    }
+        return (staat(k).value_or(0) & bewerkbaarBit) ? QStringLiteral("AXTextField") : QStringLiteral("AXStaticText");
     case invoer:
     case wachtwoord:
         return QStringLiteral("AXTextField");
@@ -389,6 +581,10 @@ std::optional<QString> AtspiAccessibility::axRol(const Knoop& k)
         return QStringLiteral("AXApplication");
     case webDocument:
         return QStringLiteral("AXWebArea");
+    case tabbladen:
+        return QStringLiteral("AXPageTabList");
+    case tabblad:
+        return QStringLiteral("AXPageTab");
     default:
         break;
     }
@@ -401,6 +597,14 @@ std::optional<QString> AtspiAccessibility::axRol(const Knoop& k)
     const QString naam = camelRol(antwoord->arguments().constFirst().toString());
     m_rolNamen.insert(*r, naam);
     return naam;
+}
+
+std::optional<quint32> AtspiAccessibility::staat(const Knoop& k)
+{
+    const auto antwoord = roep(k, iAccessible, QStringLiteral("GetState"));
+    if (!antwoord || antwoord->arguments().isEmpty())
+        return std::nullopt;
+    return qdbus_cast<QList<quint32>>(antwoord->arguments().constFirst()).value(0);
 }
 
 QList<AXElement> AtspiAccessibility::kinderen(const Knoop& k)
@@ -457,6 +661,11 @@ Accessibility::Waarde AtspiAccessibility::waarde(const AXElement& element, const
         if (!verwijzing)
             return {};
         return AXElement(std::make_shared<Knoop>(verwijzing->first, verwijzing->second));
+    }
+    if (attribuut == QLatin1String("AXSelected")) {
+        if (const auto s = staat(*k))
+            return qint64((*s & geselecteerdBit) ? 1 : 0);
+        return {};
     }
     if (attribuut == QLatin1String("AXSubrole")) {
         if (rol(*k) == wachtwoord)
@@ -561,7 +770,9 @@ QList<AXElement> AtspiAccessibility::apps(const QString& bundleID)
 std::optional<QList<std::pair<QString, QString>>> AtspiAccessibility::appsOpBus()
 {
     const qint64 moment = nu();
-    if (m_registryGelezen >= 0 && moment - m_registryGelezen < registryGeldig)
+    // While the registry tells of its apps coming and going, its list holds
+    // until it does.
+    if (m_registryGelezen >= 0 && (m_luistertNaarBus || moment - m_registryGelezen < registryGeldig))
         return m_registry;
     const auto antwoord = roep(registry, wortelPad, iAccessible, QStringLiteral("GetChildren"));
     if (!antwoord || antwoord->arguments().isEmpty())

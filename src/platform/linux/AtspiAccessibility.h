@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QSet>
 #include <QThread>
 
@@ -56,6 +57,14 @@ public:
                                                    int maxAantal = 0) override;
     bool laatstVertrouwd() override;
     QList<App> alleApps() override;
+    std::optional<quint64> appStand() override;
+    std::optional<quint64> inhoudStand(const AXElement& inApp) override;
+    std::optional<QList<AXElement>> hernoemdSinds(const AXElement& inApp, quint64 stand) override;
+    quint64 wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek) override;
+    void wekNiet(quint64 id) override;
+
+    // How many renames hernoemdSinds() knows of at most.
+    static constexpr int maxHernoemd = 4096;
 
     // Ends the thread; work handed in afterwards is dropped.
     void stop();
@@ -71,6 +80,8 @@ private:
     std::optional<QString> tekst(const Knoop& k, const QString& naam);
     std::optional<quint32> rol(const Knoop& k);
     std::optional<QString> axRol(const Knoop& k);
+    // The first word of its states.
+    std::optional<quint32> staat(const Knoop& k);
     QList<AXElement> kinderen(const Knoop& k);
     std::optional<QString> identifier(const Knoop& k);
     std::optional<qint64> pidVan(const QString& dienst);
@@ -79,6 +90,15 @@ private:
     std::optional<QList<std::pair<QString, QString>>> appsOpBus();
     void voerVoorrangUit();
     qint64 nu() const;
+    // Follows what the desktop tells on a new connection to its bus.
+    void luister(QDBusConnection& verbinding);
+    void gebeurtenis(const QDBusMessage& signaal);
+    void eigenaarGewijzigd(const QString& naam, const QString& oud, const QString& nieuw);
+    // One more step on the scale: of the apps, or of the content of the app
+    // behind `dienst` (`hernoemd`: the path of an element renamed there);
+    // wakes who waited for it.
+    void stap(const QString& dienst = {}, const QString& hernoemd = {});
+    bool isGewekt(const Wekker& wekker) const;
 
     const Opties m_o;
     QThread m_draad;
@@ -103,6 +123,32 @@ private:
     QMutex m_voorrangSlot;
     QList<std::function<void()>> m_voorrang; // under m_voorrangSlot
     std::atomic<bool> m_heeftVoorrang{false};
+
+    // Only on the accessibility thread: who owns the registry's name.
+    QString m_registryEigenaar;
+
+    // What the desktop told, and who waits for it.
+    std::atomic<bool> m_luistertNaarBus{false};
+    QMutex m_standSlot;
+    quint64 m_stand = 0; // under m_standSlot, as are the three below
+    quint64 m_appStand = 0;
+    QHash<QString, quint64> m_inhoudStand; // bus name → stand
+    // The latest renames, the oldest first.
+    struct Hernoemd {
+        quint64 stand;
+        QString dienst;
+        QString pad;
+    };
+    QList<Hernoemd> m_hernoemd;
+    quint64 m_hernoemdVergeten = 0; // the last stand of those no longer kept
+    struct Wacht {
+        quint64 id;
+        QPointer<QObject> ontvanger;
+        Wekker wekker;
+        std::function<void()> wek;
+    };
+    QList<Wacht> m_wachten;
+    quint64 m_volgendeWacht = 1;
 
     std::atomic<bool> m_vertrouwd{false};
     std::atomic<qint64> m_gecontroleerd{-1};

@@ -15,7 +15,9 @@
 //   hang <ms>          stop answering for that long, as a hung app does
 // Prints "klaar" once registered, "gedrukt <name>" for every press ("focus op
 // <name>" for the other action), and
-// "GetAll ontvangen" when asked for all properties at once.
+// "GetAll ontvangen" when asked for all properties at once. Each change is
+// told on the bus as apps tell theirs: a new number as the label's rename,
+// anything else as a change of the call window's (or the app's) children.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -132,6 +134,7 @@ public:
         const QString rest = regel.section(QLatin1Char(' '), 1);
         if (woord == QLatin1String("nummer")) {
             m_nummer->naam = rest;
+            meld(m_nummer->pad, QStringLiteral("PropertyChange"), QStringLiteral("accessible-name"));
         } else if (woord == QLatin1String("timer")) {
             m_timer->inhoud = rest;
         } else if (woord == QLatin1String("knoppen")) {
@@ -147,7 +150,17 @@ public:
         m_app->kinderen = {m_app->kinderen.first()};
         if (m_zichtbaar)
             m_app->kinderen.append(m_gesprek);
+        if (woord != QLatin1String("nummer"))
+            meld(woord == QLatin1String("venster") ? m_app->pad : m_gesprek->pad, QStringLiteral("ChildrenChanged"),
+                 QStringLiteral("add"));
         zeg(QStringLiteral("ok"));
+    }
+
+    void meld(const QString& pad, const QString& soort, const QString& wat)
+    {
+        auto signaal = QDBusMessage::createSignal(pad, QStringLiteral("org.a11y.atspi.Event.Object"), soort);
+        signaal << wat << 0 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+        m_bus.send(signaal);
     }
 
     QString introspect(const QString&) const override { return {}; }
