@@ -27,6 +27,9 @@ VensterGrond {
 
     implicitWidth: 820
     implicitHeight: 600
+    // A section that is left gives up the keyboard focus: what is typed
+    // next must not go to a field out of sight.
+    onDeelChanged: venster.laatFocusLos(vel)
 
     InstellingStaat {
         id: instellingStaat
@@ -41,10 +44,19 @@ VensterGrond {
         required property int deel
         property bool huidig: false
         property bool aandacht: false
+        property bool ring: activeFocus
         signal ga
 
         height: 34
         radius: 6
+        activeFocusOnTab: true
+        Keys.onPressed: event => {
+            if (!Toetsenbord.drukt(event))
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                regel.ga()
+        }
         color: huidig ? Qt.rgba(Merk.cayenne.r, Merk.cayenne.g, Merk.cayenne.b, 0.1)
                       : muis.containsMouse ? Qt.rgba(Merk.carbon.r, Merk.carbon.g, Merk.carbon.b, 0.05)
                                            : "transparent"
@@ -95,6 +107,11 @@ VensterGrond {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: regel.ga()
+        }
+        Focusring {
+            aan: regel.ring
+            straal: 6
+            binnen: true
         }
     }
 
@@ -167,25 +184,32 @@ VensterGrond {
 
         Flickable {
             id: lijst
-            x: 40
-            y: kop.y + kop.height + 24
-            width: paneel.width - 80
+
+            // Room beyond the body's left, top and right edges, so that the
+            // focus ring of a control on such an edge is not cut off.
+            readonly property real speling: 4
+
+            x: 40 - speling
+            y: kop.y + kop.height + 24 - speling
+            width: paneel.width - 80 + 2 * speling
             height: paneel.height - y - 16
             contentWidth: width
-            contentHeight: lijfVak.height + 8
+            contentHeight: speling + lijfVak.height + 8
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ScrollBar {
                 parent: lijst.parent
-                x: lijst.x + lijst.width + 4
-                y: lijst.y
-                height: lijst.height
+                x: lijst.x + lijst.width
+                y: lijst.y + lijst.speling
+                height: lijst.height - lijst.speling
                 policy: ScrollBar.AsNeeded
             }
 
             Item {
                 id: lijfVak
-                width: lijst.width
+                x: lijst.speling
+                y: lijst.speling
+                width: lijst.width - 2 * lijst.speling
                 height: childrenRect.height
             }
         }
@@ -243,6 +267,8 @@ VensterGrond {
             implicitWidth: download.implicitWidth
             implicitHeight: download.implicitHeight
             opacity: 1
+            activeFocusOnTab: true
+            ringStraal: 4
             Accessible.name: instellingStaat.downloadTekst
             onClicked: instellingStaat.openDownload()
 
