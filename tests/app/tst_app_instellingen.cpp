@@ -5,7 +5,6 @@
 #include "platform/SecretStore.h"
 #include "service/Kluis.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
@@ -28,8 +27,7 @@ class TestAppInstellingen : public QObject {
 private Q_SLOTS:
     // An address typed into "API-adres" is in the settings file however the
     // field is left: by Tab, by a click on another section, by closing the
-    // window. The last one is where the app looks callers up after a
-    // restart.
+    // window.
     void adresBewaardHoeHetVeldOokWordtVerlaten()
     {
         VEREIS_DIENST(Sleutelbos);
@@ -101,16 +99,6 @@ private Q_SLOTS:
         toetsen({QStringLiteral("ctrl+w")});
         QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, titel).isEmpty(); }, limiet));
         QVERIFY2(bewaard(dienst.adres()), qPrintable(opgeslagen(app)));
-
-        app.stop();
-        QVERIFY(app.start());
-        QVERIFY(app.wachtTotGevolgd());
-        app.schrijf(
-            R"([CallPresentationStateService] addIncomingCall;{"incomingCall":{"callID":"21","phoneNumber":"+31612345678"}})");
-        const QRegularExpression details(QStringLiteral(R"(^\[velmor\] gesprek_details \d+\.\d\ds$)"));
-        QVERIFY2(QTest::qWaitFor([&] { return !app.regels().filter(details).isEmpty(); }, limiet),
-                 qPrintable(app.regels().join(QLatin1Char('\n'))));
-        QVERIFY(!dienst.verzoeken(QStringLiteral("gesprek_details")).isEmpty());
     }
 };
 

@@ -160,9 +160,9 @@ private Q_SLOTS:
             return QStringLiteral("%1 %2\n%3")
                 .arg(loopt ? QStringLiteral("loopt") : QStringLiteral("gestopt"))
                 .arg(loopt ? QString()
-                           : app.proces().exitStatus() == QProcess::CrashExit
-                               ? QStringLiteral("door een crash")
-                               : QStringLiteral("met status %1").arg(app.proces().exitCode()))
+                         : app.proces().exitStatus() == QProcess::CrashExit
+                         ? QStringLiteral("door een crash")
+                         : QStringLiteral("met status %1").arg(app.proces().exitCode()))
                 .arg(QString::fromUtf8(app.fouten()).right(4000));
         };
 
@@ -198,7 +198,8 @@ private Q_SLOTS:
 
         QVERIFY2(app.tweedeStart(), qPrintable(hoe()));
         QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
-        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
         QVERIFY2(leeftNogTienSeconden(), qPrintable(hoe()));
     }
 

@@ -403,11 +403,39 @@ private Q_SLOTS:
                                 "Bediening"};
         QTest::newRow("welcome") << int(Stap::welkom) << "" << QStringList{"Aan de slag"};
         QTest::newRow("telephony, nothing found") << int(Stap::telefonie) << "" << QStringList{"Toch doorgaan"};
-        QTest::newRow("sign-in") << int(Stap::velmor) << "" << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Liever met een MCP-sleutel?", "Terug", "Later inloggen"};
-        QTest::newRow("sign-in, a key typed") << int(Stap::velmor) << "sleutel" << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Liever met een MCP-sleutel?", "QQuickTextInput", "Bewaar", "Terug", "Later inloggen"};
-        QTest::newRow("when to show") << int(Stap::tonen) << "" << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Bron van je bellers", "Inkomend", "Al tonen als de telefoon overgaat", "Uitgaand", "Systeem", "Licht", "Donker", "Schakelaar", "Terug", "Volgende"};
-        QTest::newRow("call control, no access") << int(Stap::bediening) << "" << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Bron van je bellers", "Wanneer tonen", "Terug", "Sla over"};
-        QTest::newRow("done") << int(Stap::klaar) << "" << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Bron van je bellers", "Wanneer tonen", "Bediening", "Bekijk een demo-gesprek", "Klaar"};
+        QTest::newRow("sign-in") << int(Stap::velmor) << ""
+                                 << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Liever met een MCP-sleutel?",
+                                                "Terug", "Later inloggen"};
+        QTest::newRow("sign-in, a key typed")
+            << int(Stap::velmor) << "sleutel"
+            << QStringList{
+                   "Telefoonsysteem", "Inloggen bij Velmor", "Liever met een MCP-sleutel?", "QQuickTextInput", "Bewaar",
+                   "Terug",           "Later inloggen"};
+        QTest::newRow("when to show") << int(Stap::tonen) << ""
+                                      << QStringList{"Telefoonsysteem",
+                                                     "Inloggen bij Velmor",
+                                                     "Bron van je bellers",
+                                                     "Inkomend",
+                                                     "Al tonen als de telefoon overgaat",
+                                                     "Uitgaand",
+                                                     "Systeem",
+                                                     "Licht",
+                                                     "Donker",
+                                                     "Schakelaar",
+                                                     "Terug",
+                                                     "Volgende"};
+        QTest::newRow("call control, no access")
+            << int(Stap::bediening) << ""
+            << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Bron van je bellers", "Wanneer tonen", "Terug",
+                           "Sla over"};
+        QTest::newRow("done") << int(Stap::klaar) << ""
+                              << QStringList{"Telefoonsysteem",
+                                             "Inloggen bij Velmor",
+                                             "Bron van je bellers",
+                                             "Wanneer tonen",
+                                             "Bediening",
+                                             "Bekijk een demo-gesprek",
+                                             "Klaar"};
     }
     void tabVolgorde()
     {

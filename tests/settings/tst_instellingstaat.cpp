@@ -501,9 +501,17 @@ private Q_SLOTS:
         QTest::newRow("telefonie") << int(InstellingDeel::telefonie) << QStringList{};
         QTest::newRow("velmor") << int(InstellingDeel::velmor) << QStringList{"Koppel met Velmor", "Invoerveld"};
         QTest::newRow("bellers") << int(InstellingDeel::bellers) << QStringList{"Invoerveld"};
-        QTest::newRow("kaart") << int(InstellingDeel::kaart) << QStringList{"Inkomend", "Al tonen als de telefoon overgaat", "Uitgaand", "Systeem", "Licht", "Donker", "Kiezer", "Schakelaar", "In gesprek", "Gaat over", "Met tips"};
+        QTest::newRow("kaart") << int(InstellingDeel::kaart)
+                               << QStringList{"Inkomend",   "Al tonen als de telefoon overgaat",
+                                              "Uitgaand",   "Systeem",
+                                              "Licht",      "Donker",
+                                              "Kiezer",     "Schakelaar",
+                                              "In gesprek", "Gaat over",
+                                              "Met tips"};
         QTest::newRow("opnemen") << int(InstellingDeel::opnemen) << QStringList{"Teams-gesprekken opnemen"};
-        QTest::newRow("algemeen") << int(InstellingDeel::algemeen) << QStringList{"Schakelaar", "API-adres", "Introductie opnieuw doorlopen", "Logboek", "Stop Velmor Call"};
+        QTest::newRow("algemeen") << int(InstellingDeel::algemeen)
+                                  << QStringList{"Schakelaar", "API-adres", "Introductie opnieuw doorlopen", "Logboek",
+                                                 "Stop Velmor Call"};
     }
     void tabVolgorde()
     {

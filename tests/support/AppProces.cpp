@@ -3,8 +3,8 @@
 #include "PriveBus.h"
 #include "TestOmgeving.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -73,8 +73,9 @@ bool AppProces::tweedeStart()
     if (klaar && tweede.exitStatus() == QProcess::NormalExit && tweede.exitCode() == 0
         && uit.contains("[app] Velmor Call draait al; dat venster komt naar voren\n"))
         return true;
-    qWarning().noquote() << "second start:" << (klaar ? QStringLiteral("ended with %1").arg(tweede.exitCode())
-                                                      : QStringLiteral("still running"))
+    qWarning().noquote() << "second start:"
+                         << (klaar ? QStringLiteral("ended with %1").arg(tweede.exitCode())
+                                   : QStringLiteral("still running"))
                          << QString::fromUtf8(uit);
     return false;
 }

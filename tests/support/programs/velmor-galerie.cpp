@@ -123,8 +123,9 @@ int main(int argc, char* argv[])
     };
     InstellingOpstelling focusOpstelling;
     const auto voorbeeldStap = [](int stap) {
-        return Afdrukker::Opdracht{.type = QStringLiteral("OnboardingView"),
-                                   .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), stap}}};
+        return Afdrukker::Opdracht{
+            .type = QStringLiteral("OnboardingView"),
+            .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), stap}}};
     };
     const QList<Focus> focussen = {
         {QStringLiteral("Focus-knop"), voorbeeldStap(2), QStringLiteral("Inloggen bij Velmor")},
