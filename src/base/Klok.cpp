@@ -38,11 +38,12 @@ struct SlaapWachter {
     {
         staat->handle = h;
         auto s = staat;
-        staat->planId = klok->plan(duur, [s] {
+        staat->planId = klok->plan(duur, [s, t = token] {
             if (s->klaar)
                 return;
             s->klaar = true;
-            s->volledig = true;
+            // Cancelled before its queued resumption came: still cancelled.
+            s->volledig = !geannuleerd(t);
             QObject::disconnect(s->verbinding);
             s->handle.resume();
         });
@@ -108,6 +109,9 @@ quint64 SysteemKlok::plan(Duur duur, std::function<void()> wat)
     // Only a wait longer than one step needs to know when it really ends.
     const std::optional<qint64> eind = ms > m_langsteStap ? std::optional(monotoon() + ms) : std::nullopt;
     connect(timer, &QTimer::timeout, this, [this, id, timer, eind, wat = std::move(wat)] {
+        // Cancelled while its timeout was already on its way.
+        if (!m_timers.contains(id))
+            return;
         if (eind) {
             if (const qint64 rest = *eind - monotoon(); rest > 0) {
                 timer->start(int(std::min(rest, m_langsteStap)));
@@ -128,8 +132,13 @@ void SysteemKlok::schrap(quint64 id)
     auto it = m_timers.find(id);
     if (it == m_timers.end())
         return;
-    if (it->second)
-        it->second->deleteLater();
+    // Stopped now: a deferred delete alone lets it fire until the delete is
+    // processed, which a schrap inside a deferred delete may put off for long.
+    if (QTimer* timer = it->second) {
+        timer->stop();
+        timer->disconnect(this);
+        timer->deleteLater();
+    }
     m_timers.erase(it);
 }
 

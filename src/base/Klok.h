@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 
+class QTimer;
+
 // Cancellation of one piece of work. Set once, from the GUI thread; read from anywhere.
 class Annulering : public QObject {
     Q_OBJECT
@@ -71,7 +73,7 @@ public:
 private:
     qint64 m_langsteStap;
     quint64 m_volgende = 1;
-    std::map<quint64, QPointer<QObject>> m_timers;
+    std::map<quint64, QPointer<QTimer>> m_timers;
 };
 
 // Time stands still until vooruit(); due waits then fire in time order.

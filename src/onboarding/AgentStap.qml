@@ -73,7 +73,7 @@ Column {
         radius: 8
         color: "#FFFFFF"
         border.width: 1
-        border.color: Merk.veldRand
+        border.color: zoek.activeFocus ? Merk.cayenne : Merk.veldRand
 
         Symbool {
             x: 12
@@ -88,6 +88,7 @@ Column {
             width: parent.width - x - 36
             anchors.verticalCenter: parent.verticalCenter
             clip: true
+            activeFocusOnTab: true
             font: Geist.font(14, Gewicht.W400)
             color: Merk.carbon
             text: stap.staat.agentZoek
@@ -110,6 +111,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
+            activeFocusOnTab: true
+            ringStraal: 9
             help: "Wis"
             onClicked: stap.staat.agentZoek = ""
 
@@ -146,6 +149,9 @@ Column {
                     height: 12 + inhoud.implicitHeight + 12
                     enabled: !stap.staat.agentBezig
                     opacity: 1
+                    activeFocusOnTab: true
+                    ringStraal: 8
+                    ringBinnen: true
                     Accessible.name: modelData.naam
                     onClicked: stap.staat.wissel(modelData.id)
 

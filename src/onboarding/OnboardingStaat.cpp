@@ -176,7 +176,7 @@ OnboardingStaat::OnboardingStaat(OnboardingDiensten& diensten, bool voorbeeld, O
 
 OnboardingStaat::~OnboardingStaat()
 {
-    if (m_tik)
+    if (m_tik && m_klok)
         m_klok->schrap(*m_tik);
 }
 
@@ -601,7 +601,7 @@ void OnboardingStaat::bijStap()
             co_await self->kies(agent, token);
         });
     } else if (m_stap == OnboardingStap::telefonie && zoekt()) {
-        m_stapTaak.start([self = QPointer(this), klok = m_klok](Token token) -> QCoro::Task<> {
+        m_stapTaak.start([self = QPointer(this), klok = m_klok.data()](Token token) -> QCoro::Task<> {
             // Cut short or not, the search ends in a detection.
             co_await klok->slaap(zoekTijd, token);
             if (!self || !self->zoekt())

@@ -300,7 +300,8 @@ private:
     QPointer<OnboardingDiensten> m_diensten;
     // What the services were when the state began.
     OnboardingDiensten::Bronnen m_b;
-    Klok* m_klok = nullptr;
+    // Guarded: a test's clock may go before the view that used it.
+    QPointer<Klok> m_klok;
     bool m_begonnen = false;
 
     int m_stap = OnboardingStap::welkom;

@@ -28,9 +28,13 @@ VensterGrond {
         onKlaar: venster.klaar()
     }
 
+    // A step that is left gives up the keyboard focus at once, not when it
+    // has faded: a field of it would take the next step's Return.
+    readonly property int stap: staat.stap
+
     implicitWidth: 820
     implicitHeight: 580
-    focus: true
+    onStapChanged: venster.laatFocusLos(vel)
     Keys.onReturnPressed: event => event.accepted = venster.staat.standaard()
     Keys.onEnterPressed: event => event.accepted = venster.staat.standaard()
 

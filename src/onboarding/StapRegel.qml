@@ -1,8 +1,9 @@
 import QtQuick
 import VelmorCall.Theme
 
-// One row of the onboarding's sidebar. Only a done row takes the pointer:
-// it jumps back to its step; the current row and later ones do nothing.
+// One row of the onboarding's sidebar. Only a done row takes the pointer
+// and the keyboard (Tab, then Space or Return): it jumps back to its step;
+// the current row and later ones do nothing.
 Item {
     id: regel
 
@@ -15,11 +16,20 @@ Item {
     signal ga
 
     readonly property bool hover: muis.containsMouse
+    property bool ring: activeFocus
 
     implicitHeight: 34
+    activeFocusOnTab: gedaan
     Accessible.role: Accessible.Button
     Accessible.name: naam
     Accessible.onPressAction: if (regel.gedaan) regel.ga()
+    Keys.onPressed: event => {
+        if (!Toetsenbord.drukt(event))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat && regel.gedaan)
+            regel.ga()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -92,5 +102,11 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: regel.ga()
+    }
+
+    Focusring {
+        aan: regel.ring
+        straal: 6
+        binnen: true
     }
 }

@@ -83,6 +83,8 @@ Column {
             width: label.implicitWidth + 18
             height: 24
             opacity: 1
+            activeFocusOnTab: true
+            ringStraal: 4
             Accessible.role: Accessible.Button
             Accessible.name: label.text
             onClicked: stap.staat.sleutelOpen = !stap.staat.sleutelOpen
@@ -123,6 +125,7 @@ Column {
                     anchors.rightMargin: 10
                     verticalAlignment: TextInput.AlignVCenter
                     echoMode: TextInput.Password
+                    activeFocusOnTab: true
                     clip: true
                     font: Geist.font(13, Gewicht.W400)
                     color: Merk.carbon

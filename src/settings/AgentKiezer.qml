@@ -26,6 +26,7 @@ Item {
 
     Invoerveld {
         id: zoek
+        focus: true
         x: 12
         y: 12
         width: kiezer.width - 24
@@ -56,12 +57,26 @@ Item {
             width: 18
             height: 18
         }
+        // One stop for Tab: the arrows move through the agents, Space or
+        // Return chooses the one shown with the focus ring.
         ListView {
             id: lijst
             visible: !staat.laadt && staat.laadFout === ""
             anchors.fill: parent
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            currentIndex: -1
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Keys.onPressed: event => {
+                if (!Toetsenbord.drukt(event))
+                    return
+                event.accepted = true
+                const rij = lijst.currentItem as Knop
+                if (!event.isAutoRepeat && rij && rij.enabled)
+                    rij.clicked()
+            }
             model: staat.agents
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
@@ -74,6 +89,8 @@ Item {
                 width: lijst.width
                 height: 34
                 enabled: !staat.bezig
+                ring: lijst.activeFocus && ListView.isCurrentItem
+                ringBinnen: true
                 Accessible.name: rij.modelData.naam
                 onClicked: staat.kies(rij.modelData.id)
 

@@ -60,8 +60,9 @@ Column {
                 id: adres
                 width: 260
                 implicitHeight: 28
-                // Not bound: what is being typed stays until it is confirmed,
-                // and a refused address stays to be mended.
+                // Not bound: a refused address stays to be mended. A valid one
+                // is stored as it is typed; a refusal shows once the field is
+                // confirmed or left.
                 Component.onCompleted: text = keuzes.adres
                 font: Geist.font(13, Gewicht.W400)
                 color: Merk.carbon
@@ -76,7 +77,7 @@ Column {
                     border.color: keuzes.adresOngeldig ? Merk.oranje
                                                        : adres.activeFocus ? Merk.cayenne : Merk.veldRand
                 }
-                // Stored on Return or when the field lets go, never half typed.
+                onTextEdited: keuzes.typAdres(text)
                 onEditingFinished: {
                     if (keuzes.bewaarAdres(text))
                         text = keuzes.adres
@@ -119,10 +120,12 @@ Column {
 
                 ChipButton {
                     id: intro
+                    activeFocusOnTab: true
                     title: "Introductie opnieuw doorlopen"
                     onClicked: deel.openOnboarding()
                 }
                 ChipButton {
+                    activeFocusOnTab: true
                     title: "Logboek"
                     onClicked: keuzes.openLogboek()
                 }

@@ -81,6 +81,12 @@ bool AlgemeenKeuzes::bewaarAdres(const QString& tekst)
     return !ongeldig;
 }
 
+void AlgemeenKeuzes::typAdres(const QString& tekst)
+{
+    if (alsAdres(tekst))
+        bewaarAdres(tekst);
+}
+
 void AlgemeenKeuzes::openLogboek()
 {
     if (!verbonden() || !bronnen().workspace)

@@ -43,6 +43,9 @@ public:
     // The address field was confirmed (Return, or it lost the focus). False
     // when it was refused.
     Q_INVOKABLE bool bewaarAdres(const QString& tekst);
+    // The address field while it is typed in: a valid address is stored at
+    // once (and mends a refusal); anything else waits for the confirmation.
+    Q_INVOKABLE void typAdres(const QString& tekst);
     // Opens the folder of the desktop log, made (only the user's) when missing.
     Q_INVOKABLE void openLogboek();
 

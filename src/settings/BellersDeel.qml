@@ -80,6 +80,7 @@ Column {
                         }
                         IconButton {
                             id: weg
+                            activeFocusOnTab: true
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             icon: "trash"
@@ -142,6 +143,7 @@ Column {
             }
             ChipButton {
                 id: voegToe
+                activeFocusOnTab: true
                 title: "Voeg toe"
                 enabled: bellers.kanToevoegen
                 onClicked: bellers.voegToe()

@@ -29,6 +29,12 @@ ComboBox {
         color: "#FFFFFF"
         border.width: 1
         border.color: kiezer.hovered ? Merk.veldRand : Merk.hairline
+
+        // Reached with Tab; Space opens the list, Escape closes it.
+        Focusring {
+            aan: kiezer.visualFocus
+            straal: 6
+        }
     }
     contentItem: Text {
         leftPadding: 10

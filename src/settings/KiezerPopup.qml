@@ -4,17 +4,27 @@ import VelmorCall.Theme
 import VelmorCall.Settings
 
 // The agent picker as a popup of 340 × 380 inside the window. Each opening
-// makes a new picker, which loads the agents afresh; a choice closes it.
+// makes a new picker, which loads the agents afresh; a choice or Escape
+// closes it. It takes the keyboard while open (the search first) and hands
+// it back to the button it was opened from with the keyboard.
 Popup {
     id: popup
 
     property InstellingDiensten diensten: null
+    property Item terugNaar: null
 
     width: 340
     height: 380
     margins: 8
     padding: 0
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: terugNaar = parent && parent.activeFocus ? parent : null
+    onClosed: {
+        if (terugNaar)
+            terugNaar.forceActiveFocus()
+        terugNaar = null
+    }
     background: Rectangle {
         radius: 10
         color: "#FFFFFF"

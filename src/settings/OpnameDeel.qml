@@ -52,11 +52,13 @@ Column {
                 }
                 ChipButton {
                     id: kies
+                    activeFocusOnTab: true
                     title: "Kies…"
                     onClicked: mapKiezer.open()
                 }
                 ChipButton {
                     id: open
+                    activeFocusOnTab: true
                     title: "Open"
                     onClicked: keuzes.toonMap()
                 }

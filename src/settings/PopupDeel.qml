@@ -108,6 +108,7 @@ Column {
                     required property string modelData
                     required property int index
 
+                    activeFocusOnTab: true
                     anchors.verticalCenter: parent.verticalCenter
                     title: modelData
                     onClicked: keuzes.demo(index)

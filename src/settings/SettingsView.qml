@@ -27,6 +27,9 @@ VensterGrond {
 
     implicitWidth: 820
     implicitHeight: 600
+    // A section that is left gives up the keyboard focus: what is typed
+    // next must not go to a field out of sight.
+    onDeelChanged: venster.laatFocusLos(vel)
 
     InstellingStaat {
         id: instellingStaat
@@ -41,10 +44,19 @@ VensterGrond {
         required property int deel
         property bool huidig: false
         property bool aandacht: false
+        property bool ring: activeFocus
         signal ga
 
         height: 34
         radius: 6
+        activeFocusOnTab: true
+        Keys.onPressed: event => {
+            if (!Toetsenbord.drukt(event))
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                regel.ga()
+        }
         color: huidig ? Qt.rgba(Merk.cayenne.r, Merk.cayenne.g, Merk.cayenne.b, 0.1)
                       : muis.containsMouse ? Qt.rgba(Merk.carbon.r, Merk.carbon.g, Merk.carbon.b, 0.05)
                                            : "transparent"
@@ -95,6 +107,11 @@ VensterGrond {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: regel.ga()
+        }
+        Focusring {
+            aan: regel.ring
+            straal: 6
+            binnen: true
         }
     }
 
@@ -165,33 +182,34 @@ VensterGrond {
             }
         }
 
-        // The clip is wider than the body by `rand` at each side: what a
-        // section draws past its edge there (the shadow of a button at the
-        // start or end of a row) is not cut off.
+        // The clip is wider than the body by `rand` at the sides and the top:
+        // what a section draws past its edge there (the shadow of a button at
+        // the start or end of a row, a control's focus ring) is not cut off.
         Flickable {
             id: lijst
 
             readonly property real rand: 8
 
             x: 40 - rand
-            y: kop.y + kop.height + 24
+            y: kop.y + kop.height + 24 - rand
             width: paneel.width - 80 + 2 * rand
             height: paneel.height - y - 16
             contentWidth: width
-            contentHeight: lijfVak.height + 8
+            contentHeight: rand + lijfVak.height + 8
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ScrollBar {
                 parent: lijst.parent
                 x: lijst.x + lijst.width - lijst.rand + 4
-                y: lijst.y
-                height: lijst.height
+                y: lijst.y + lijst.rand
+                height: lijst.height - lijst.rand
                 policy: ScrollBar.AsNeeded
             }
 
             Item {
                 id: lijfVak
                 x: lijst.rand
+                y: lijst.rand
                 width: lijst.width - 2 * lijst.rand
                 height: childrenRect.height
             }
@@ -250,6 +268,8 @@ VensterGrond {
             implicitWidth: download.implicitWidth
             implicitHeight: download.implicitHeight
             opacity: 1
+            activeFocusOnTab: true
+            ringStraal: 4
             Accessible.name: instellingStaat.downloadTekst
             onClicked: instellingStaat.openDownload()
 

@@ -111,6 +111,7 @@ Column {
                 }
                 ChipButton {
                     id: bewaar
+                    activeFocusOnTab: true
                     title: "Bewaar"
                     enabled: koppeling.kanBewaren
                     onClicked: koppeling.bewaar()

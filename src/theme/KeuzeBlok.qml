@@ -21,6 +21,8 @@ Rectangle {
     property string titel
     property string sub
     default property alias extra: extraVak.data
+    // The focus ring shows (the keyboard's focus, or a picture of it).
+    property bool ring: activeFocus
 
     signal omgezet(bool nieuw)
 
@@ -40,6 +42,16 @@ Rectangle {
     Accessible.checked: aan
     Accessible.onPressAction: blok.omgezet(!blok.aan)
     Accessible.onToggleAction: blok.omgezet(!blok.aan)
+
+    // Reached with Tab, turned with Space or Return, like a button.
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (!Toetsenbord.drukt(event))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            blok.omgezet(!blok.aan)
+    }
 
     // Under the content, so that a control in `extra` takes its own clicks;
     // one that is disabled swallows them, so aiming at a greyed-out control
@@ -99,5 +111,10 @@ Rectangle {
             width: parent.width
             height: childrenRect.height
         }
+    }
+
+    Focusring {
+        aan: blok.ring
+        straal: 8
     }
 }

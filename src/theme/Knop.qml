@@ -1,10 +1,11 @@
 import QtQuick
 import VelmorCall.Theme
 
-// What the buttons of the card share: a plain clickable area that tracks
-// the pointer (`hover`) and the press (`down`), shows `help` as its help
-// text and is pressable through accessibility. Pressing it emits clicked();
-// a disabled one is faded and ignores the pointer.
+// What the buttons of the card and the windows share: a plain clickable
+// area that tracks the pointer (`hover`) and the press (`down`), shows
+// `help` as its help text and is pressable through accessibility and, in
+// the windows, from the keyboard. Pressing it emits clicked(); a disabled
+// one is faded and ignores the pointer.
 Item {
     id: knop
 
@@ -21,6 +22,14 @@ Item {
     // A press puts the help text away until the pointer comes back.
     property bool gedrukt: false
 
+    // The keyboard: a button of the windows is reached with Tab (the kit's
+    // buttons say so themselves; the card's never take the focus), shows
+    // the focus ring (`ring`, the corners of `ringStraal`) and is pressed
+    // with Space or Return.
+    property bool ring: activeFocus
+    property real ringStraal: 6
+    property bool ringBinnen: false
+
     onHoverChanged: {
         if (!hover)
             gedrukt = false
@@ -28,6 +37,15 @@ Item {
             hulp.active = true
     }
     onDownChanged: if (down) gedrukt = true
+
+    activeFocusOnTab: false
+    Keys.onPressed: event => {
+        if (!Toetsenbord.drukt(event))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat && knop.enabled)
+            knop.clicked()
+    }
 
     opacity: !enabled ? 0.45 : (down ? 0.75 : 1)
 
@@ -71,5 +89,11 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: knop.clicked()
+    }
+
+    Focusring {
+        aan: knop.ring
+        straal: knop.ringStraal
+        binnen: knop.ringBinnen
     }
 }

@@ -26,6 +26,7 @@ Knop {
     // button, shadow and border included; the shadow stays out from under
     // the fill, so the fill shows as if faded in one piece.
     opacity: enabled ? 1 : 0.45
+    activeFocusOnTab: true
     Accessible.name: tekst
 
     Rectangle {

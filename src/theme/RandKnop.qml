@@ -11,6 +11,7 @@ Knop {
     implicitWidth: 14 + label.implicitWidth + 14
     implicitHeight: 36
     opacity: 1
+    activeFocusOnTab: true
     Accessible.name: tekst
 
     Rectangle {

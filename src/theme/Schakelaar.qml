@@ -16,6 +16,8 @@ Knop {
     implicitWidth: 34
     implicitHeight: 20
     opacity: enabled ? 1 : 0.45
+    activeFocusOnTab: true
+    ringStraal: height / 2
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: aan

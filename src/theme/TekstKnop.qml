@@ -13,6 +13,8 @@ Knop {
     implicitWidth: 2 + label.implicitWidth + 2
     implicitHeight: Math.max(28, label.implicitHeight)
     opacity: 1
+    activeFocusOnTab: true
+    ringStraal: 4
     Accessible.name: tekst
 
     Text {

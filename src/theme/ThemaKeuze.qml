@@ -25,6 +25,9 @@ Item {
 
         height: parent.height
         opacity: 1
+        activeFocusOnTab: true
+        ringStraal: 5
+        ringBinnen: true
         Accessible.role: Accessible.PageTab
         Accessible.name: tekst
         Accessible.checkable: true

@@ -15,6 +15,8 @@ Knop {
     implicitWidth: vak.width + 6 + label.implicitWidth
     implicitHeight: Math.max(vak.height, label.implicitHeight)
     opacity: enabled ? 1 : 0.45
+    activeFocusOnTab: true
+    ringStraal: 3
     Accessible.role: Accessible.CheckBox
     Accessible.name: tekst
     Accessible.checkable: true

@@ -1,3 +1,4 @@
+#include "AppProces.h"
 #include "PriveBus.h"
 #include "PriveScherm.h"
 #include "TestOmgeving.h"
@@ -10,8 +11,9 @@
 
 // The onboarding window of the built app on an X display of the test's own,
 // walked with the keyboard as a person would: "--onboarding" opens it,
-// "Klaar" on the last step remembers it is done and closes it, and closing
-// it in any other way leaves it undone.
+// "Klaar" on the last step remembers it is done and closes it, closing it
+// in any other way leaves it undone, and a window that goes leaves nothing
+// of it running.
 class TestAppOnboarding : public QObject {
     Q_OBJECT
 
@@ -74,10 +76,10 @@ class TestAppOnboarding : public QObject {
         }
     };
 
-    // The onboarding window, focused; empty when it does not show.
-    static QString venster(const PriveScherm& scherm, App& app)
+    // The onboarding window of process `pid`, focused; empty when it does
+    // not show.
+    static QString venster(const PriveScherm& scherm, qint64 pid)
     {
-        const qint64 pid = app.proces.processId();
         if (!QTest::qWaitFor([&] { return scherm.vensters(pid, titel).size() == 1; }, limiet))
             return {};
         const QString id = scherm.vensters(pid, titel).front();
@@ -105,7 +107,7 @@ private Q_SLOTS:
         opslag.write(R"({"enableCallHotkeys":true})");
         opslag.close();
         QVERIFY(app.start());
-        const QString id = venster(scherm, app);
+        const QString id = venster(scherm, app.proces.processId());
         QVERIFY(!id.isEmpty());
 
         toets(scherm, id, QStringLiteral("Return"));
@@ -123,6 +125,84 @@ private Q_SLOTS:
         QCOMPARE(app.proces.state(), QProcess::Running);
     }
 
+    // Each introduction that goes (closed, then replaced by the one a second
+    // start opens, five times; then finished with "Klaar") takes its planned
+    // refresh with it: the app lives on, 10 s on its own clock after each,
+    // without a sanitizer's report, and a last second start opens the
+    // settings.
+    void weggegaanVensterLaatNietsNa()
+    {
+        PriveScherm scherm;
+        AppProces app(QStringLiteral("xcb"));
+        app.zetOmgeving(QStringLiteral("DISPLAY"), scherm.display());
+        QVERIFY(app.metSysteemvak());
+        app.vangFouten();
+        app.zetInstellingen("[General]\nonboardingKlaar=false\n");
+        // Elevate's hotkeys on, so that Return leads past the call-control step.
+        QFile opslag(app.thuis() + QStringLiteral("/storage"));
+        QVERIFY(opslag.open(QIODevice::WriteOnly));
+        opslag.write(R"({"enableCallHotkeys":true})");
+        opslag.close();
+        QVERIFY(app.start());
+        QVERIFY(app.wachtTotGevolgd());
+        const qint64 pid = app.proces().processId();
+        const auto gezond = [&] {
+            return app.proces().state() == QProcess::Running && !app.fouten().contains("Sanitizer")
+                && !app.fouten().contains("runtime error");
+        };
+        // 10 s of the app's own time in which a freed window's refresh fires.
+        const auto leeftNogTienSeconden = [&] {
+            const auto nu = app.peil();
+            return nu && app.wachtTotAppTijd(nu->addSecs(10)) && gezond();
+        };
+        const auto hoe = [&] {
+            const bool loopt = app.proces().state() == QProcess::Running;
+            return QStringLiteral("%1 %2\n%3")
+                .arg(loopt ? QStringLiteral("loopt") : QStringLiteral("gestopt"))
+                .arg(loopt ? QString()
+                         : app.proces().exitStatus() == QProcess::CrashExit
+                         ? QStringLiteral("door een crash")
+                         : QStringLiteral("met status %1").arg(app.proces().exitCode()))
+                .arg(QString::fromUtf8(app.fouten()).right(4000));
+        };
+
+        for (int keer = 0; keer < 5; ++keer) {
+            const QString id = venster(scherm, pid);
+            QVERIFY2(!id.isEmpty(), qPrintable(hoe()));
+            toets(scherm, id, QStringLiteral("ctrl+w"));
+            QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, titel).isEmpty(); }, limiet));
+            QVERIFY(app.tweedeStart());
+            QVERIFY2(leeftNogTienSeconden(), qPrintable(hoe()));
+        }
+
+        const QString id = venster(scherm, pid);
+        QVERIFY(!id.isEmpty());
+        toets(scherm, id, QStringLiteral("Return"));
+        QVERIFY(app.wachtOp(QStringLiteral("[onboarding] stap Telefoonsysteem")));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !app.regels().filter(QStringLiteral("[onboarding] gevonden: ")).isEmpty(); }, limiet));
+        toets(scherm, id, QStringLiteral("Return"));
+        QVERIFY(app.wachtOp(QStringLiteral("[onboarding] stap Inloggen bij Velmor")));
+        // Not linked: "Later inloggen", the last control of the step, is no
+        // default button. Shift+Tab reaches it, Space presses it.
+        toets(scherm, id, QStringLiteral("shift+Tab"));
+        toets(scherm, id, QStringLiteral("space"));
+        for (const char* stap : {"Bron van je bellers", "Wanneer tonen", "Bediening", "Klaar"}) {
+            if (qstrcmp(stap, "Bron van je bellers") != 0)
+                toets(scherm, id, QStringLiteral("Return"));
+            QVERIFY2(app.wachtOp(QStringLiteral("[onboarding] stap ") + QString::fromUtf8(stap)), stap);
+        }
+        toets(scherm, id, QStringLiteral("Return"));
+        QVERIFY(QTest::qWaitFor([&] { return scherm.vensters(pid, titel).isEmpty(); }, limiet));
+        QVERIFY2(leeftNogTienSeconden(), qPrintable(hoe()));
+
+        QVERIFY2(app.tweedeStart(), qPrintable(hoe()));
+        QVERIFY(app.wachtOp(QStringLiteral("[instellingen] getoond op telefonie")));
+        QVERIFY(
+            QTest::qWaitFor([&] { return scherm.vensters(pid, QStringLiteral("Velmor Call")).size() == 1; }, limiet));
+        QVERIFY2(leeftNogTienSeconden(), qPrintable(hoe()));
+    }
+
     // Ctrl+W on any step closes the window and finishes nothing.
     void sluitenLaatHetOpen()
     {
@@ -130,7 +210,7 @@ private Q_SLOTS:
         PriveBus bus;
         App app(scherm, bus);
         QVERIFY(app.start());
-        const QString id = venster(scherm, app);
+        const QString id = venster(scherm, app.proces.processId());
         QVERIFY(!id.isEmpty());
         toets(scherm, id, QStringLiteral("Return"));
         QVERIFY(app.wachtOp(QStringLiteral("[onboarding] stap Telefoonsysteem")));

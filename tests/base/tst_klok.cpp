@@ -3,6 +3,7 @@
 #include "base/Taak.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +133,48 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(na >= 0, 10000);
         QVERIFY2(na >= 150, qPrintable(QString::number(na)));
         QVERIFY(!geschrapt);
+    }
+
+    // A wait cancelled with schrap never runs, wherever schrap is called:
+    // straight after planning it; inside a deferred delete (its owner goes
+    // with deleteLater, as a window's view does), here one flushed by hand,
+    // which leaves any deferred delete asked for inside it waiting for the
+    // next event loop to end; and inside another wait of the same clock due
+    // at the same moment.
+    void geschraptLooptNooit_data()
+    {
+        QTest::addColumn<QString>("waar");
+        QTest::newRow("directly") << "direct";
+        QTest::newRow("inside a deferred delete") << "weggaan";
+        QTest::newRow("inside another callback") << "wacht";
+    }
+    void geschraptLooptNooit()
+    {
+        QFETCH(QString, waar);
+        SysteemKlok klok;
+        int gelopen = 0;
+        const auto geschrapt = [&] { ++gelopen; };
+        quint64 id = 0;
+        struct Eigenaar : QObject {
+            Klok& klok;
+            quint64 id;
+            Eigenaar(Klok& k, quint64 i) : klok(k), id(i) {}
+            ~Eigenaar() override { klok.schrap(id); }
+        };
+        if (waar == QLatin1String("direct")) {
+            klok.schrap(klok.plan(0ms, geschrapt));
+        } else if (waar == QLatin1String("weggaan")) {
+            (new Eigenaar(klok, klok.plan(0ms, geschrapt)))->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            klok.plan(0ms, [&] { klok.schrap(id); });
+            id = klok.plan(0ms, geschrapt);
+        }
+        // Planned last and for later: what was due before has had its turn.
+        QEventLoop lus;
+        klok.plan(50ms, [&] { lus.quit(); });
+        lus.exec();
+        QCOMPARE(gelopen, 0);
     }
 
     void taakVervangenAnnuleertDeVorige()

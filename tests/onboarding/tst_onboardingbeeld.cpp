@@ -1,4 +1,5 @@
 #include "OnboardingOpstelling.h"
+#include "TabRonde.h"
 #include "ZonderScherm.h"
 #include "base/Instellingen.h"
 #include "diagnostics/Afdrukker.h"
@@ -386,6 +387,124 @@ private Q_SLOTS:
         // "Later inloggen" is no default button.
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::velmor));
+    }
+
+    // The keyboard alone, from the view's own focus: Tab reaches every
+    // control of the step in reading order (the sidebar's done rows, the
+    // step, the bottom bar), each with its focus ring, and comes round;
+    // Shift+Tab goes the other way. Nothing of the sample card, of a
+    // disabled button or of a step not shown is on the way.
+    void tabVolgorde_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("stand");
+        QTest::addColumn<QStringList>("volgorde");
+        const QStringList rijen{"Telefoonsysteem", "Inloggen bij Velmor", "Bron van je bellers", "Wanneer tonen",
+                                "Bediening"};
+        QTest::newRow("welcome") << int(Stap::welkom) << "" << QStringList{"Aan de slag"};
+        QTest::newRow("telephony, nothing found") << int(Stap::telefonie) << "" << QStringList{"Toch doorgaan"};
+        QTest::newRow("sign-in") << int(Stap::velmor) << ""
+                                 << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Liever met een MCP-sleutel?",
+                                                "Terug", "Later inloggen"};
+        QTest::newRow("sign-in, a key typed")
+            << int(Stap::velmor) << "sleutel"
+            << QStringList{
+                   "Telefoonsysteem", "Inloggen bij Velmor", "Liever met een MCP-sleutel?", "QQuickTextInput", "Bewaar",
+                   "Terug",           "Later inloggen"};
+        QTest::newRow("when to show") << int(Stap::tonen) << ""
+                                      << QStringList{"Telefoonsysteem",
+                                                     "Inloggen bij Velmor",
+                                                     "Bron van je bellers",
+                                                     "Inkomend",
+                                                     "Al tonen als de telefoon overgaat",
+                                                     "Uitgaand",
+                                                     "Systeem",
+                                                     "Licht",
+                                                     "Donker",
+                                                     "Schakelaar",
+                                                     "Terug",
+                                                     "Volgende"};
+        QTest::newRow("call control, no access")
+            << int(Stap::bediening) << ""
+            << QStringList{"Telefoonsysteem", "Inloggen bij Velmor", "Bron van je bellers", "Wanneer tonen", "Terug",
+                           "Sla over"};
+        QTest::newRow("done") << int(Stap::klaar) << ""
+                              << QStringList{"Telefoonsysteem",
+                                             "Inloggen bij Velmor",
+                                             "Bron van je bellers",
+                                             "Wanneer tonen",
+                                             "Bediening",
+                                             "Bekijk een demo-gesprek",
+                                             "Klaar"};
+    }
+    void tabVolgorde()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, stand);
+        QFETCH(QStringList, volgorde);
+        OnboardingOpstelling o;
+        if (stand == QLatin1String("agents")) {
+            o.c.meldAan();
+            QJsonArray agents;
+            for (const char* naam : {"Receptie", "Support", "Verkoop", "Planning", "Facturatie"})
+                agents.append(QJsonObject{{"id", naam}, {"naam", naam}});
+            o.c.dienst.zetAgents(agents);
+        }
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap(start), false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        if (stand == QLatin1String("sleutel")) {
+            staat->setSleutelOpen(true);
+            staat->setSleutel(QStringLiteral("vlm_live_"));
+        }
+        if (stand == QLatin1String("agents"))
+            QTRY_VERIFY(staat->agents());
+        m_afdrukker.vooruit(300);
+        QQuickWindow* venster = opstelling->venster();
+        QCOMPARE(venster->activeFocusItem(), opstelling->item());
+
+        const QStringList heen = tabRonde(venster);
+        QCOMPARE(heen, volgorde);
+        // Shift+Tab from the first control goes round backwards to it.
+        QStringList terug = tabRonde(venster, true);
+        std::reverse(terug.begin(), terug.end());
+        QCOMPARE(terug, volgorde);
+    }
+
+    // Space and Return press the control with the focus: a card and the
+    // switch of the when-to-show step, "Terug" (not the default button),
+    // and a done row of the sidebar.
+    void spatieEnReturnDrukkenDeFocus()
+    {
+        OnboardingOpstelling o;
+        o.c.instellingen.setToonInkomend(true);
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::tonen, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        QQuickWindow* venster = opstelling->venster();
+        m_afdrukker.vooruit(300);
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Inkomend")));
+        QTest::keyClick(venster, Qt::Key_Space);
+        QVERIFY(!o.c.instellingen.toonInkomend());
+        QTest::keyClick(venster, Qt::Key_Return);
+        QVERIFY(o.c.instellingen.toonInkomend());
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Schakelaar")));
+        QTest::keyClick(venster, Qt::Key_Space);
+        QTRY_VERIFY(o.loginItem.aan());
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Terug")));
+        QTest::keyClick(venster, Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::agent));
+        // The step was left: the focus is the view's again, and Return is
+        // the default button's.
+        QCOMPARE(venster->activeFocusItem(), opstelling->item());
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Telefoonsysteem")));
+        QTest::keyClick(venster, Qt::Key_Space);
+        QCOMPARE(staat->stap(), int(Stap::telefonie));
     }
 };
 

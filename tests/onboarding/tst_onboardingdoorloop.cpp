@@ -3,6 +3,7 @@
 #include "NepLoginItem.h"
 #include "NepVensterBron.h"
 #include "OnboardingOpstelling.h"
+#include "TabRonde.h"
 #include "VelmorDienst.h"
 #include "ZonderScherm.h"
 #include "base/Instellingen.h"
@@ -172,6 +173,40 @@ private Q_SLOTS:
         o.oauth->ontkoppel();
     }
 
+    // A key typed into its field and sent with Return, which the service
+    // refuses; the walk goes on with "Later inloggen". The field gave up the
+    // focus with its step: Return on the next steps leads on and never sends
+    // the key again.
+    void sleutelVeldGaatMetZijnStap()
+    {
+        Omgeving& o = *m_omgeving;
+        OnboardingStaat* staat = open(o, Stap::velmor);
+        QVERIFY(klik(QStringLiteral("Liever met een MCP-sleutel?")));
+        m_afdrukker.vooruit(300);
+        QQuickItem* veld = nullptr;
+        for (QQuickItem* item : alleItems(m_opstelling->item()))
+            if (item->inherits("QQuickTextInput") && zichtbaar(item))
+                veld = item;
+        QVERIFY(veld);
+        const QPointF midden = veld->mapToScene(QPointF(veld->width() / 2, veld->height() / 2));
+        QTest::mouseClick(m_opstelling->venster(), Qt::LeftButton, {}, midden.toPoint());
+        QVERIFY(veld->hasActiveFocus());
+        typ(m_opstelling->venster(), QStringLiteral("vlm_live_onbekend_000000000000"));
+        toets(Qt::Key_Return);
+        QTRY_VERIFY(!staat->sleutelFout().isEmpty());
+        QCOMPARE(o.dienst.verzoeken("lijst_agents").size(), 1);
+
+        QVERIFY(klik(QStringLiteral("Later inloggen")));
+        QCOMPARE(staat->stap(), int(Stap::agent));
+        for (const Stap stap : {Stap::tonen, Stap::bediening}) {
+            toets(Qt::Key_Return);
+            QVERIFY(!staat->sleutelBezig());
+            QCOMPARE(staat->stap(), int(stap));
+            m_afdrukker.vooruit(300);
+        }
+        QCOMPARE(o.dienst.verzoeken("lijst_agents").size(), 1);
+    }
+
     // A pasted key with a trailing line break, sent twice with Return while
     // the first save runs: one save, the key stored, the field emptied.
     // Then one of several agents chosen by a click, and "Klaar".
@@ -211,7 +246,6 @@ private Q_SLOTS:
         QVERIFY(o.instellingen.velmorHeeftMcpSleutel());
 
         o.dienst.zetVertraging(0s, "lijst_agents");
-        m_opstelling->item()->forceActiveFocus();
         toets(Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::agent));
         m_afdrukker.vooruit(300);

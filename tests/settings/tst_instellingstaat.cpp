@@ -1,4 +1,5 @@
 #include "InstellingOpstelling.h"
+#include "TabRonde.h"
 #include "VelmorDienst.h"
 #include "diagnostics/Afdrukker.h"
 #include "settings/InstellingDeel.h"
@@ -487,6 +488,86 @@ private Q_SLOTS:
         afdrukker.vooruit(200);
         QCOMPARE(dekking(), (D{{0, 1.0}}));
         QCOMPARE(lijst->property("contentY").toReal(), 0.0);
+    }
+
+    // The keyboard alone: from the view's own focus Tab reaches the six rows
+    // of the sidebar, then every control of the section shown in reading
+    // order, each with its focus ring, and comes round, leaving a text
+    // field as it leaves anything else; Shift+Tab goes the other way.
+    void tabVolgorde_data()
+    {
+        QTest::addColumn<int>("deel");
+        QTest::addColumn<QStringList>("sectie");
+        QTest::newRow("telefonie") << int(InstellingDeel::telefonie) << QStringList{};
+        QTest::newRow("velmor") << int(InstellingDeel::velmor) << QStringList{"Koppel met Velmor", "Invoerveld"};
+        QTest::newRow("bellers") << int(InstellingDeel::bellers) << QStringList{"Invoerveld"};
+        QTest::newRow("kaart") << int(InstellingDeel::kaart)
+                               << QStringList{"Inkomend",   "Al tonen als de telefoon overgaat",
+                                              "Uitgaand",   "Systeem",
+                                              "Licht",      "Donker",
+                                              "Kiezer",     "Schakelaar",
+                                              "In gesprek", "Gaat over",
+                                              "Met tips"};
+        QTest::newRow("opnemen") << int(InstellingDeel::opnemen) << QStringList{"Teams-gesprekken opnemen"};
+        QTest::newRow("algemeen") << int(InstellingDeel::algemeen)
+                                  << QStringList{"Schakelaar", "API-adres", "Introductie opnieuw doorlopen", "Logboek",
+                                                 "Stop Velmor Call"};
+    }
+    void tabVolgorde()
+    {
+        QFETCH(int, deel);
+        QFETCH(QStringList, sectie);
+        InstellingOpstelling o;
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                {QStringLiteral("deel"), deel}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        afdrukker.vooruit(200);
+        QQuickWindow* venster = opstelling->venster();
+        QCOMPARE(venster->activeFocusItem(), opstelling->item());
+        QStringList volgorde;
+        for (const InstellingDeel::Waarde d : InstellingDeel::alle())
+            volgorde << InstellingDeel::label(d);
+        volgorde += sectie;
+        QCOMPARE(tabRonde(venster), volgorde);
+        QStringList terug = tabRonde(venster, true);
+        std::reverse(terug.begin(), terug.end());
+        QCOMPARE(terug, volgorde);
+    }
+
+    // Space or Return on a sidebar row shows its section and leaves the
+    // focus on the row; a field of a section that is left gives up the
+    // focus, so what is typed next goes nowhere out of sight.
+    void sectiesMetHetToetsenbord()
+    {
+        InstellingOpstelling o;
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickItem* view = opstelling->item();
+        QQuickWindow* venster = opstelling->venster();
+        afdrukker.vooruit(200);
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Gesprekken opnemen")));
+        QTest::keyClick(venster, Qt::Key_Space);
+        QCOMPARE(view->property("deel").toInt(), int(InstellingDeel::opnemen));
+        QCOMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Gesprekken opnemen"));
+        afdrukker.vooruit(200);
+        QVERIFY(tabNaar(venster, QStringLiteral("Algemeen")));
+        QTest::keyClick(venster, Qt::Key_Return);
+        afdrukker.vooruit(200);
+        QVERIFY(tabNaar(venster, QStringLiteral("API-adres")));
+        QQuickItem* veld = venster->activeFocusItem();
+        const QString getypt = veld->property("text").toString();
+        // The section changes by the pointer while the field has the focus.
+        view->setProperty("deel", int(InstellingDeel::kaart));
+        QCOMPARE(venster->activeFocusItem(), view);
+        typ(venster, QStringLiteral("x"));
+        QCOMPARE(veld->property("text").toString(), getypt);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TestOmgeving.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -50,6 +51,8 @@ bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
     if (!m_volgVensters)
         env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"),
                    QStringLiteral("unix:path=") + m_thuis.filePath(QStringLiteral("geen-toegankelijkheidsbus")));
+    env.insert(m_extra);
+    m_env = env;
     m_app.setProcessEnvironment(env);
     m_app.setProcessChannelMode(m_foutenVangen ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     m_uitvoerNaar = uitvoer;
@@ -57,6 +60,24 @@ bool AppProces::start(const QStringList& args, Uitvoer uitvoer)
         m_app.setStandardOutputFile(QProcess::nullDevice());
     m_app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
     return m_app.waitForStarted(limietMs);
+}
+
+bool AppProces::tweedeStart()
+{
+    QProcess tweede;
+    tweede.setProcessEnvironment(m_env);
+    tweede.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tweede.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), {});
+    const bool klaar = tweede.waitForFinished(limietMs);
+    const QByteArray uit = tweede.readAllStandardOutput();
+    if (klaar && tweede.exitStatus() == QProcess::NormalExit && tweede.exitCode() == 0
+        && uit.contains("[app] Velmor Call draait al; dat venster komt naar voren\n"))
+        return true;
+    qWarning().noquote() << "second start:"
+                         << (klaar ? QStringLiteral("ended with %1").arg(tweede.exitCode())
+                                   : QStringLiteral("still running"))
+                         << QString::fromUtf8(uit);
+    return false;
 }
 
 bool AppProces::metSysteemvak()

@@ -45,7 +45,14 @@ public:
     bool metSysteemvak();
     // Before start: standard error is kept (fouten) instead of passed on.
     void vangFouten() { m_foutenVangen = true; }
+    // Before start: one more variable of the app's environment (an X display
+    // of the test's own, for one).
+    void zetOmgeving(const QString& naam, const QString& waarde) { m_extra.insert(naam, waarde); }
     bool start(const QStringList& args = {}, Uitvoer uitvoer = Uitvoer::pijp);
+    // The app started again beside this one, as a person does from the
+    // desktop: it hands over to this one (which brings its window forward)
+    // and ends. False when it did anything else.
+    bool tweedeStart();
     void stop();
     QProcess& proces() { return m_app; }
     // Standard error so far, when caught.
@@ -68,11 +75,10 @@ public:
     // Writes harmless records until the app logs one at or after `moment` on
     // its own clock: everything it was due to do before then has had its turn.
     bool wachtTotAppTijd(const QDateTime& moment);
-
-private:
     // The app's time when it logged a harmless record written now.
     std::optional<QDateTime> peil();
 
+private:
     // What the app wrote since the last look.
     QByteArray nieuweUitvoer();
 
@@ -80,6 +86,8 @@ private:
     std::unique_ptr<PriveBus> m_bus;
     QString m_platform;
     QProcess m_app;
+    QProcessEnvironment m_extra;
+    QProcessEnvironment m_env;
     Uitvoer m_uitvoerNaar = Uitvoer::pijp;
     bool m_volgVensters = false;
     bool m_foutenVangen = false;

@@ -39,8 +39,9 @@ QProcessEnvironment appOmgeving(const QString& thuis)
     const QString run = thuis + QStringLiteral("/run");
     QDir().mkpath(run);
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSettings(thuis + QStringLiteral("/config/Velmor/Velmor Call.conf"), QSettings::IniFormat)
-        .setValue(QStringLiteral("onboardingKlaar"), true);
+    QSettings instellingen(thuis + QStringLiteral("/config/Velmor/Velmor Call.conf"), QSettings::IniFormat);
+    if (!instellingen.contains(QStringLiteral("onboardingKlaar")))
+        instellingen.setValue(QStringLiteral("onboardingKlaar"), true);
 
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), thuis);

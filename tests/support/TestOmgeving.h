@@ -18,8 +18,9 @@ QString ontbreekt(Dienst dienst);
 
 // The environment of the whole app started from the fresh home `thuis`:
 // XDG folders and a runtime folder of its own (so that it never hands over
-// to another app of the test run), the onboarding done (no window opens by
-// itself), and an update manifest on a loopback port nobody listens on.
+// to another app of the test run), the onboarding done unless the home's
+// settings say otherwise (no window opens by itself), and an update manifest
+// on a loopback port nobody listens on.
 QProcessEnvironment appOmgeving(const QString& thuis);
 
 // Waits until `klaar` holds or the started program has ended, this

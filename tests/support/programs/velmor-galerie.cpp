@@ -7,6 +7,7 @@
 
 #include "InstellingOpstelling.h"
 #include "KaartVoorbeelden.h"
+#include "TabRonde.h"
 #include "VelmorDienst.h"
 #include "calls/DemoData.h"
 #include "diagnostics/Afdrukker.h"
@@ -109,6 +110,43 @@ int main(int argc, char* argv[])
             const auto opstelling = afdrukker.stelOp(opdracht);
             if (opstelling->fout.isEmpty())
                 afdrukker.vooruit(1500);
+            schrijf(naam, donker, Afdrukker::neem(*opstelling));
+        }
+    }
+
+    // The keyboard's focus ring, reached with Tab as a person would: on a
+    // button and a done sidebar row of the sign-in step, on the launch
+    // switch of the when-to-show step, and on a row of the settings sidebar.
+    struct Focus {
+        QString naam;
+        Afdrukker::Opdracht opdracht;
+        QString doel;
+    };
+    InstellingOpstelling focusOpstelling;
+    const auto voorbeeldStap = [](int stap) {
+        return Afdrukker::Opdracht{
+            .type = QStringLiteral("OnboardingView"),
+            .eigenschappen = {{QStringLiteral("voorbeeld"), true}, {QStringLiteral("start"), stap}}};
+    };
+    const QList<Focus> focussen = {
+        {QStringLiteral("Focus-knop"), voorbeeldStap(2), QStringLiteral("Inloggen bij Velmor")},
+        {QStringLiteral("Focus-zijbalk-onboarding"), voorbeeldStap(2), QStringLiteral("Telefoonsysteem")},
+        {QStringLiteral("Focus-schakelaar"), voorbeeldStap(4), QStringLiteral("Schakelaar")},
+        {QStringLiteral("Focus-zijbalk-instellingen"),
+         {.type = QStringLiteral("SettingsView"),
+          .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(focusOpstelling.diensten.get())}}},
+         QStringLiteral("Bron van je bellers")},
+    };
+    for (auto [naam, opdracht, doel] : focussen) {
+        for (const bool donker : {false, true}) {
+            opdracht.donker = donker;
+            const auto opstelling = afdrukker.stelOp(opdracht);
+            if (opstelling->fout.isEmpty()) {
+                afdrukker.vooruit(1500);
+                if (!tabNaar(opstelling->venster(), doel))
+                    opstelling->fout = doel + QStringLiteral(": not reached with Tab");
+                afdrukker.vooruit(0);
+            }
             schrijf(naam, donker, Afdrukker::neem(*opstelling));
         }
     }
