@@ -102,7 +102,7 @@ Column {
             id: kiesKnop
             tekst: "Agent kiezen…"
             enabled: bellers.gekoppeld
-            onClicked: kiezer.open()
+            onClicked: kiezer.openVanuit(kiesKnop)
 
             KiezerPopup {
                 id: kiezer

@@ -19,7 +19,13 @@ Popup {
     padding: 0
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onAboutToShow: terugNaar = parent && parent.activeFocus ? parent : null
+    // Opens it from `knop`, which gets the focus back afterwards when it had
+    // it now. (By aboutToShow the popup has already taken the focus.)
+    function openVanuit(knop: Item) {
+        terugNaar = knop && knop.activeFocus ? knop : null
+        open()
+    }
+
     onClosed: {
         if (terugNaar)
             terugNaar.forceActiveFocus()
@@ -34,6 +40,9 @@ Popup {
     Loader {
         id: laden
         anchors.fill: parent
+        // The search inside asks for the focus; a loader hands it on only
+        // when it has the focus itself.
+        focus: true
         active: popup.visible
         sourceComponent: AgentKiezer {}
         onLoaded: (item as AgentKiezer).diensten = popup.diensten

@@ -1,6 +1,7 @@
 #include "Aanmelding.h"
 #include "ClientOpstelling.h"
 #include "InstellingOpstelling.h"
+#include "TabRonde.h"
 #include "VelmorDienst.h"
 #include "diagnostics/Afdrukker.h"
 #include "service/SleutelOpslag.h"
@@ -389,6 +390,59 @@ private Q_SLOTS:
         QCOMPARE(labels(*hier), QStringList{"Receptie"});
         QTRY_COMPARE_WITH_TIMEOUT(k.inKluis().size(), 1, 30000);
         QCOMPARE(k.inKluis().first().agentID, QStringLiteral("a1"));
+    }
+
+    // The picker from the keyboard: Return on its button opens it with the
+    // search in focus, Escape closes it from the search and from the list,
+    // and the focus goes back to the button it came from.
+    void kiezerMetHetToetsenbord()
+    {
+        InstellingOpstelling o;
+        VelmorDienst dienst;
+        QVERIFY(dienst.start());
+        o.instellingen.setVelmorBase(dienst.adres());
+        o.oauth.gekoppeld = true;
+        dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+        dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a1"}, {"naam", "Receptie"}},
+                                    QJsonObject{{"id", "a2"}, {"naam", "Support"}}});
+
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                {QStringLiteral("deel"), int(InstellingDeel::bellers)}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickWindow* venster = opstelling->venster();
+        QObject* deel = opstelling->item()->findChild<QObject*>(QStringLiteral("bellersDeel"));
+        QVERIFY(deel);
+        QObject* popup = deel->property("kiezer").value<QObject*>();
+        QVERIFY(popup);
+        afdrukker.vooruit(200);
+
+        const QString knop = QStringLiteral("Agent kiezen…");
+        for (const bool uitDeLijst : {false, true}) {
+            QVERIFY(tabNaar(venster, knop));
+            QTest::keyClick(venster, Qt::Key_Return);
+            afdrukker.vooruit(0);
+            QTRY_VERIFY(popup->property("visible").toBool());
+            AgentKiezerStaat* kiezer = nullptr;
+            QTRY_VERIFY((kiezer = openKiezer(venster)));
+            QTRY_COMPARE(kiezer->zichtbaar().size(), 2);
+            afdrukker.vooruit(100);
+            // The search has the keys: what is typed lands there.
+            typ(venster, QStringLiteral("s"));
+            QCOMPARE(kiezer->property("zoek").toString(), QStringLiteral("s"));
+            if (uitDeLijst) {
+                QTest::keyClick(venster, Qt::Key_Tab);
+                QVERIFY2(focusNaam(venster->activeFocusItem()) != knop, "Tab left the picker");
+            }
+            QTest::keyClick(venster, Qt::Key_Escape);
+            afdrukker.vooruit(300);
+            QTRY_VERIFY(!popup->property("visible").toBool());
+            QCOMPARE(focusNaam(venster->activeFocusItem()), knop);
+            // Nothing was chosen on the way out.
+            QCOMPARE(o.client.lookupBronnen().size(), 0);
+        }
     }
 
     // Texts from outside are shown as text: an agent or source name and the
