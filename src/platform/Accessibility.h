@@ -149,6 +149,18 @@ public:
     // inhoudStand() was `stand`; nothing when this layer does not know all of
     // them (it keeps only the latest). Only on the accessibility thread.
     virtual std::optional<QList<AXElement>> hernoemdSinds(const AXElement& inApp, quint64 stand) = 0;
+    // A child added to or removed from `ouder`, as the app told of it.
+    struct Wijziging {
+        AXElement ouder;
+        AXElement kind;
+        bool toegevoegd = true;
+    };
+    // The children added and removed in the app of `inApp` after its
+    // inhoudStand() was `stand` until it was `tot`, the oldest first;
+    // nothing when this layer cannot place every change in between (one told
+    // without its child, or more than it keeps). Renames are
+    // hernoemdSinds()'s. Only on the accessibility thread.
+    virtual std::optional<QList<Wijziging>> gewijzigdSinds(const AXElement& inApp, quint64 stand, quint64 tot) = 0;
 
     // What a watcher waits for: appStand() passing `apps`, or the
     // inhoudStand() of one of the apps in `inhoud` passing its value.

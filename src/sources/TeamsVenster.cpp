@@ -79,15 +79,21 @@ private:
         // What the app had told of changes in its windows as the look began.
         std::optional<quint64> stand;
     };
-    // Elements of one role a search found in a page, with the attribute the
-    // watcher reads of them. The page is searched again once its app tells
-    // of a change (on every look where the app tells nothing), and of what
-    // the search finds only what is new, or was renamed, is read.
+    // Elements of one role searches found in a page, with the attribute the
+    // watcher reads of them. Once the app tells of a change, only the
+    // children it added are searched, and what it removed is taken away;
+    // the whole page is searched where a change cannot be placed, now and
+    // then, and on every look where the app tells nothing. Of what is found
+    // only what is new, or was renamed, is read.
     struct Gevonden {
         QList<AXElement> elementen;
         QStringList teksten;
         AXLezer::Geheugen geheugen;
         std::optional<quint64> stand; // the app's, at the last search
+        std::optional<qint64> heelGezocht;
+        // The children added to the page since it was searched whole, with
+        // what was found in each.
+        QHash<AXElement, QList<AXElement>> toegevoegd;
     };
     // What is kept of one Teams window between looks.
     struct Pagina {
@@ -99,6 +105,14 @@ private:
         std::optional<qint64> wortelGezocht;
         Gevonden knoppen;
         Gevonden groepen;
+        // The parents of the elements changes were placed by.
+        QHash<AXElement, AXElement> ouders;
+    };
+    // Where a change lies: in the page (under a child added since the whole
+    // search, where it does) or outside it.
+    struct Plek {
+        bool inPagina = false;
+        std::optional<AXElement> onder;
     };
 
     // A look that reads the windows; `w` holds what was found before it.
@@ -110,6 +124,15 @@ private:
     // `tekst`; nothing where the app cannot search itself.
     std::optional<QList<std::pair<AXElement, QString>>> zoekOpPagina(
         Pagina& p, Gevonden& g, const QString& rol, qint64 nu, const std::function<QString(const AXElement&)>& tekst);
+    // What was found before with the changes told since: the children added
+    // searched, what was removed taken away; nothing where a change cannot
+    // be placed.
+    std::optional<QList<AXElement>> bijgewerkt(Pagina& p, Gevonden& g, const QString& rol,
+                                               const QList<Accessibility::Wijziging>& wijzigingen);
+    // Nothing when it cannot be told: the element went.
+    std::optional<Plek> plaats(Pagina& p, const Gevonden& g, const AXElement& element);
+    // `wortel` itself and what lies under it; nothing where the app cannot search.
+    std::optional<QList<AXElement>> zoekIn(const AXElement& wortel, const QString& rol);
     QList<AXLezer::Knop> knoppenVan(Pagina& p, qint64 nu);
     std::optional<AXElement> belBediening(Pagina& p, qint64 nu);
     std::optional<AXElement> ophangIn(const AXElement& bediening);
@@ -133,8 +156,10 @@ private:
     // a press made halfway through a look uses those of the one before.
     QHash<ElevateActie, AXElement> m_knoppen;
     QString m_vorigeMeldingStand;
-    // The last look without a call, and what the desktop had told as it began.
+    // The last look without a call, what the desktop had told as it began,
+    // and when it read.
     std::optional<std::pair<AXLezer::Stand, Waarneming>> m_vorige;
+    qint64 m_vorigeGelezen = 0;
 };
 
 QList<TeamsVenster::Lezer::TeamsApp> TeamsVenster::Lezer::teamsApps(bool& vastgelopen)
@@ -272,16 +297,26 @@ TeamsVenster::Lezer::Pagina& TeamsVenster::Lezer::pagina(const AXElement& venste
 std::optional<QList<std::pair<AXElement, QString>>> TeamsVenster::Lezer::zoekOpPagina(
     Pagina& p, Gevonden& g, const QString& rol, qint64 nu, const std::function<QString(const AXElement&)>& tekst)
 {
+    const auto stand = m_ax.inhoudStand(p.wortel);
+    const bool heel = !stand || !g.stand || !g.heelGezocht || nu - *g.heelGezocht >= vangnet.count();
     // A page that told of no change since the last search still holds what
     // that search found.
-    const auto stand = m_ax.inhoudStand(p.wortel);
-    if (!stand || stand != g.stand) {
-        const auto gevonden = m_ax.zoekRolDoorApp(p.wortel, rol);
-        if (!gevonden)
-            return std::nullopt;
+    if (heel || stand != g.stand) {
+        std::optional<QList<AXElement>> gevonden;
+        if (!heel)
+            if (const auto wijzigingen = m_ax.gewijzigdSinds(p.wortel, *g.stand, *stand))
+                gevonden = bijgewerkt(p, g, rol, *wijzigingen);
+        if (!gevonden) {
+            gevonden = m_ax.zoekRolDoorApp(p.wortel, rol);
+            if (!gevonden)
+                return std::nullopt;
+            g.heelGezocht = nu;
+            g.toegevoegd.clear();
+            p.ouders.clear();
+        }
         g.geheugen.begin(m_ax, p.wortel, nu, zoekPauze);
         g.teksten.clear();
-        for (const AXElement& e : *gevonden)
+        for (const AXElement& e : std::as_const(*gevonden))
             g.teksten << g.geheugen.tekst(e, tekst);
         g.geheugen.eind();
         g.elementen = *gevonden;
@@ -291,6 +326,126 @@ std::optional<QList<std::pair<AXElement, QString>>> TeamsVenster::Lezer::zoekOpP
     for (qsizetype i = 0; i < g.elementen.size(); ++i)
         uit.append({g.elementen.at(i), g.teksten.at(i)});
     return uit;
+}
+
+std::optional<QList<AXElement>> TeamsVenster::Lezer::bijgewerkt(Pagina& p, Gevonden& g, const QString& rol,
+                                                                const QList<Accessibility::Wijziging>& wijzigingen)
+{
+    const QSet<AXElement> bekend(g.elementen.cbegin(), g.elementen.cend());
+    QSet<AXElement> weg;
+    QList<AXElement> nieuw;
+    const auto neemWeg = [&](const QList<AXElement>& l) {
+        const QSet<AXElement> s(l.cbegin(), l.cend());
+        weg.unite(s);
+        nieuw.removeIf([&](const AXElement& e) { return s.contains(e); });
+    };
+    const auto voegToe = [&](const QList<AXElement>& l) {
+        for (const AXElement& e : l)
+            weg.remove(e);
+        nieuw << l;
+    };
+    // Children searched in this pass: what is added under them was there
+    // when they were searched.
+    QSet<AXElement> doorzocht;
+    for (const Accessibility::Wijziging& w : wijzigingen) {
+        if (!w.toegevoegd) {
+            if (const auto deel = g.toegevoegd.constFind(w.kind); deel != g.toegevoegd.cend()) {
+                neemWeg(*deel);
+                g.toegevoegd.erase(deel);
+                doorzocht.remove(w.kind);
+                continue;
+            }
+            if (bekend.contains(w.kind)) {
+                neemWeg({w.kind});
+                continue;
+            }
+        }
+        const auto plek = plaats(p, g, w.ouder);
+        // Added where it went again, or outside the page: nothing to find.
+        if (w.toegevoegd && (!plek || !plek->inPagina))
+            continue;
+        // Taken from what the whole search covered: what went with it is
+        // not known.
+        if (!plek || (plek->inPagina && !plek->onder && !w.toegevoegd))
+            return std::nullopt;
+        if (!plek->inPagina || (plek->onder && doorzocht.contains(*plek->onder)))
+            continue;
+        // Added to the page, or under a child added before: joins what was
+        // found there.
+        if (w.toegevoegd) {
+            const auto in = zoekIn(w.kind, rol);
+            if (!in)
+                return std::nullopt;
+            if (plek->onder) {
+                g.toegevoegd[*plek->onder] << *in;
+            } else {
+                g.toegevoegd.insert(w.kind, *in);
+                doorzocht.insert(w.kind);
+            }
+            voegToe(*in);
+            continue;
+        }
+        // Taken from under a child added before: that child is searched
+        // again as a whole.
+        const auto in = zoekIn(*plek->onder, rol);
+        if (!in)
+            return std::nullopt;
+        QList<AXElement>& deel = g.toegevoegd[*plek->onder];
+        neemWeg(deel);
+        deel = *in;
+        doorzocht.insert(*plek->onder);
+        voegToe(*in);
+    }
+    QList<AXElement> uit;
+    QSet<AXElement> al;
+    for (const QList<AXElement>* l : {&g.elementen, &nieuw})
+        for (const AXElement& e : *l)
+            if (!weg.contains(e) && !al.contains(e)) {
+                uit << e;
+                al.insert(e);
+            }
+    return uit;
+}
+
+std::optional<TeamsVenster::Lezer::Plek> TeamsVenster::Lezer::plaats(Pagina& p, const Gevonden& g,
+                                                                     const AXElement& element)
+{
+    AXElement e = element;
+    for (int niveau = 0; niveau < 100; ++niveau) {
+        // A child added before was placed in the page as it came, and went
+        // there when it went.
+        if (g.toegevoegd.contains(e))
+            return Plek{true, e};
+        if (e == p.wortel)
+            return Plek{true, std::nullopt};
+        // The browser's own frame, toolbar and tabs.
+        if (e == p.venster)
+            return Plek{};
+        auto ouder = p.ouders.constFind(e);
+        if (ouder == p.ouders.cend()) {
+            const auto gelezen = AXLezer::element(m_ax, e, QStringLiteral("AXParent"));
+            if (!gelezen) {
+                // Another window of the app, or an element that went.
+                if (AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXApplication"))
+                    return Plek{};
+                return std::nullopt;
+            }
+            ouder = p.ouders.insert(e, *gelezen);
+        }
+        e = *ouder;
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<AXElement>> TeamsVenster::Lezer::zoekIn(const AXElement& wortel, const QString& rol)
+{
+    const auto eigen = AXLezer::attr(m_ax, wortel, QStringLiteral("AXRole"));
+    if (!eigen)
+        return QList<AXElement>{};
+    auto gevonden = m_ax.zoekRolDoorApp(wortel, rol);
+    if (gevonden && eigen == rol && !gevonden->contains(wortel))
+        gevonden->prepend(wortel);
+    return gevonden;
 }
 
 QList<AXLezer::Knop> TeamsVenster::Lezer::knoppenVan(Pagina& p, qint64 nu)
@@ -344,18 +499,27 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
         stand += QStringLiteral(", vensters %1").arg(app.vensters.size());
         for (const AXElement& venster : app.vensters) {
             Pagina& p = pagina(venster, nu);
-            const QList<AXLezer::Knop> knoppen = knoppenVan(p, nu);
-            // Sound first: "accept with video" is never the answer.
-            auto opnemen = eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, eersteOpnemen); });
-            if (!opnemen)
-                opnemen = eersteKnop(knoppen, [](const QString& l) {
-                    return heeftWoord(l, tweedeOpnemen) && !l.contains(QLatin1String("video"));
-                });
+            std::optional<AXElement> opnemen;
+            std::optional<AXElement> ouder;
+            for (int poging = 0; poging < 2; ++poging) {
+                const QList<AXLezer::Knop> knoppen = knoppenVan(p, nu);
+                // Sound first: "accept with video" is never the answer.
+                opnemen = eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, eersteOpnemen); });
+                if (!opnemen)
+                    opnemen = eersteKnop(knoppen, [](const QString& l) {
+                        return heeftWoord(l, tweedeOpnemen) && !l.contains(QLatin1String("video"));
+                    });
+                ouder = opnemen ? AXLezer::element(m_ax, *opnemen, QStringLiteral("AXParent")) : std::nullopt;
+                // A button kept from before that went without a word from the
+                // page: the page is searched whole.
+                if (!opnemen || ouder)
+                    break;
+                p.knoppen = {};
+            }
             // The notification is what lies around its answer button.
             AXLezer::Vondst v;
-            if (opnemen)
-                if (const auto ouder = AXLezer::element(m_ax, *opnemen, QStringLiteral("AXParent")))
-                    v = gebiedRond(*ouder, p, maxMelding);
+            if (ouder)
+                v = gebiedRond(*ouder, p, maxMelding);
             const auto nummer = XelionVenster::nummer(v.teksten);
             QStringList labels;
             for (const AXLezer::Knop& k : std::as_const(v.knoppen))
@@ -402,10 +566,17 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
             } else {
                 // Elsewhere a call is there while its calling controls are.
                 Pagina& p = pagina(venster, nu);
-                const auto bediening = belBediening(p, nu);
+                auto bediening = belBediening(p, nu);
+                auto ouder = bediening ? AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent")) : std::nullopt;
+                // Controls kept from before that went unnoticed.
+                if (bediening && !ouder) {
+                    p.groepen = {};
+                    bediening = belBediening(p, nu);
+                    ouder = bediening ? AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent")) : std::nullopt;
+                }
                 if (!bediening)
                     continue;
-                if (const auto ouder = AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent")))
+                if (ouder)
                     v = gebiedRond(*ouder, p, maxGesprek);
                 ophangen = ophangIn(*bediening);
             }
@@ -437,12 +608,14 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu, const std::optiona
     // that look saw stands. A browser does not tell of every change of its
     // own tabs: with a call every look reads.
     const auto stand = gespreksVenster ? std::nullopt : AXLezer::stand(m_ax, QStringList{bundleID} + browsers());
-    if (stand && m_vorige && m_vorige->first == *stand)
+    if (stand && m_vorige && m_vorige->first == *stand && nu - m_vorigeGelezen < vangnet.count())
         return m_vorige->second;
     m_vorige.reset();
     w = leesAlles(nu, gespreksVenster, w);
-    if (stand && !w.vastgelopen)
+    if (stand && !w.vastgelopen) {
         m_vorige = {*stand, w};
+        m_vorigeGelezen = nu;
+    }
     return w;
 }
 

@@ -30,6 +30,10 @@ class TeamsVenster final : public VensterBron {
 public:
     static constexpr std::chrono::milliseconds interval{700};
     static constexpr std::chrono::milliseconds zoekPauze{3000};
+    // How long what was found on a page is kept, changed only where the
+    // desktop told of a change, before the whole page is searched again: the
+    // bus may have dropped something.
+    static constexpr std::chrono::milliseconds vangnet{30000};
     static inline const QString bundleID = QStringLiteral("com.microsoft.teams2");
     // What a browser window of Teams carries in its title, and the name of
     // its web app.

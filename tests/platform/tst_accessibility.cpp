@@ -225,7 +225,8 @@ private Q_SLOTS:
     }
 
     // What the desktop tells without being asked: a change in an app's
-    // window moves that app's count and lists what it renamed; an app
+    // window moves that app's count and lists what it renamed, added and
+    // removed (a change that does not say which child: nothing); an app
     // coming or going moves the count of apps. Who waits for either is
     // woken, once; who no longer waits is not.
     void meldingen()
@@ -258,6 +259,25 @@ private Q_SLOTS:
         QVERIFY(m_venster->stuur(QStringLiteral("knoppen Ophangen")));
         QTRY_COMPARE_WITH_TIMEOUT(gewekt, 2, 20000);
         QVERIFY(opDraad(*m_ax, [&] { return m_ax->hernoemdSinds(app, *nu); })->isEmpty());
+        const auto gewijzigd = [&] {
+            return opDraad(*m_ax, [&] {
+                QStringList uit;
+                const auto lijst = m_ax->gewijzigdSinds(app, *nu, *m_ax->inhoudStand(app));
+                for (const Accessibility::Wijziging& w : lijst.value_or(QList<Accessibility::Wijziging>{}))
+                    uit << QStringList{w.toegevoegd ? QStringLiteral("+") : QStringLiteral("-"),
+                                       tekst(*m_ax, w.ouder, "AXIdentifier").value_or(QString()),
+                                       w.toegevoegd ? tekst(*m_ax, w.kind, "AXTitle").value_or(QString()) : QString()}
+                               .join(QLatin1Char(' '));
+                return lijst ? uit : QStringList{"niet te plaatsen"};
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(gewijzigd(), (QStringList{"- activeCall ", "- activeCall ", "+ activeCall Ophangen"}),
+                                  20000);
+        const auto zonderKind = m_ax->inhoudStand(app);
+        QVERIFY(m_venster->stuur(QStringLiteral("timer 0:07")));
+        QTRY_VERIFY_WITH_TIMEOUT(*m_ax->inhoudStand(app) > *zonderKind, 20000);
+        QVERIFY(!opDraad(*m_ax, [&] { return m_ax->gewijzigdSinds(app, *nu, *m_ax->inhoudStand(app)); }));
+        QCOMPARE(opDraad(*m_ax, [&] { return m_ax->gewijzigdSinds(app, *nu, *zonderKind); })->size(), 3);
 
         // Another app comes, and goes.
         QVERIFY(m_ax->wekBij(&ontvanger, {apps, {}}, wek));

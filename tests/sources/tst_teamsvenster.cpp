@@ -403,6 +403,7 @@ private Q_SLOTS:
     {
         QList<int> stil;
         QList<int> bellen;
+        QList<int> bellenGezocht;
         for (const int rijen : {20, 1500}) {
             Opstelling o;
             o.ax.meldt = true;
@@ -415,13 +416,67 @@ private Q_SLOTS:
             stil << o.ax.gelezen - voor;
             QCOMPARE(o.ax.zoekopdrachten, gezocht);
             voor = o.ax.gelezen;
+            const int doorzocht = o.ax.doorzocht;
             o.speel(QStringLiteral("melding %1").arg(rijen * 4));
             o.speel(QStringLiteral("wacht 700"));
             bellen << o.ax.gelezen - voor;
+            bellenGezocht << o.ax.doorzocht - doorzocht;
             QCOMPARE(o.gelezen(), QStringList{ringing(1)});
         }
         QCOMPARE(stil.at(1), stil.at(0));
         QCOMPARE(bellen.at(1), bellen.at(0));
+        QCOMPARE(bellenGezocht.at(1), bellenGezocht.at(0));
+    }
+
+    // On a long page a change the page tells of is answered by a search of
+    // what it added, and what it took away of that goes with it. What
+    // cannot be placed (a child taken from what the whole search covered, a
+    // change without a child), a button that went untold, and a change the
+    // bus dropped are answered by a search of the whole page.
+    void veranderingOpLangePagina_data()
+    {
+        QTest::addColumn<QStringList>("stappen");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<bool>("heel");
+
+        QTest::newRow("a notification: only it is searched")
+            << QStringList{"melding 6000", "wacht 700"} << QStringList{ringing(1)} << false;
+        QTest::newRow("the notification goes: what it held goes with it")
+            << QStringList{"melding 6000", "wacht 700", "historie-tijd 6000", "wacht 4900"}
+            << QStringList{ringing(1), ended(1)} << false;
+        QTest::newRow("a row of the history goes, then a notification comes")
+            << QStringList{"historie-tijd 5980", "wacht 700", "melding 5980", "wacht 700"} << QStringList{ringing(1)}
+            << true;
+        QTest::newRow("a call view above the history: a change without a child")
+            << QStringList{"gesprek 6000 0612345678 0:07", "wacht 700"} << QStringList{ringing(1), answered(1)} << true;
+        QTest::newRow("a notification the bus dropped is seen in time")
+            << QStringList{"zwijg", "melding 6000", "wacht 700", "wacht 30000"} << QStringList{ringing(1)} << true;
+        QTest::newRow("a notification that went untold ends its call")
+            << QStringList{"melding 6000", "wacht 700", "zwijg", "historie-tijd 6000", "wacht 4900"}
+            << QStringList{ringing(1), ended(1)} << true;
+    }
+    void veranderingOpLangePagina()
+    {
+        QFETCH(QStringList, stappen);
+        QFETCH(QStringList, events);
+        QFETCH(bool, heel);
+        Opstelling o;
+        o.ax.meldt = true;
+        o.speel(QStringLiteral("historie-tijd 6000"));
+        o.venster.start();
+        o.verwerk();
+        const int voor = o.ax.doorzocht;
+        for (const QString& stap : std::as_const(stappen)) {
+            if (stap == QLatin1String("zwijg"))
+                o.ax.zwijgt = true;
+            else
+                o.speel(stap);
+        }
+        QCOMPARE(o.gelezen(), events);
+        const int doorzocht = o.ax.doorzocht - voor;
+        // The page holds some 6,000 elements, a notification ten.
+        QVERIFY2(heel ? doorzocht >= 5000 : doorzocht < 100,
+                 qPrintable(QStringLiteral("the searches covered %1 elements").arg(doorzocht)));
     }
 
     // Without Teams' client or a Teams window the watcher does not look on

@@ -80,7 +80,7 @@ void NepAccessibility::laadJson(const QJsonObject& boom)
     const auto voor = std::exchange(m_apps, {});
     for (const QJsonValue& app : boom.value(QStringLiteral("apps")).toArray())
         m_apps.append(Gegeven::van(app.toObject()));
-    if (meldt)
+    if (meldt && !zwijgt)
         vergelijk(voor);
 }
 
@@ -97,29 +97,44 @@ void NepAccessibility::vergelijk(const QList<std::shared_ptr<const Gegeven>>& vo
         // a rename; any other difference only a change.
         bool anders = false;
         QList<QList<std::pair<QString, int>>> hernoemd;
+        QList<Gewijzigd> gewijzigd;
         QList<std::pair<QString, int>> pad;
         std::function<void(const Gegeven&, const Gegeven&)> knoop = [&](const Gegeven& a, const Gegeven& b) {
-            for (const char* naam : {"AXTitle", "AXDescription"})
-                if (a.attributen.value(QLatin1String(naam)) != b.attributen.value(QLatin1String(naam))) {
-                    hernoemd.append(pad);
-                    break;
-                }
-            anders = anders || a.attributen != b.attributen || a.lijsten.size() != b.lijsten.size();
-            for (auto it = a.lijsten.cbegin(); it != a.lijsten.cend(); ++it) {
-                const auto ander = b.lijsten.value(it.key());
-                anders = anders || !b.lijsten.contains(it.key()) || ander.size() != it->size();
-                for (int k = 0; k < std::min(ander.size(), it->size()); ++k) {
-                    pad.append({it.key(), k});
-                    knoop(*it->at(k), *ander.at(k));
+            QJsonObject zonderNamen[2] = {a.attributen, b.attributen};
+            for (const char* naam : {"AXTitle", "AXDescription"}) {
+                if (a.attributen.value(QLatin1String(naam)) != b.attributen.value(QLatin1String(naam)))
+                    if (hernoemd.isEmpty() || hernoemd.constLast() != pad)
+                        hernoemd.append(pad);
+                for (QJsonObject& o : zonderNamen)
+                    o.remove(QLatin1String(naam));
+            }
+            if (zonderNamen[0] != zonderNamen[1])
+                gewijzigd.append({0, i, pad, std::nullopt, false});
+            anders = anders || a.attributen != b.attributen;
+            QStringList lijsten = a.lijsten.keys() + b.lijsten.keys();
+            lijsten.removeDuplicates();
+            for (const QString& lijst : std::as_const(lijsten)) {
+                const auto voorLijst = a.lijsten.value(lijst);
+                const auto naLijst = b.lijsten.value(lijst);
+                for (int k = 0; k < std::max(voorLijst.size(), naLijst.size()); ++k) {
+                    pad.append({lijst, k});
+                    if (k < voorLijst.size() && k < naLijst.size())
+                        knoop(*voorLijst.at(k), *naLijst.at(k));
+                    else
+                        gewijzigd.append({0, i, pad.first(pad.size() - 1), pad, k < naLijst.size()});
                     pad.removeLast();
                 }
             }
         };
         knoop(*voor.at(i), *m_apps.at(i));
-        if (anders || !hernoemd.isEmpty()) {
+        if (anders || !hernoemd.isEmpty() || !gewijzigd.isEmpty()) {
             stap(i);
             for (const auto& p : std::as_const(hernoemd))
                 m_hernoemd.append({m_stand, i, p});
+            for (Gewijzigd& g : gewijzigd) {
+                g.stand = m_stand;
+                m_gewijzigd.append(g);
+            }
         }
     }
     if (apps)
@@ -182,6 +197,30 @@ std::optional<QList<AXElement>> NepAccessibility::hernoemdSinds(const AXElement&
         e->app = h.app;
         e->pad = h.pad;
         uit.append(AXElement(e));
+    }
+    return uit;
+}
+
+std::optional<QList<Accessibility::Wijziging>> NepAccessibility::gewijzigdSinds(const AXElement& inApp, quint64 stand,
+                                                                                quint64 tot)
+{
+    const Knoop* k = inApp.als<Knoop>();
+    if (!meldt || !k || k->ax != this)
+        return std::nullopt;
+    auto element = [&](const QList<std::pair<QString, int>>& pad) {
+        auto e = std::make_shared<Knoop>();
+        e->ax = this;
+        e->app = k->app;
+        e->pad = pad;
+        return AXElement(e);
+    };
+    QList<Wijziging> uit;
+    for (const Gewijzigd& g : std::as_const(m_gewijzigd)) {
+        if (g.stand <= stand || g.stand > tot || g.app != k->app)
+            continue;
+        if (!g.kind)
+            return std::nullopt;
+        uit.append({element(g.ouder), element(*g.kind), g.toegevoegd});
     }
     return uit;
 }
@@ -345,6 +384,7 @@ QList<AXElement> NepAccessibility::loop(const AXElement& wortel, const QString& 
         if (bezocht >= maxBezocht || (maxAantal > 0 && uit.size() >= maxAantal))
             return;
         ++bezocht;
+        ++doorzocht;
         const Gegeven* g = zoek(e);
         if (!isWortel && g->attributen.value(QStringLiteral("AXRole")).toString() == rol)
             uit.append(e);

@@ -33,7 +33,10 @@
 // that adds or removes an app moves appStand(), each that changes an app's
 // tree moves its inhoudStand() (and keeps the elements whose "AXTitle" or
 // "AXDescription" changed for hernoemdSinds()), and wekBij() wakes through
-// the event loop.
+// the event loop. A child added at the end of a list, or taken from its end,
+// is told with its parent (gewijzigdSinds()); any other change, such as an
+// attribute or a child in the middle, without a child. With `zwijgt` a
+// laad() tells nothing, as when the bus drops what the app sent.
 class NepAccessibility : public Accessibility {
 public:
     bool vertrouwdAan = true;
@@ -49,10 +52,12 @@ public:
     // only a walk finds elements by role.
     bool zoektZelf = true;
     int zoekopdrachten = 0; // zoekRol() and zoekRolDoorApp() calls
+    int doorzocht = 0;      // the elements those searches covered
     int gelezen = 0;        // waarde() calls
     // Called with every waarde() call, before it is answered.
     std::function<void()> bijLezen;
     bool meldt = false;
+    bool zwijgt = false;
     int wachtend() const { return int(m_wachten.size()); } // wekBij() not yet woken
 
     // Replaces the tree with the fixture's.
@@ -78,6 +83,7 @@ public:
     std::optional<quint64> appStand() override;
     std::optional<quint64> inhoudStand(const AXElement& inApp) override;
     std::optional<QList<AXElement>> hernoemdSinds(const AXElement& inApp, quint64 stand) override;
+    std::optional<QList<Wijziging>> gewijzigdSinds(const AXElement& inApp, quint64 stand, quint64 tot) override;
     quint64 wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek) override;
     void wekNiet(quint64 id) override;
     // Each app with its "bundleID" as id, its "AXTitle" as name and its
@@ -108,6 +114,14 @@ private:
         QList<std::pair<QString, int>> pad;
     };
     QList<Hernoemd> m_hernoemd;
+    struct Gewijzigd {
+        quint64 stand;
+        int app;
+        QList<std::pair<QString, int>> ouder;
+        std::optional<QList<std::pair<QString, int>>> kind; // nothing: not told
+        bool toegevoegd;
+    };
+    QList<Gewijzigd> m_gewijzigd;
     struct Wacht {
         quint64 id;
         QPointer<QObject> ontvanger;

@@ -47,6 +47,10 @@ public:
     {
         return m_ax.hernoemdSinds(inApp, stand);
     }
+    std::optional<QList<Wijziging>> gewijzigdSinds(const AXElement& inApp, quint64 stand, quint64 tot) override
+    {
+        return m_ax.gewijzigdSinds(inApp, stand, tot);
+    }
     quint64 wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek) override
     {
         return m_ax.wekBij(ontvanger, wekker, std::move(wek));

@@ -367,9 +367,16 @@ void AtspiAccessibility::gebeurtenis(const QDBusMessage& signaal)
         if (dienst == m_registryEigenaar) {
             m_registryGelezen = -1;
             stap();
-        } else {
-            stap(dienst);
+            return;
         }
+        // "add" or "remove", then the two indexes and the child.
+        const QList<QVariant> args = signaal.arguments();
+        const QString soort = args.value(0).toString();
+        Gewijzigd g{0, dienst, signaal.path(), {}, soort.startsWith(QLatin1String("add"))};
+        const auto kind = verwijzingNaar(qvariant_cast<QDBusVariant>(args.value(3)).variant());
+        if (kind && kind->first == dienst && (g.toegevoegd || soort.startsWith(QLatin1String("remove"))))
+            g.kind = kind->second;
+        stap(dienst, {}, g);
         return;
     }
     const QString soort = signaal.arguments().value(0).toString();
@@ -404,7 +411,7 @@ void AtspiAccessibility::eigenaarGewijzigd(const QString& naam, const QString&, 
     }
 }
 
-void AtspiAccessibility::stap(const QString& dienst, const QString& hernoemd)
+void AtspiAccessibility::stap(const QString& dienst, const QString& hernoemd, const std::optional<Gewijzigd>& gewijzigd)
 {
     QList<Wacht> gewekt;
     {
@@ -418,6 +425,12 @@ void AtspiAccessibility::stap(const QString& dienst, const QString& hernoemd)
             m_hernoemd.append({m_stand, dienst, hernoemd});
             if (m_hernoemd.size() > maxHernoemd)
                 m_hernoemdVergeten = m_hernoemd.takeFirst().stand;
+        }
+        if (gewijzigd) {
+            m_gewijzigd.append(*gewijzigd);
+            m_gewijzigd.last().stand = m_stand;
+            if (m_gewijzigd.size() > maxGewijzigd)
+                m_gewijzigdVergeten = m_gewijzigd.takeFirst().stand;
         }
         for (qsizetype i = 0; i < m_wachten.size();) {
             if (isGewekt(m_wachten.at(i).wekker))
@@ -469,6 +482,27 @@ std::optional<QList<AXElement>> AtspiAccessibility::hernoemdSinds(const AXElemen
     for (auto it = m_hernoemd.crbegin(); it != m_hernoemd.crend() && it->stand > stand; ++it)
         if (it->dienst == k->dienst)
             uit.append(AXElement(std::make_shared<Knoop>(it->dienst, it->pad)));
+    return uit;
+}
+
+std::optional<QList<Accessibility::Wijziging>> AtspiAccessibility::gewijzigdSinds(const AXElement& inApp, quint64 stand,
+                                                                                  quint64 tot)
+{
+    const Knoop* k = inApp.als<Knoop>();
+    if (!k || !m_luistertNaarBus)
+        return std::nullopt;
+    QMutexLocker slot(&m_standSlot);
+    if (m_gewijzigdVergeten > stand)
+        return std::nullopt;
+    QList<Wijziging> uit;
+    for (auto it = m_gewijzigd.crbegin(); it != m_gewijzigd.crend() && it->stand > stand; ++it) {
+        if (it->dienst != k->dienst || it->stand > tot)
+            continue;
+        if (it->kind.isEmpty())
+            return std::nullopt;
+        uit.prepend({AXElement(std::make_shared<Knoop>(it->dienst, it->ouder)),
+                     AXElement(std::make_shared<Knoop>(it->dienst, it->kind)), it->toegevoegd});
+    }
     return uit;
 }
 
@@ -806,7 +840,8 @@ std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop
     const auto antwoord = roep(k, iCollection, QStringLiteral("GetMatches"),
                                {QVariant::fromValue(regel), documentVolgorde, qint32(maxAantal), true}, &onbekend);
     if (!antwoord || antwoord->arguments().isEmpty()) {
-        if (onbekend)
+        // A search under an element that went says nothing of the app.
+        if (onbekend && rol(k))
             m_zonderCollectie.insert(k.dienst);
         return std::nullopt;
     }

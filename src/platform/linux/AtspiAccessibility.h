@@ -60,11 +60,14 @@ public:
     std::optional<quint64> appStand() override;
     std::optional<quint64> inhoudStand(const AXElement& inApp) override;
     std::optional<QList<AXElement>> hernoemdSinds(const AXElement& inApp, quint64 stand) override;
+    std::optional<QList<Wijziging>> gewijzigdSinds(const AXElement& inApp, quint64 stand, quint64 tot) override;
     quint64 wekBij(QObject* ontvanger, const Wekker& wekker, std::function<void()> wek) override;
     void wekNiet(quint64 id) override;
 
-    // How many renames hernoemdSinds() knows of at most.
+    // How many renames hernoemdSinds() knows of at most, and how many added
+    // or removed children gewijzigdSinds().
     static constexpr int maxHernoemd = 4096;
+    static constexpr int maxGewijzigd = 4096;
 
     // Ends the thread; work handed in afterwards is dropped.
     void stop();
@@ -94,10 +97,20 @@ private:
     void luister(QDBusConnection& verbinding);
     void gebeurtenis(const QDBusMessage& signaal);
     void eigenaarGewijzigd(const QString& naam, const QString& oud, const QString& nieuw);
+    // A child added or removed: the paths of the parent and of the child
+    // (empty when the app did not tell which).
+    struct Gewijzigd {
+        quint64 stand = 0;
+        QString dienst;
+        QString ouder;
+        QString kind;
+        bool toegevoegd = true;
+    };
     // One more step on the scale: of the apps, or of the content of the app
-    // behind `dienst` (`hernoemd`: the path of an element renamed there);
-    // wakes who waited for it.
-    void stap(const QString& dienst = {}, const QString& hernoemd = {});
+    // behind `dienst` (`hernoemd`: the path of an element renamed there;
+    // `gewijzigd`: a child added or removed there); wakes who waited for it.
+    void stap(const QString& dienst = {}, const QString& hernoemd = {},
+              const std::optional<Gewijzigd>& gewijzigd = std::nullopt);
     bool isGewekt(const Wekker& wekker) const;
 
     const Opties m_o;
@@ -141,6 +154,8 @@ private:
     };
     QList<Hernoemd> m_hernoemd;
     quint64 m_hernoemdVergeten = 0; // the last stand of those no longer kept
+    QList<Gewijzigd> m_gewijzigd;   // the latest, the oldest first
+    quint64 m_gewijzigdVergeten = 0;
     struct Wacht {
         quint64 id;
         QPointer<QObject> ontvanger;

@@ -17,7 +17,9 @@
 // <name>" for the other action), and
 // "GetAll ontvangen" when asked for all properties at once. Each change is
 // told on the bus as apps tell theirs: a new number as the label's rename,
-// anything else as a change of the call window's (or the app's) children.
+// each button that comes or goes as a child added to or removed from the call
+// window, anything else as a change of the call window's (or the app's)
+// children without saying which.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -138,7 +140,16 @@ public:
         } else if (woord == QLatin1String("timer")) {
             m_timer->inhoud = rest;
         } else if (woord == QLatin1String("knoppen")) {
-            m_knoppen = rest.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const QStringList voor = std::exchange(m_knoppen, rest.split(QLatin1Char(','), Qt::SkipEmptyParts));
+            bouwGesprek();
+            for (const QString& naam : voor)
+                if (!m_knoppen.contains(naam))
+                    meld(m_gesprek->pad, QStringLiteral("ChildrenChanged"), QStringLiteral("remove"),
+                         m_knopPerNaam.value(naam));
+            for (const QString& naam : std::as_const(m_knoppen))
+                if (!voor.contains(naam))
+                    meld(m_gesprek->pad, QStringLiteral("ChildrenChanged"), QStringLiteral("add"),
+                         m_knopPerNaam.value(naam));
         } else if (woord == QLatin1String("venster")) {
             m_zichtbaar = rest == QLatin1String("aan");
         } else if (woord == QLatin1String("hang")) {
@@ -150,16 +161,18 @@ public:
         m_app->kinderen = {m_app->kinderen.first()};
         if (m_zichtbaar)
             m_app->kinderen.append(m_gesprek);
-        if (woord != QLatin1String("nummer"))
+        if (woord != QLatin1String("nummer") && woord != QLatin1String("knoppen"))
             meld(woord == QLatin1String("venster") ? m_app->pad : m_gesprek->pad, QStringLiteral("ChildrenChanged"),
                  QStringLiteral("add"));
         zeg(QStringLiteral("ok"));
     }
 
-    void meld(const QString& pad, const QString& soort, const QString& wat)
+    void meld(const QString& pad, const QString& soort, const QString& wat, const Knoop* kind = nullptr)
     {
         auto signaal = QDBusMessage::createSignal(pad, QStringLiteral("org.a11y.atspi.Event.Object"), soort);
-        signaal << wat << 0 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+        const QVariant welk =
+            kind ? QVariant::fromValue(Verwijzing{m_bus.baseService(), QDBusObjectPath(kind->pad)}) : QVariant(0);
+        signaal << wat << 0 << 0 << QVariant::fromValue(QDBusVariant(welk)) << QVariantMap();
         m_bus.send(signaal);
     }
 
