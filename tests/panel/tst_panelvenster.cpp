@@ -4,6 +4,7 @@
 #include "OpBeeldscherm.h"
 #include "TestOmgeving.h"
 #include "calls/CallCenter.h"
+#include "diagnostics/StilstaandeAnimaties.h"
 #include "panel/CallerPanel.h"
 #include "panel/CallerPanelController.h"
 #include "panel/PanelState.h"
@@ -11,42 +12,12 @@
 
 #include "platform/Bureaublad.h"
 
-#include <QAnimationDriver>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-// Animation time that moves only when told: what a window draws first
-// stays on it, to be looked at after the frame.
-class StilleTijd final : public QAnimationDriver {
-public:
-    StilleTijd()
-    {
-        install();
-        QAnimationDriver::start();
-    }
-    ~StilleTijd() override { uninstall(); }
-    qint64 elapsed() const override { return m_tijd; }
-    void vooruit(int ms)
-    {
-        m_tijd += ms;
-        advance();
-    }
-
-protected:
-    void start() override {}
-    void stop() override {}
-
-private:
-    qint64 m_tijd = 0;
-};
-
-} // namespace
 
 // The panel's real window on the X display: the card reports itself from
 // the start, the window's shape follows the desktop, and the window system's
@@ -167,7 +138,7 @@ private Q_SLOTS:
     void eersteFrameToontDeKaart()
     {
         CallCenter::shared().demo(Lijn::Staat::overgaan, std::nullopt, {});
-        StilleTijd stil;
+        StilstaandeAnimaties stil;
         Opstelling o;
         o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 300));
         QSignalSpy frames(o.venster.get(), &QQuickWindow::frameSwapped);
