@@ -172,6 +172,9 @@ private Q_SLOTS:
         veer.setOvershoot(0.6);
         const int binnenX = CallerPanelController::rand;
         const int buitenX = 2 * CallerPanelController::rand + KaartMaat::breedte;
+        // Its animation ticks once the events in hand are handled, which a
+        // frame may come before.
+        QCoreApplication::sendPostedEvents();
         for (int t = 16; t <= 480; t += 16) {
             const qreal verwacht = buitenX + (binnenX - buitenX) * veer.valueForProgress(std::min(1.0, t / 420.0));
             const int links = o.venster->mask().boundingRect().left();
