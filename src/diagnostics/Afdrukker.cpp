@@ -1,6 +1,7 @@
 #include "diagnostics/Afdrukker.h"
 
-#include <QAbstractAnimation>
+#include "diagnostics/StilstaandeAnimaties.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -17,35 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// Animation time that moves only when told: every animation shows the frame
-// of the time it was asked for, however long rendering takes. The driver
-// never stops, so Qt's animation timer never falls back on the wall clock;
-// when Qt would stop it, its time starts again from zero, as Qt's own
-// bookkeeping does then.
-class StilstaandeAnimaties final : public QAnimationDriver {
-public:
-    explicit StilstaandeAnimaties(QObject* ouder) : QAnimationDriver(ouder)
-    {
-        install();
-        QAnimationDriver::start();
-    }
-    ~StilstaandeAnimaties() override { uninstall(); }
-
-    qint64 elapsed() const override { return m_tijd; }
-    void vooruit(int ms)
-    {
-        m_tijd += ms;
-        advance();
-    }
-
-protected:
-    void start() override {}
-    void stop() override { m_tijd = 0; }
-
-private:
-    qint64 m_tijd = 0;
-};
 
 namespace {
 

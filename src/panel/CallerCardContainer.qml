@@ -22,13 +22,98 @@ Item {
     Rol.weergave: Instellingen.weergave
 
     Component.onCompleted: {
+        if (ingeschoven) {
+            vlak.x = binnenX
+            vlak.opacity = 1
+        }
         panel.kaartHoogte(inhoud.implicitHeight)
         panel.meldKaart(kaartVlak)
     }
     onIngeschovenChanged: {
+        if (!ingeschoven) {
+            schuifUit()
+            return
+        }
+        schuifIn()
         // A pointer already resting where the card slides in is over it.
-        if (ingeschoven)
-            panel.kaartHover(zweven.hovered)
+        panel.kaartHover(zweven.hovered)
+    }
+
+    // Slid out: wholly past the window's right edge.
+    readonly property real binnenX: rand
+    readonly property real buitenX: rand + kaartBreedte + rand
+
+    // In with a soft spring (420 ms, overshoot 0.6), out with a quick
+    // ease-in (220 ms), each from where the card is. A card that comes in
+    // unseen starts one frame into its slide: a first frame with nothing
+    // of the card is a frame nobody sees, and so the window's first frame
+    // already shows the card. The rest of the slide keeps its path and time.
+    readonly property int inDuur: 420
+    readonly property int uitDuur: 220
+    readonly property real veer: 0.6
+    readonly property int eenFrame: 16
+
+    function schuifIn() {
+        uitschuiven.stop()
+        const t0 = vlak.opacity === 0 ? eenFrame / inDuur : 0
+        const x0 = vlak.x + (binnenX - vlak.x) * inVeer(t0)
+        const o0 = vlak.opacity + (1 - vlak.opacity) * t0
+        inX.from = x0
+        inX.duration = inDuur - t0 * inDuur
+        inX.easing.bezierCurve = veerVanaf(t0)
+        inZicht.from = o0
+        inZicht.duration = inX.duration
+        inschuiven.restart()
+    }
+    function schuifUit() {
+        inschuiven.stop()
+        uitschuiven.restart()
+    }
+    // The spring's curve (Easing.OutBack) at time t of 1.
+    function inVeer(t) {
+        const u = t - 1
+        return u * u * ((veer + 1) * u + veer) + 1
+    }
+    // The rest of the spring from time t0 on, as a curve of its own from 0
+    // to 1: the spring is a cubic, so a Bézier with its time handles at a
+    // third and two thirds gives it exactly.
+    function veerVanaf(t0) {
+        const d = 1 - t0
+        const y1 = (3 * (veer + 1) * d - 2 * veer) / (3 * ((veer + 1) * d - veer))
+        return [1 / 3, y1, 2 / 3, 1, 1, 1]
+    }
+
+    ParallelAnimation {
+        id: inschuiven
+        NumberAnimation {
+            id: inX
+            target: vlak
+            property: "x"
+            to: houder.binnenX
+            easing.type: Easing.BezierSpline
+        }
+        NumberAnimation {
+            id: inZicht
+            target: vlak
+            property: "opacity"
+            to: 1
+        }
+    }
+    ParallelAnimation {
+        id: uitschuiven
+        NumberAnimation {
+            target: vlak
+            property: "x"
+            to: houder.buitenX
+            duration: houder.uitDuur
+            easing.type: Easing.InQuad
+        }
+        NumberAnimation {
+            target: vlak
+            property: "opacity"
+            to: 0
+            duration: houder.uitDuur
+        }
     }
 
     readonly property rect kaartVlak: Qt.rect(vlak.x, vlak.y, vlak.width, vlak.height)
@@ -37,25 +122,12 @@ Item {
     Item {
         id: vlak
 
-        // Slid out: wholly past the window's right edge.
-        x: houder.rand + (houder.ingeschoven ? 0 : houder.kaartBreedte + houder.rand)
+        x: houder.buitenX
         y: houder.panelState.boven
         width: houder.kaartBreedte
         height: Math.max(0, Math.min(inhoud.implicitHeight,
                                      houder.height - houder.panelState.boven - houder.panelState.onder))
-        opacity: houder.ingeschoven ? 1 : 0
-
-        // In with a soft spring, out with a quick ease-in.
-        Behavior on x {
-            NumberAnimation {
-                duration: houder.ingeschoven ? 420 : 220
-                easing.type: houder.ingeschoven ? Easing.OutBack : Easing.InQuad
-                easing.overshoot: 0.6
-            }
-        }
-        Behavior on opacity {
-            NumberAnimation { duration: houder.ingeschoven ? 420 : 220 }
-        }
+        opacity: 0
 
         // The card's outline casts the shadows.
         Rectangle {

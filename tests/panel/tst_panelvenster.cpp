@@ -3,6 +3,8 @@
 #include "NepSchermen.h"
 #include "OpBeeldscherm.h"
 #include "TestOmgeving.h"
+#include "calls/CallCenter.h"
+#include "diagnostics/StilstaandeAnimaties.h"
 #include "panel/CallerPanel.h"
 #include "panel/CallerPanelController.h"
 #include "panel/PanelState.h"
@@ -10,8 +12,11 @@
 
 #include "platform/Bureaublad.h"
 
+#include <QEasingCurve>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTest>
 
 // The panel's real window on the X display: the card reports itself from
@@ -37,7 +42,12 @@ class TestPanelVenster : public QObject {
     };
 
 private Q_SLOTS:
-    void initTestCase() { VEREIS_DIENST(Beeldscherm); }
+    void initTestCase()
+    {
+        VEREIS_DIENST(Beeldscherm);
+        // As the app draws.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 
     void kaartMeldtZichBijHetMaken()
     {
@@ -119,6 +129,59 @@ private Q_SLOTS:
         QTRY_VERIFY(!o.verplaatsingen.isEmpty());
         QVERIFY(!o.verplaatsingen.contains(true));
         QCOMPARE(o.venster->frame().topLeft(), QPoint(500, 300));
+    }
+
+    // The window's first frame after it goes up already shows the card, one
+    // frame into its slide, inside the window's shape: there is no frame
+    // with nothing of the card for the user to wait through.
+    // (Last: the demo line stays with the app's coordinator.)
+    void eersteFrameToontDeKaart()
+    {
+        CallCenter::shared().demo(Lijn::Staat::overgaan, std::nullopt, {});
+        StilstaandeAnimaties stil;
+        Opstelling o;
+        o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 300));
+        QSignalSpy frames(o.venster.get(), &QQuickWindow::frameSwapped);
+        // As the controller puts it up: shown, then slid in once the events
+        // in hand are handled.
+        o.venster->naarVoren();
+        QMetaObject::invokeMethod(
+            &o.state, [&o] { o.state.zetIngeschoven(true); }, Qt::QueuedConnection);
+        QVERIFY(frames.wait(10000));
+
+        const QRect binnen = o.venster->mask().boundingRect() & QRect(QPoint(0, 0), o.venster->size());
+        QVERIFY2(
+            binnen.width() * binnen.height() >= 100,
+            qPrintable(QStringLiteral("the shape shows %1 × %2 of the card").arg(binnen.width()).arg(binnen.height())));
+        // Past the window's right edge by all but its first step, and
+        // drawn: the shape holds more than the window's bare ground.
+        QVERIFY(binnen.right() == o.venster->width() - 1);
+        QVERIFY(binnen.width() < KaartMaat::breedte / 4);
+        const QImage beeld = o.venster->grabWindow();
+        const QRgb grond = Rol::bgDefault.licht.rgb();
+        int getekend = 0;
+        for (int y = binnen.top(); y <= binnen.bottom(); ++y)
+            for (int x = binnen.left(); x <= binnen.right(); ++x)
+                if (o.venster->mask().contains(QPoint(x, y)) && beeld.pixel(x, y) != grond)
+                    ++getekend;
+        QVERIFY2(getekend >= 100, qPrintable(QString::number(getekend)));
+
+        // From there on the slide keeps its path and time: the spring's
+        // curve over 420 ms, the first 16 of them taken before that frame.
+        QEasingCurve veer(QEasingCurve::OutBack);
+        veer.setOvershoot(0.6);
+        const int binnenX = CallerPanelController::rand;
+        const int buitenX = 2 * CallerPanelController::rand + KaartMaat::breedte;
+        // Its animation ticks once the events in hand are handled, which a
+        // frame may come before.
+        QCoreApplication::sendPostedEvents();
+        for (int t = 16; t <= 480; t += 16) {
+            const qreal verwacht = buitenX + (binnenX - buitenX) * veer.valueForProgress(std::min(1.0, t / 420.0));
+            const int links = o.venster->mask().boundingRect().left();
+            QVERIFY2(std::abs(links - verwacht) <= 1.0,
+                     qPrintable(QStringLiteral("at %1 ms the card is at %2, not %3").arg(t).arg(links).arg(verwacht)));
+            stil.vooruit(16);
+        }
     }
 };
 
