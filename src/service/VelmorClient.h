@@ -231,12 +231,10 @@ VelmorClient::gelezen(Uitkomst<Ruw> ontvangen, Lezer lezer)
         co_return *fout;
     if (std::holds_alternative<Geannuleerd>(ontvangen))
         co_return Geannuleerd{};
-    Ruw ruw = std::get<Ruw>(std::move(ontvangen));
-    const qsizetype grootte = ruw.body.size();
+    const Ruw ruw = std::get<Ruw>(std::move(ontvangen));
     auto uit = std::make_shared<Uitkomst<T>>(Geannuleerd{});
-    // The body goes along, so that a large one is let go of there too.
-    auto lezen = leesErgens(grootte, [uit, status = ruw.status, body = std::move(ruw.body), lezer]() mutable {
-        const Uitkomst<QJsonValue> uitkomst = leesToolAntwoord(status, std::exchange(body, {}));
+    auto lezen = leesErgens(ruw.body.size(), [uit, ruw, lezer]() mutable {
+        const Uitkomst<QJsonValue> uitkomst = leesToolAntwoord(ruw.status, ruw.body);
         if (const auto* waarde = std::get_if<QJsonValue>(&uitkomst))
             *uit = lezer(*waarde);
         else if (const auto* fout = std::get_if<Fout>(&uitkomst))
