@@ -273,11 +273,10 @@ bool zelfdeNummer(const QString& a, const QString& b)
 QCoro::Task<VelmorClient::Uitkomst<std::optional<GesprekDetails>>> details(VelmorClient& client, QString gesprekId,
                                                                            Token token)
 {
-    return client.tool(QStringLiteral("gesprek_details"), QJsonObject{{QStringLiteral("gesprek_id"), gesprekId}},
-                       [](const QJsonValue& antwoord) {
-                           return antwoord.isObject() ? GesprekDetails::lees(antwoord) : std::nullopt;
-                       },
-                       std::move(token));
+    return client.tool(
+        QStringLiteral("gesprek_details"), QJsonObject{{QStringLiteral("gesprek_id"), gesprekId}},
+        [](const QJsonValue& antwoord) { return antwoord.isObject() ? GesprekDetails::lees(antwoord) : std::nullopt; },
+        std::move(token));
 }
 
 QCoro::Task<> run(VelmorClient& clientRef, Klok& klokRef, QString nummer, std::optional<QString> elevateNaam,

@@ -232,8 +232,8 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
 }
 
 QCoro::Task<VelmorClient::Uitkomst<VelmorClient::Ruw>> VelmorClient::vraag(QString naam, QJsonObject argumenten,
-                                                                          Token annulering,
-                                                                          std::optional<QString> sleutel)
+                                                                           Token annulering,
+                                                                           std::optional<QString> sleutel)
 {
     QPointer<VelmorClient> zelf(this);
     Klok& klok = m_klok;

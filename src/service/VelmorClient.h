@@ -121,9 +121,10 @@ public:
     // answer is parsed and read on a thread of the pool, so `lezer` uses
     // nothing but the value it is given (and thread-safe helpers).
     template <typename Lezer>
-        requires std::invocable<Lezer&, const QJsonValue&>
-    QCoro::Task<Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> tool(QString naam, QJsonObject argumenten,
-                                                                               Lezer lezer, Token annulering = {});
+    requires std::invocable<Lezer&, const QJsonValue&>
+        QCoro::Task<Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> tool(QString naam,
+                                                                                    QJsonObject argumenten, Lezer lezer,
+                                                                                    Token annulering = {});
     // Resumes once every tool call under way has handed its body over to
     // the network, or after `hoogstens`. Qt asks the GUI thread for a body
     // only once the connection stands, so a long job there (building a
@@ -200,7 +201,7 @@ private:
     // The answer read by `lezer`, where its size decides.
     template <typename Lezer>
     static QCoro::Task<Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> gelezen(Uitkomst<Ruw> ontvangen,
-                                                                                        Lezer lezer);
+                                                                                          Lezer lezer);
     bool zetBronnen(QList<LookupBron> bronnen);
     QCoro::Task<Ontvangen> stuur(QNetworkRequest verzoek, std::optional<QByteArray> body, Token annulering,
                                  std::optional<qint64> rpcId);
@@ -223,8 +224,8 @@ private:
 QString beschrijving(const VelmorClient::Fout& fout);
 
 template <typename Lezer>
-QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>>
-VelmorClient::gelezen(Uitkomst<Ruw> ontvangen, Lezer lezer)
+QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> VelmorClient::gelezen(
+    Uitkomst<Ruw> ontvangen, Lezer lezer)
 {
     using T = std::invoke_result_t<Lezer&, const QJsonValue&>;
     if (auto* fout = std::get_if<Fout>(&ontvangen))
@@ -248,9 +249,9 @@ VelmorClient::gelezen(Uitkomst<Ruw> ontvangen, Lezer lezer)
 }
 
 template <typename Lezer>
-    requires std::invocable<Lezer&, const QJsonValue&>
-QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>>
-VelmorClient::tool(QString naam, QJsonObject argumenten, Lezer lezer, Token annulering)
+requires std::invocable<Lezer&, const QJsonValue&>
+    QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> VelmorClient::tool(
+        QString naam, QJsonObject argumenten, Lezer lezer, Token annulering)
 {
     auto vragen = vraag(std::move(naam), std::move(argumenten), std::move(annulering), std::nullopt);
     auto lezen = gelezen(co_await vragen, std::move(lezer));

@@ -276,10 +276,9 @@ private Q_SLOTS:
         for (qsizetype plaats = Tekstgrens::alinea - vorm.size() - 1; plaats <= Tekstgrens::alinea; ++plaats) {
             const QString lang = QString(plaats, u'a') + vorm + QString(20'000, u'b');
             const QByteArray j = '"' + lang.toUtf8() + '"';
-            const auto d = GesprekDetails::lees(jsonWaarde(R"({"id": "g1", "samenvatting": )" + j
-                                                           + R"(, "analyse": {"notitie": )" + j + R"(, "tags": [)" + j
-                                                           + R"(]}, "transcript": {"beurten": [{"tekst": )" + j
-                                                           + "}]}}"));
+            const auto d = GesprekDetails::lees(
+                jsonWaarde(R"({"id": "g1", "samenvatting": )" + j + R"(, "analyse": {"notitie": )" + j
+                           + R"(, "tags": [)" + j + R"(]}, "transcript": {"beurten": [{"tekst": )" + j + "}]}}"));
             QVERIFY(d);
             const QString verwacht = Tekstgrens::ingekort(Geheimen::schoon(lang), Tekstgrens::alinea);
             for (const QString& gelezen :

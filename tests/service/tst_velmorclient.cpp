@@ -276,10 +276,11 @@ private Q_SLOTS:
         o.dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
         o.dienst.volgende("lijst_agents", antwoord);
         QThread* waar = nullptr;
-        const auto uitkomst = QCoro::waitFor(o.client.tool(QStringLiteral("lijst_agents"), {}, [&waar](const QJsonValue& v) {
-            waar = QThread::currentThread();
-            return v.toObject().value(QLatin1String("samenvatting")).toString().size();
-        }));
+        const auto uitkomst =
+            QCoro::waitFor(o.client.tool(QStringLiteral("lijst_agents"), {}, [&waar](const QJsonValue& v) {
+                waar = QThread::currentThread();
+                return v.toObject().value(QLatin1String("samenvatting")).toString().size();
+            }));
         if (const auto* fout = std::get_if<VelmorClient::Fout>(&uitkomst)) {
             QCOMPARE(fout->tekst, verwacht);
             QCOMPARE(waar, nullptr);
