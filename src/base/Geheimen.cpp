@@ -12,6 +12,12 @@ namespace {
 QMutex slot;
 QStringList bekend;
 
+QStringList bekendeGeheimen()
+{
+    QMutexLocker op(&slot);
+    return bekend;
+}
+
 // Forms per expression: one expression of every form would outgrow what the
 // expression engine compiles once a long session has refreshed its token
 // many times.
@@ -37,14 +43,20 @@ QStringList vormen(const QString& geheim)
     return uit;
 }
 
-// The expressions for every form of the given secrets, made once per list:
-// the known secrets change a few times in a process, and every log line and
-// service text passes here.
-std::vector<QRegularExpression> uitdrukkingen(const QStringList& geheimen)
+// The expressions for every form of the given secrets, and the longest of
+// those forms.
+struct Zoekwerk {
+    std::vector<QRegularExpression> uitdrukkingen;
+    qsizetype langsteVorm = 0;
+};
+
+// Made once per list: the known secrets change a few times in a process,
+// and every log line and service text passes here.
+Zoekwerk zoekwerk(const QStringList& geheimen)
 {
     static QMutex cacheSlot;
     static std::optional<QStringList> vorigeGeheimen;
-    static std::vector<QRegularExpression> vorige;
+    static Zoekwerk vorige;
     QMutexLocker op(&cacheSlot);
     if (vorigeGeheimen == geheimen)
         return vorige;
@@ -57,19 +69,20 @@ std::vector<QRegularExpression> uitdrukkingen(const QStringList& geheimen)
     // An expression takes the first form that fits: the longest first, so
     // that a secret holding another goes whole.
     std::stable_sort(alle.begin(), alle.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    std::vector<QRegularExpression> uit;
+    Zoekwerk uit;
     for (qsizetype begin = 0; begin < alle.size(); begin += vormenPerUitdrukking) {
         QStringList delen;
         for (const QString& vorm : alle.mid(begin, vormenPerUitdrukking))
             delen << QRegularExpression::escape(vorm);
-        uit.emplace_back(delen.join(QLatin1Char('|')));
-        uit.back().optimize();
+        uit.uitdrukkingen.emplace_back(delen.join(QLatin1Char('|')));
+        uit.uitdrukkingen.back().optimize();
     }
     // The credentials' own shape, also of one the app never held: the
     // characters the service issues them with, and what a base64 or URL form
     // of one adds.
-    uit.emplace_back(QStringLiteral("(?i:vlm_(?:live|at|rt)_)[A-Za-z0-9._~+/=%-]*"));
-    uit.back().optimize();
+    uit.uitdrukkingen.emplace_back(QStringLiteral("(?i:vlm_(?:live|at|rt)_)[A-Za-z0-9._~+/=%-]*"));
+    uit.uitdrukkingen.back().optimize();
+    uit.langsteVorm = std::max<qsizetype>(alle.isEmpty() ? 0 : alle.constFirst().size(), 9); // "vlm_live_"
     vorigeGeheimen = geheimen;
     vorige = uit;
     return uit;
@@ -115,52 +128,89 @@ Gelezen lees(QStringView tekst)
     return uit;
 }
 
-} // namespace
+// Where the text holds a secret: stretches of the text as it is, in order,
+// overlapping finds (a secret holding another) as one. Found on the text as
+// read (a secret escaped in part or whole is still found).
+using Stukken = std::vector<std::pair<qsizetype, qsizetype>>;
 
-namespace Geheimen {
-
-QString zonder(QStringView tekst, const QStringList& geheimen)
+Stukken vindplaatsen(QStringView tekst, const Zoekwerk& werk)
 {
-    // Found on the text as read (a secret escaped in part or whole is still
-    // found), replaced in the text as it is: what is not secret stays as sent.
     const Gelezen gelezen = lees(tekst);
-    std::vector<std::pair<qsizetype, qsizetype>> stukken;
-    for (const QRegularExpression& uitdrukking : uitdrukkingen(geheimen)) {
+    Stukken gevonden;
+    for (const QRegularExpression& uitdrukking : werk.uitdrukkingen) {
         auto treffers = uitdrukking.globalMatch(gelezen.tekst);
         while (treffers.hasNext()) {
             const QRegularExpressionMatch treffer = treffers.next();
             if (treffer.capturedLength() > 0)
-                stukken.emplace_back(treffer.capturedStart(), treffer.capturedEnd());
+                gevonden.emplace_back(gelezen.begin[size_t(treffer.capturedStart())],
+                                      gelezen.begin[size_t(treffer.capturedEnd())]);
         }
     }
-    if (stukken.empty())
-        return tekst.toString();
-    // Overlapping finds (a secret holding another) go as one.
-    std::sort(stukken.begin(), stukken.end());
-    QString uit;
-    uit.reserve(tekst.size());
-    qsizetype klaar = 0;
-    for (size_t i = 0; i < stukken.size();) {
-        qsizetype van = stukken[i].first, tot = stukken[i].second;
-        for (++i; i < stukken.size() && stukken[i].first < tot; ++i)
-            tot = std::max(tot, stukken[i].second);
-        uit += tekst.mid(klaar, gelezen.begin[size_t(van)] - klaar);
-        uit += vervanging;
-        klaar = gelezen.begin[size_t(tot)];
+    std::sort(gevonden.begin(), gevonden.end());
+    Stukken uit;
+    for (const auto& [van, tot] : gevonden) {
+        if (!uit.empty() && van < uit.back().second)
+            uit.back().second = std::max(uit.back().second, tot);
+        else
+            uit.emplace_back(van, tot);
     }
-    uit += tekst.mid(klaar);
     return uit;
 }
 
-QString schoon(QStringView tekst)
+// What the text up to `tot` becomes with the stretches replaced: what is not
+// secret stays as sent. A stretch that begins before `tot` goes whole.
+QString vervangen(QStringView tekst, const Stukken& stukken, qsizetype tot)
 {
-    QStringList geheimen;
-    {
-        QMutexLocker op(&slot);
-        geheimen = bekend;
+    QString uit;
+    uit.reserve(tot);
+    qsizetype klaar = 0;
+    for (const auto& [van, eind] : stukken) {
+        if (van >= tot)
+            break;
+        uit += tekst.mid(klaar, van - klaar);
+        uit += Geheimen::vervanging;
+        klaar = eind;
     }
-    return zonder(tekst, geheimen);
+    if (klaar < tot)
+        uit += tekst.mid(klaar, tot - klaar);
+    return uit;
 }
+
+QString zonderBegin(QStringView tekst, const QStringList& geheimen, std::optional<qsizetype> tekens)
+{
+    const Zoekwerk werk = zoekwerk(geheimen);
+    // A form of a secret that begins in a stretch is found when the stretch
+    // runs on by the form's length, every character of it escaped.
+    const qsizetype marge = 3 * werk.langsteVorm;
+    qsizetype stuk = tekens ? *tekens + marge : tekst.size();
+    for (;; stuk *= 2) {
+        if (stuk >= tekst.size()) {
+            const QString uit = vervangen(tekst, vindplaatsen(tekst, werk), tekst.size());
+            return tekens ? uit.left(*tekens) : uit;
+        }
+        // Replaced secrets shorten the text: when the part that is sure to
+        // come out as it would from the whole text is too short, look further.
+        const QStringView begin = tekst.left(stuk);
+        const QString uit = vervangen(begin, vindplaatsen(begin, werk), stuk - marge);
+        if (uit.size() >= *tekens)
+            return uit.left(*tekens);
+    }
+}
+
+} // namespace
+
+namespace Geheimen {
+
+QString zonder(QStringView tekst, const QStringList& geheimen) { return zonderBegin(tekst, geheimen, std::nullopt); }
+
+QString zonder(QStringView tekst, const QStringList& geheimen, qsizetype tekens)
+{
+    return zonderBegin(tekst, geheimen, std::max<qsizetype>(tekens, 0));
+}
+
+QString schoon(QStringView tekst) { return zonder(tekst, bekendeGeheimen()); }
+
+QString schoon(QStringView tekst, qsizetype tekens) { return zonder(tekst, bekendeGeheimen(), tekens); }
 
 void onthoud(const QString& geheim)
 {

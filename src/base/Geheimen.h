@@ -20,8 +20,14 @@ inline constexpr qsizetype minimaleLengte = 8;
 // A secret is also found percent-encoded (in part or whole) and inside base64,
 // standard or URL-safe: what an echoed Authorization header becomes.
 QString zonder(QStringView tekst, const QStringList& geheimen);
+// The first `tekens` characters of what zonder gives, worked out from no
+// more of `tekst` than they need: a text of megabytes costs what a short
+// one does. A secret that begins within them and runs on past them is
+// still found whole.
+QString zonder(QStringView tekst, const QStringList& geheimen, qsizetype tekens);
 // The same against every credential the app has held in this process.
 QString schoon(QStringView tekst);
+QString schoon(QStringView tekst, qsizetype tekens);
 
 // A credential the app holds (an MCP key, an access or refresh token, a
 // caller-lookup token). Kept until the process ends: a text may still echo

@@ -46,7 +46,8 @@ bool wachtOpSamenvatting(const CallerProfile& p, const QDateTime& nu)
 }
 
 // One page of "lijst_gesprekken": its conversations in the service's order,
-// and the cursor of the next page.
+// and the cursor of the next page. Read where the client reads the answer,
+// on a thread of the pool when it is large.
 struct Pagina {
     QList<Gesprek> gesprekken;
     std::optional<qint64> volgende;
@@ -143,13 +144,13 @@ QCoro::Task<Stap> zoekGesprekken(QPointer<VelmorClient> client, QDateTime nu, Ca
     for (int paginaNr = 0;; ++paginaNr) {
         if (geannuleerd(token) || !client)
             co_return VelmorClient::Geannuleerd{};
-        auto vragen = client->tool(QStringLiteral("lijst_gesprekken"), argumenten, token);
-        const VelmorClient::Uitkomst<QJsonValue> uitkomst = co_await vragen;
+        auto vragen = client->tool(QStringLiteral("lijst_gesprekken"), argumenten, leesPagina, token);
+        const VelmorClient::Uitkomst<Pagina> uitkomst = co_await vragen;
         if (const auto f = fout(uitkomst))
             co_return *f;
         if (!client)
             co_return VelmorClient::Geannuleerd{};
-        const Pagina pagina = leesPagina(std::get<QJsonValue>(uitkomst));
+        const Pagina& pagina = std::get<Pagina>(uitkomst);
 
         const QList<Gesprek> treffers = vanDezeLijn(pagina.gesprekken, p.nummer);
         const bool eerderGevonden = !p.gesprekken.isEmpty();
@@ -196,14 +197,15 @@ QCoro::Task<Stap> verversRecent(QPointer<VelmorClient> client, QDateTime nu, Cal
 {
     if (!client)
         co_return VelmorClient::Geannuleerd{};
-    auto vragen = client->tool(QStringLiteral("lijst_gesprekken"), lijstArgumenten(nu.addSecs(-ververVenster)), token);
-    const VelmorClient::Uitkomst<QJsonValue> uitkomst = co_await vragen;
+    auto vragen = client->tool(QStringLiteral("lijst_gesprekken"), lijstArgumenten(nu.addSecs(-ververVenster)),
+                               leesPagina, token);
+    const VelmorClient::Uitkomst<Pagina> uitkomst = co_await vragen;
     if (const auto f = fout(uitkomst))
         co_return *f;
     if (!client)
         co_return VelmorClient::Geannuleerd{};
 
-    const QList<Gesprek> treffers = vanDezeLijn(leesPagina(std::get<QJsonValue>(uitkomst)).gesprekken, p.nummer);
+    const QList<Gesprek> treffers = vanDezeLijn(std::get<Pagina>(uitkomst).gesprekken, p.nummer);
     if (!treffers.isEmpty()) {
         QList<Gesprek> lijst = treffers;
         for (const Gesprek& g : std::as_const(p.gesprekken))
@@ -271,17 +273,10 @@ bool zelfdeNummer(const QString& a, const QString& b)
 QCoro::Task<VelmorClient::Uitkomst<std::optional<GesprekDetails>>> details(VelmorClient& client, QString gesprekId,
                                                                            Token token)
 {
-    auto vragen = client.tool(QStringLiteral("gesprek_details"), QJsonObject{{QStringLiteral("gesprek_id"), gesprekId}},
-                              std::move(token));
-    const VelmorClient::Uitkomst<QJsonValue> uitkomst = co_await vragen;
-    if (const auto* f = std::get_if<VelmorClient::Fout>(&uitkomst))
-        co_return *f;
-    if (std::holds_alternative<VelmorClient::Geannuleerd>(uitkomst))
-        co_return VelmorClient::Geannuleerd{};
-    const QJsonValue antwoord = std::get<QJsonValue>(uitkomst);
-    if (!antwoord.isObject())
-        co_return std::optional<GesprekDetails>();
-    co_return GesprekDetails::lees(antwoord);
+    return client.tool(
+        QStringLiteral("gesprek_details"), QJsonObject{{QStringLiteral("gesprek_id"), gesprekId}},
+        [](const QJsonValue& antwoord) { return antwoord.isObject() ? GesprekDetails::lees(antwoord) : std::nullopt; },
+        std::move(token));
 }
 
 QCoro::Task<> run(VelmorClient& clientRef, Klok& klokRef, QString nummer, std::optional<QString> elevateNaam,

@@ -1,7 +1,7 @@
 #include "service/GesprekData.h"
 
 #include "base/Adressen.h"
-#include "base/Geheimen.h"
+#include "service/Tekstgrens.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,11 +22,12 @@ std::optional<QString> alsTekst(const QJsonValue& waarde)
     return waarde.toString();
 }
 
-// A text to show: the service may echo what it was sent, a credential too.
+// A text to show: the service may echo what it was sent, a credential too;
+// and no view shows more of it than a paragraph.
 std::optional<QString> getoond(std::optional<QString> tekst)
 {
     if (tekst)
-        *tekst = Geheimen::schoon(*tekst);
+        *tekst = Tekstgrens::getoond(*tekst);
     return tekst;
 }
 
@@ -148,7 +149,7 @@ std::optional<QString> ongeschoondeTekst(const QJsonValue& waarde)
             QStringLiteral("null"), QStringLiteral("onbekend"), QStringLiteral("unknown"),
             QStringLiteral("n/a"),  QStringLiteral("-"),
         };
-        if (t.isEmpty() || plaatshouders.contains(t.toLower()))
+        if (t.isEmpty() || plaatshouders.contains(t, Qt::CaseInsensitive))
             return std::nullopt;
         return t;
     }
@@ -242,7 +243,7 @@ std::optional<Veld> Veld::lees(const QString& sleutel, const QJsonValue& waarde,
     const auto t = waardeTekst(waarde);
     if (!t)
         return std::nullopt;
-    return Veld{.sleutel = Geheimen::schoon(sleutel), .waarde = *t, .bron = bron};
+    return Veld{.sleutel = Tekstgrens::getoond(sleutel), .waarde = *t, .bron = bron};
 }
 
 std::optional<GesprekDetails> GesprekDetails::lees(const QJsonValue& json)
@@ -257,7 +258,7 @@ std::optional<GesprekDetails> GesprekDetails::lees(const QJsonValue& json)
     d.velden = leesVelden(analyse, Veld::velmor, ingebouwd);
     for (const QJsonValue& tag : veld(analyse, "tags").toArray())
         if (tag.isString())
-            d.tags.append(Geheimen::schoon(tag.toString()));
+            d.tags.append(Tekstgrens::getoond(tag.toString()));
 
     if (const auto acties = objectenLijst(veld(o, "acties"))) {
         for (const QJsonValue& element : *acties) {

@@ -17,8 +17,9 @@
 // failable reader each. A reader gives nothing when the record's required
 // value is missing; a missing or mistyped optional value takes its default.
 // Nothing here logs or touches the network. Every text meant to be shown
-// passes the credential scrub (Geheimen::schoon): the service may echo what
-// it was sent. Ids and numbers, which go back to the service, stay as sent.
+// passes the credential scrub (the service may echo what it was sent) and
+// is cut to a paragraph (Tekstgrens::getoond). Ids and numbers, which go
+// back to the service, stay as sent.
 //
 // The records are gadgets so that QML can read them as value types; the
 // optional fields show there as empty texts (or undefined for numbers).

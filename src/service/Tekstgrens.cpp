@@ -1,5 +1,6 @@
 #include "service/Tekstgrens.h"
 
+#include "base/Geheimen.h"
 #include "service/CallerProfile.h"
 #include "service/GesprekData.h"
 
@@ -8,6 +9,9 @@
 #include <algorithm>
 
 namespace {
+
+// How far past the cut ingekort looks for the end of a character.
+constexpr qsizetype vooruit = 8;
 
 void kort(QString& tekst)
 {
@@ -46,13 +50,20 @@ QString ingekort(const QString& tekst, qsizetype max)
         return tekst;
     // Only the stretch around the cut is looked at: a text of megabytes
     // costs no more than a short one.
-    const QString stuk = tekst.left(max + 8);
+    const QString stuk = tekst.left(max + vooruit);
     QTextBoundaryFinder grens(QTextBoundaryFinder::Grapheme, stuk);
     grens.setPosition(max - 1);
     qsizetype eind = grens.isAtBoundary() ? max - 1 : grens.toPreviousBoundary();
     while (eind > 0 && stuk.at(eind - 1).isSpace())
         --eind;
     return stuk.left(std::max<qsizetype>(eind, 0)) + QChar(0x2026);
+}
+
+QString getoond(QStringView tekst, qsizetype max)
+{
+    // ingekort reads no further than this, so the result is the same as
+    // from the whole text scrubbed.
+    return ingekort(Geheimen::schoon(tekst, max + vooruit), max);
 }
 
 CallerProfile ingekort(CallerProfile p)

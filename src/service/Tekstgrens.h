@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 struct CallerProfile;
 struct Tip;
@@ -17,6 +18,11 @@ constexpr qsizetype alinea = 2000;
 // `tekst` cut to at most `max` characters, ending in "…" when cut; never
 // inside a character made of several code points.
 QString ingekort(const QString& tekst, qsizetype max);
+
+// A service text as a view may show it: scrubbed of credentials and cut as
+// ingekort cuts it. Only the part the cut keeps is scrubbed, so a text of
+// megabytes costs what a short one does.
+QString getoond(QStringView tekst, qsizetype max = alinea);
 
 // The profile or tip with every text cut to a paragraph (ids and numbers
 // stay whole: they are asked for, not shown).

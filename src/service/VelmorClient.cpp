@@ -40,16 +40,6 @@ std::optional<QJsonObject> alsObject(const QByteArray& bytes)
 // thread has to keep up with the softphone meanwhile.
 constexpr qsizetype grootAntwoord = 256 * 1024;
 
-// `werk`, the reading of something `grootte` long: here, or on another thread
-// when it is large.
-template <typename F>
-QCoro::Task<std::invoke_result_t<F>> lees(qsizetype grootte, F werk)
-{
-    if (grootte < grootAntwoord)
-        co_return werk();
-    co_return co_await QtConcurrent::run(std::move(werk));
-}
-
 // Reads a text/event-stream answer as it arrives and keeps the JSON-RPC
 // response whose id is the request's; other messages (notifications, requests
 // of the server) are passed over.
@@ -224,8 +214,26 @@ QCoro::Task<VelmorClient::Uitkomst<QString>> VelmorClient::bearer(Token annuleri
     co_return Fout{QStringLiteral("Niet gekoppeld met Velmor")};
 }
 
+QCoro::Task<> VelmorClient::leesErgens(qsizetype grootte, std::function<void()> werk)
+{
+    if (grootte < grootAntwoord) {
+        werk();
+        co_return;
+    }
+    co_await QtConcurrent::run(std::move(werk));
+}
+
 QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam, QJsonObject argumenten,
                                                                    Token annulering, std::optional<QString> sleutel)
+{
+    auto vragen = vraag(std::move(naam), std::move(argumenten), std::move(annulering), std::move(sleutel));
+    auto lezen = gelezen(co_await vragen, [](const QJsonValue& waarde) { return waarde; });
+    co_return co_await lezen;
+}
+
+QCoro::Task<VelmorClient::Uitkomst<VelmorClient::Ruw>> VelmorClient::vraag(QString naam, QJsonObject argumenten,
+                                                                           Token annulering,
+                                                                           std::optional<QString> sleutel)
 {
     QPointer<VelmorClient> zelf(this);
     Klok& klok = m_klok;
@@ -283,15 +291,7 @@ QCoro::Task<VelmorClient::Uitkomst<QJsonValue>> VelmorClient::tool(QString naam,
 
     if (ontvangen.status == 401 && zelf && oauth.isGekoppeld())
         oauth.markeerVerlopen();
-    // A large answer is read off the GUI thread; its error texts are
-    // scrubbed back here, where the credentials live.
-    const int status = ontvangen.status;
-    const QByteArray ruw = ontvangen.body;
-    auto lezen = lees(ruw.size(), [status, ruw] { return leesToolAntwoord(status, ruw); });
-    Uitkomst<QJsonValue> uitkomst = co_await lezen;
-    if (auto* fout = std::get_if<Fout>(&uitkomst))
-        fout->tekst = Geheimen::schoon(fout->tekst);
-    co_return uitkomst;
+    co_return Ruw{ontvangen.status, ontvangen.body};
 }
 
 VelmorClient::Uitkomst<QJsonValue> VelmorClient::leesToolAntwoord(int status, const QByteArray& antwoord)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/Geheimen.h"
 #include "base/Klok.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -13,7 +15,11 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <concepts>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 class Instellingen;
@@ -111,6 +117,14 @@ public:
     // before it is stored). Gives the parsed JSON of the tool's text result.
     QCoro::Task<Uitkomst<QJsonValue>> tool(QString naam, QJsonObject argumenten, Token annulering = {},
                                            std::optional<QString> sleutel = std::nullopt);
+    // The same, read on by `lezer` into what the caller keeps. A large
+    // answer is parsed and read on a thread of the pool, so `lezer` uses
+    // nothing but the value it is given (and thread-safe helpers).
+    template <typename Lezer>
+    requires std::invocable<Lezer&, const QJsonValue&>
+        QCoro::Task<Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> tool(QString naam,
+                                                                                    QJsonObject argumenten, Lezer lezer,
+                                                                                    Token annulering = {});
     // Resumes once every tool call under way has handed its body over to
     // the network, or after `hoogstens`. Qt asks the GUI thread for a body
     // only once the connection stands, so a long job there (building a
@@ -174,6 +188,20 @@ Q_SIGNALS:
 
 private:
     struct Ontvangen;
+    // A tool call's answer as it came: its HTTP status and body.
+    struct Ruw {
+        int status = 0;
+        QByteArray body;
+    };
+    QCoro::Task<Uitkomst<Ruw>> vraag(QString naam, QJsonObject argumenten, Token annulering,
+                                     std::optional<QString> sleutel);
+    // Runs `werk`, the reading of something `grootte` long: here, or on a
+    // thread of the pool when it is large.
+    static QCoro::Task<> leesErgens(qsizetype grootte, std::function<void()> werk);
+    // The answer read by `lezer`, where its size decides.
+    template <typename Lezer>
+    static QCoro::Task<Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> gelezen(Uitkomst<Ruw> ontvangen,
+                                                                                          Lezer lezer);
     bool zetBronnen(QList<LookupBron> bronnen);
     QCoro::Task<Ontvangen> stuur(QNetworkRequest verzoek, std::optional<QByteArray> body, Token annulering,
                                  std::optional<qint64> rpcId);
@@ -194,3 +222,38 @@ private:
 };
 
 QString beschrijving(const VelmorClient::Fout& fout);
+
+template <typename Lezer>
+QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> VelmorClient::gelezen(
+    Uitkomst<Ruw> ontvangen, Lezer lezer)
+{
+    using T = std::invoke_result_t<Lezer&, const QJsonValue&>;
+    if (auto* fout = std::get_if<Fout>(&ontvangen))
+        co_return *fout;
+    if (std::holds_alternative<Geannuleerd>(ontvangen))
+        co_return Geannuleerd{};
+    const Ruw ruw = std::get<Ruw>(std::move(ontvangen));
+    auto uit = std::make_shared<Uitkomst<T>>(Geannuleerd{});
+    auto lezen = leesErgens(ruw.body.size(), [uit, ruw, lezer]() mutable {
+        const Uitkomst<QJsonValue> uitkomst = leesToolAntwoord(ruw.status, ruw.body);
+        if (const auto* waarde = std::get_if<QJsonValue>(&uitkomst))
+            *uit = lezer(*waarde);
+        else if (const auto* fout = std::get_if<Fout>(&uitkomst))
+            *uit = *fout;
+    });
+    co_await lezen;
+    // Error texts are scrubbed back here, where the credentials live.
+    if (auto* fout = std::get_if<Fout>(uit.get()))
+        fout->tekst = Geheimen::schoon(fout->tekst);
+    co_return std::move(*uit);
+}
+
+template <typename Lezer>
+requires std::invocable<Lezer&, const QJsonValue&>
+    QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue&>>> VelmorClient::tool(
+        QString naam, QJsonObject argumenten, Lezer lezer, Token annulering)
+{
+    auto vragen = vraag(std::move(naam), std::move(argumenten), std::move(annulering), std::nullopt);
+    auto lezen = gelezen(co_await vragen, std::move(lezer));
+    co_return co_await lezen;
+}

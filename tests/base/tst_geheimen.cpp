@@ -84,6 +84,57 @@ private Q_SLOTS:
                  qPrintable(schoon));
     }
 
+    // The beginning of a long text is scrubbed from no more than it needs,
+    // and comes out as the same beginning of the whole text scrubbed: a
+    // secret in any form that straddles the end of the beginning goes whole,
+    // at every place it can start.
+    void begin_data()
+    {
+        QTest::addColumn<QString>("geheim");
+        QTest::addColumn<QString>("vorm");
+
+        const QString sleutel = QStringLiteral("vlm_live_K?>~0123456789abcdef");
+        const QString token = QStringLiteral("crm-bron-0123456789abcdef");
+        QString elkeByte;
+        for (const char c : token.toUtf8())
+            elkeByte += QLatin1Char('%') + QString::fromLatin1(QByteArray(1, c).toHex());
+        const QString header = QString::fromLatin1((QStringLiteral("Bearer ") + sleutel).toUtf8().toBase64());
+        QTest::newRow("a token as it is") << token << token;
+        QTest::newRow("a token, every byte percent-encoded") << token << elkeByte;
+        QTest::newRow("a key's header in base64, percent-encoded")
+            << sleutel << QString::fromLatin1(QUrl::toPercentEncoding(header));
+        QTest::newRow("a refresh token the app does not hold")
+            << QString() << QStringLiteral("vlm_rt_2d52cba507ac4aa0bb015c84d662a610");
+    }
+    void begin()
+    {
+        QFETCH(QString, geheim);
+        QFETCH(QString, vorm);
+        const QStringList geheimen = geheim.isEmpty() ? QStringList() : QStringList{geheim};
+        constexpr qsizetype tekens = 100;
+        for (qsizetype plaats = tekens - vorm.size() - 2; plaats <= tekens + 1; ++plaats) {
+            const QString tekst = QString(plaats, QLatin1Char('a')) + QLatin1Char(' ') + vorm + QLatin1Char(' ')
+                + QString(5000, QLatin1Char('b'));
+            const QString stuk = Geheimen::zonder(tekst, geheimen, tekens);
+            QCOMPARE(stuk, Geheimen::zonder(tekst, geheimen).left(tekens));
+            if (plaats == tekens - vorm.size() / 2)
+                QVERIFY2(stuk.contains(Geheimen::vervanging), qPrintable(stuk));
+        }
+    }
+    // Where secrets shorten the text, the beginning reaches further.
+    void beginVanVeleGeheimen()
+    {
+        const QString token = QStringLiteral("crm-bron-0123456789abcdef");
+        QString tekst;
+        for (int i = 0; i < 200; ++i)
+            tekst += token + QLatin1Char(' ');
+        tekst += QStringLiteral("en dan de klant");
+        const QString heel = Geheimen::zonder(tekst, {token});
+        QCOMPARE(heel.size(), 200 * 2 + 15);
+        for (const qsizetype tekens : {0, 1, 100, 400, 415, 1000})
+            QCOMPARE(Geheimen::zonder(tekst, {token}, tekens), heel.left(tekens));
+    }
+
     // Whatever a line quotes, a credential the app holds never reaches the log.
     void logZonderGeheimen()
     {

@@ -1,5 +1,7 @@
 #include "GesprekDataHulp.h"
+#include "base/Geheimen.h"
 #include "service/GesprekData.h"
+#include "service/Tekstgrens.h"
 
 #include <QTest>
 
@@ -259,6 +261,32 @@ private Q_SLOTS:
         const auto d = GesprekDetails::lees(jsonWaarde(R"({"id": "g1", "transcript": )" + transcript + "}"));
         QVERIFY(d);
         QCOMPARE(d->transcript, verwacht);
+    }
+
+    // A long text is cut to a paragraph as it is read, and a credential
+    // that straddles the cut goes whole, in every text the card shows: were
+    // it cut before its scrub, the card would show the credential's start.
+    void langeTekstGeschoondEnIngekort()
+    {
+        const QString token = u"crm-bron-0123456789abcdef"_s;
+        Geheimen::onthoud(token);
+        QString vorm;
+        for (const char c : token.toUtf8())
+            vorm += u'%' + QString::fromLatin1(QByteArray(1, c).toHex());
+        for (qsizetype plaats = Tekstgrens::alinea - vorm.size() - 1; plaats <= Tekstgrens::alinea; ++plaats) {
+            const QString lang = QString(plaats, u'a') + vorm + QString(20'000, u'b');
+            const QByteArray j = '"' + lang.toUtf8() + '"';
+            const auto d = GesprekDetails::lees(
+                jsonWaarde(R"({"id": "g1", "samenvatting": )" + j + R"(, "analyse": {"notitie": )" + j
+                           + R"(, "tags": [)" + j + R"(]}, "transcript": {"beurten": [{"tekst": )" + j + "}]}}"));
+            QVERIFY(d);
+            const QString verwacht = Tekstgrens::ingekort(Geheimen::schoon(lang), Tekstgrens::alinea);
+            for (const QString& gelezen :
+                 {*d->gesprek.samenvatting, d->velden.value(0).waarde, d->tags.value(0), d->transcript.value(0).tekst})
+                QCOMPARE(gelezen, verwacht);
+            QVERIFY2(!verwacht.contains(vorm.left(9)), qPrintable(verwacht.right(80)));
+            QVERIFY(verwacht.endsWith(QChar(0x2026)));
+        }
     }
 
     void detailsZonderGesprek()

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace std::chrono_literals;
 using Antwoord = VelmorDienst::Antwoord;
@@ -248,6 +249,46 @@ private Q_SLOTS:
         Opstelling o;
         o.dienst.volgende("lijst_agents", antwoord);
         QCOMPARE(tekst(o.roep()), verwacht);
+    }
+
+    // What a caller keeps of an answer is read where the answer is parsed:
+    // a large one on a thread of the pool, never on the GUI thread, a small
+    // one where it was asked for. Failures come back as they do unread.
+    void lezerLeestWaarHetAntwoordGelezenWordt_data()
+    {
+        QTest::addColumn<Antwoord>("antwoord");
+        QTest::addColumn<QString>("verwacht");
+        QTest::addColumn<bool>("elders");
+        const auto met = [](qsizetype lengte) {
+            return Antwoord::toolResultaat(QJsonObject{{"samenvatting", QString(lengte, u'x')}});
+        };
+        QTest::newRow("klein") << met(1000) << "1000" << false;
+        QTest::newRow("groot") << met(1 << 20) << QString::number(1 << 20) << true;
+        QTest::newRow("fout") << Antwoord::toolTekst(QStringLiteral("kapot"), true) << "kapot" << false;
+    }
+    void lezerLeestWaarHetAntwoordGelezenWordt()
+    {
+        QFETCH(Antwoord, antwoord);
+        QFETCH(QString, verwacht);
+        QFETCH(bool, elders);
+        Opstelling o;
+        o.oauth.gekoppeld = true;
+        o.dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+        o.dienst.volgende("lijst_agents", antwoord);
+        QThread* waar = nullptr;
+        const auto uitkomst =
+            QCoro::waitFor(o.client.tool(QStringLiteral("lijst_agents"), {}, [&waar](const QJsonValue& v) {
+                waar = QThread::currentThread();
+                return v.toObject().value(QLatin1String("samenvatting")).toString().size();
+            }));
+        if (const auto* fout = std::get_if<VelmorClient::Fout>(&uitkomst)) {
+            QCOMPARE(fout->tekst, verwacht);
+            QCOMPARE(waar, nullptr);
+            return;
+        }
+        QCOMPARE(QString::number(std::get<qsizetype>(uitkomst)), verwacht);
+        QVERIFY(waar);
+        QCOMPARE(waar != QThread::currentThread(), elders);
     }
 
     void vierHonderdEenMarkeertAlleenOAuthVerlopen_data()
