@@ -27,16 +27,20 @@ namespace {
 // FFmpeg and the near ninety libraries its codecs and formats pull in cost
 // an app that records nothing some 17 MB: they are loaded with the first
 // recording, not with the app.
-#define VELMOR_AVCODEC(X)                                                                                              \
-    X(avcodec_find_encoder) X(avcodec_alloc_context3) X(avcodec_open2) X(avcodec_parameters_from_context)              \
-    X(avcodec_send_frame) X(avcodec_receive_packet) X(avcodec_free_context) X(av_packet_alloc) X(av_packet_free)      \
-    X(av_packet_rescale_ts)
-#define VELMOR_AVFORMAT(X)                                                                                             \
-    X(avformat_alloc_output_context2) X(avformat_new_stream) X(avio_alloc_context) X(avformat_write_header)            \
-    X(avio_flush) X(av_interleaved_write_frame) X(av_write_trailer) X(avio_context_free) X(avformat_free_context)
-#define VELMOR_AVUTIL(X)                                                                                               \
-    X(av_dict_set) X(av_dict_free) X(av_frame_alloc) X(av_channel_layout_copy) X(av_frame_get_buffer) X(av_malloc)    \
-    X(av_free) X(av_frame_make_writable) X(av_opt_set) X(av_freep) X(av_frame_free) X(av_log_set_level)
+// clang-format off
+#define VELMOR_AVCODEC(X) \
+    X(avcodec_find_encoder) X(avcodec_alloc_context3) X(avcodec_open2) X(avcodec_parameters_from_context) \
+    X(avcodec_send_frame) X(avcodec_receive_packet) X(avcodec_free_context) X(av_packet_alloc) \
+    X(av_packet_free) X(av_packet_rescale_ts)
+#define VELMOR_AVFORMAT(X) \
+    X(avformat_alloc_output_context2) X(avformat_new_stream) X(avio_alloc_context) X(avformat_write_header) \
+    X(avio_flush) X(av_interleaved_write_frame) X(av_write_trailer) X(avio_context_free) \
+    X(avformat_free_context)
+#define VELMOR_AVUTIL(X) \
+    X(av_dict_set) X(av_dict_free) X(av_frame_alloc) X(av_channel_layout_copy) X(av_frame_get_buffer) \
+    X(av_malloc) X(av_free) X(av_frame_make_writable) X(av_opt_set) X(av_freep) X(av_frame_free) \
+    X(av_log_set_level)
+// clang-format on
 
 struct Ffmpeg {
 #define VELMOR_VELD(naam) decltype(&::naam) naam = nullptr;
@@ -155,8 +159,9 @@ public:
 
         constexpr int buffer = 64 * 1024;
         auto* geheugen = static_cast<unsigned char*>(av.av_malloc(buffer));
-        m_io = geheugen ? av.avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
-                        : nullptr;
+        m_io = geheugen
+            ? av.avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
+            : nullptr;
         if (!m_io) {
             av.av_free(geheugen);
             return ffmpegTekst(AVERROR(ENOMEM));
