@@ -29,6 +29,13 @@ namespace {
 
 constexpr int mic = 1, app = 2, app2 = 3;
 
+// Whether this process has the AAC encoder's library mapped.
+bool encoderGeladen()
+{
+    QFile kaart(QStringLiteral("/proc/self/maps"));
+    return kaart.open(QIODevice::ReadOnly) && kaart.readAll().contains("/libavcodec.so");
+}
+
 AudioCapture::Levering begint(int stroom, Kant kant) { return AudioCapture::StroomBegint{stroom, kant}; }
 AudioCapture::Levering eindigt(int stroom) { return AudioCapture::StroomEindigt{stroom}; }
 
@@ -293,9 +300,11 @@ private Q_SLOTS:
     }
 
     // A recording never overwrites a file that is there, unless asked; the
-    // real writer makes a playable stereo file of what it is given.
+    // real writer makes a playable stereo file of what it is given. Its
+    // encoder is loaded by the first recording, not with the program.
     void bestaandBestand()
     {
+        QVERIFY(!encoderGeladen());
         Opstelling o;
         const QString pad = o.map.filePath(QStringLiteral("diep/in/map/opname.m4a"));
         QVERIFY(QDir().mkpath(QFileInfo(pad).path()));
@@ -314,6 +323,7 @@ private Q_SLOTS:
 
         auto recorder = gemaakt(o.maak({42}, pad, AacSchrijver::Bestaand::vervangen, AacSchrijver::systeem()));
         QVERIFY(recorder);
+        QVERIFY(encoderGeladen());
         QVERIFY(!recorder->start());
         o.capture.lever(begint(mic, Kant::microfoon));
         o.capture.lever(begint(app, Kant::app));

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,68 @@ extern "C" {
 }
 
 namespace {
+
+// FFmpeg and the near ninety libraries its codecs and formats pull in cost
+// an app that records nothing some 17 MB: they are loaded with the first
+// recording, not with the app.
+// clang-format off
+#define VELMOR_AVCODEC(X) \
+    X(avcodec_find_encoder) X(avcodec_alloc_context3) X(avcodec_open2) X(avcodec_parameters_from_context) \
+    X(avcodec_send_frame) X(avcodec_receive_packet) X(avcodec_free_context) X(av_packet_alloc) \
+    X(av_packet_free) X(av_packet_rescale_ts)
+#define VELMOR_AVFORMAT(X) \
+    X(avformat_alloc_output_context2) X(avformat_new_stream) X(avio_alloc_context) X(avformat_write_header) \
+    X(avio_flush) X(av_interleaved_write_frame) X(av_write_trailer) X(avio_context_free) \
+    X(avformat_free_context)
+#define VELMOR_AVUTIL(X) \
+    X(av_dict_set) X(av_dict_free) X(av_frame_alloc) X(av_channel_layout_copy) X(av_frame_get_buffer) \
+    X(av_malloc) X(av_free) X(av_frame_make_writable) X(av_opt_set) X(av_freep) X(av_frame_free) \
+    X(av_log_set_level)
+// clang-format on
+
+struct Ffmpeg {
+#define VELMOR_VELD(naam) decltype(&::naam) naam = nullptr;
+    VELMOR_AVCODEC(VELMOR_VELD)
+    VELMOR_AVFORMAT(VELMOR_VELD)
+    VELMOR_AVUTIL(VELMOR_VELD)
+#undef VELMOR_VELD
+};
+
+// The libraries of the version built against, loaded once and kept; null
+// when one of them or one of their functions is missing.
+const Ffmpeg* ffmpeg()
+{
+    static const std::optional<Ffmpeg> geladen = []() -> std::optional<Ffmpeg> {
+        const auto laad = [](const char* naam) { return ::dlopen(naam, RTLD_NOW | RTLD_LOCAL); };
+        void* util = laad("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        void* codec = laad("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+        void* format = laad("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        if (!util || !codec || !format)
+            return std::nullopt;
+        Ffmpeg av;
+        bool compleet = true;
+        const auto zoek = [&compleet](void* bibliotheek, auto& functie, const char* naam) {
+            functie = reinterpret_cast<std::remove_reference_t<decltype(functie)>>(::dlsym(bibliotheek, naam));
+            compleet = compleet && functie;
+        };
+#define VELMOR_UIT_CODEC(naam) zoek(codec, av.naam, #naam);
+#define VELMOR_UIT_FORMAT(naam) zoek(format, av.naam, #naam);
+#define VELMOR_UIT_UTIL(naam) zoek(util, av.naam, #naam);
+        VELMOR_AVCODEC(VELMOR_UIT_CODEC)
+        VELMOR_AVFORMAT(VELMOR_UIT_FORMAT)
+        VELMOR_AVUTIL(VELMOR_UIT_UTIL)
+#undef VELMOR_UIT_CODEC
+#undef VELMOR_UIT_FORMAT
+#undef VELMOR_UIT_UTIL
+        if (!compleet)
+            return std::nullopt;
+        // Every failure comes back as a text; FFmpeg's own lines on standard
+        // error would only break up the log.
+        av.av_log_set_level(AV_LOG_QUIET);
+        return av;
+    }();
+    return geladen ? &*geladen : nullptr;
+}
 
 QString ffmpegTekst(int fout)
 {
@@ -39,7 +104,7 @@ QString ffmpegTekst(int fout)
 // one is a gap, not damage.
 class FfmpegAacBestand final : public AacBestand {
 public:
-    explicit FfmpegAacBestand(int fd) : m_fd(fd)
+    FfmpegAacBestand(const Ffmpeg& av, int fd) : av(av), m_fd(fd)
     {
         // A pipe, a terminal or a device has nothing to sync (fdatasync says EINVAL).
         struct stat info {};
@@ -51,11 +116,11 @@ public:
     // Nothing or the reason it failed; on failure the caller drops the object.
     std::optional<QString> open(const AacSchrijver::Instellingen& instellingen)
     {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec* codec = av.avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec)
             return QStringLiteral("geen AAC-encoder");
-        m_codec = avcodec_alloc_context3(codec);
-        if (avformat_alloc_output_context2(&m_uit, nullptr, "ipod", nullptr) < 0 || !m_codec)
+        m_codec = av.avcodec_alloc_context3(codec);
+        if (av.avformat_alloc_output_context2(&m_uit, nullptr, "ipod", nullptr) < 0 || !m_codec)
             return ffmpegTekst(AVERROR(ENOMEM));
 
         m_codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -69,48 +134,49 @@ public:
         // second (a 0.5 tone peaked at 0.8); the constant-quantiser one does
         // not, holds the bit rate as well and costs less.
         AVDictionary* codecOpties = nullptr;
-        av_dict_set(&codecOpties, "aac_coder", "fast", 0);
-        const int geopend = avcodec_open2(m_codec, codec, &codecOpties);
-        av_dict_free(&codecOpties);
+        av.av_dict_set(&codecOpties, "aac_coder", "fast", 0);
+        const int geopend = av.avcodec_open2(m_codec, codec, &codecOpties);
+        av.av_dict_free(&codecOpties);
         if (geopend < 0)
             return ffmpegTekst(geopend);
 
-        m_stroom = avformat_new_stream(m_uit, nullptr);
-        m_frame = av_frame_alloc();
-        m_pakket = av_packet_alloc();
+        m_stroom = av.avformat_new_stream(m_uit, nullptr);
+        m_frame = av.av_frame_alloc();
+        m_pakket = av.av_packet_alloc();
         if (!m_stroom || !m_frame || !m_pakket)
             return ffmpegTekst(AVERROR(ENOMEM));
-        if (const int fout = avcodec_parameters_from_context(m_stroom->codecpar, m_codec); fout < 0)
+        if (const int fout = av.avcodec_parameters_from_context(m_stroom->codecpar, m_codec); fout < 0)
             return ffmpegTekst(fout);
         m_stroom->time_base = m_codec->time_base;
 
         m_frame->format = m_codec->sample_fmt;
         m_frame->sample_rate = m_codec->sample_rate;
         m_frame->nb_samples = m_codec->frame_size;
-        if (const int fout = av_channel_layout_copy(&m_frame->ch_layout, &m_codec->ch_layout); fout < 0)
+        if (const int fout = av.av_channel_layout_copy(&m_frame->ch_layout, &m_codec->ch_layout); fout < 0)
             return ffmpegTekst(fout);
-        if (const int fout = av_frame_get_buffer(m_frame, 0); fout < 0)
+        if (const int fout = av.av_frame_get_buffer(m_frame, 0); fout < 0)
             return ffmpegTekst(fout);
 
         constexpr int buffer = 64 * 1024;
-        auto* geheugen = static_cast<unsigned char*>(av_malloc(buffer));
-        m_io = geheugen ? avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
-                        : nullptr;
+        auto* geheugen = static_cast<unsigned char*>(av.av_malloc(buffer));
+        m_io = geheugen
+            ? av.avio_alloc_context(geheugen, buffer, 1, this, nullptr, &FfmpegAacBestand::verzamel, nullptr)
+            : nullptr;
         if (!m_io) {
-            av_free(geheugen);
+            av.av_free(geheugen);
             return ffmpegTekst(AVERROR(ENOMEM));
         }
         m_uit->pb = m_io;
         m_uit->flags |= AVFMT_FLAG_CUSTOM_IO;
 
         AVDictionary* opties = nullptr;
-        av_dict_set(&opties, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-        av_dict_set(&opties, "frag_duration", "1000000", 0);
-        const int fout = avformat_write_header(m_uit, &opties);
-        av_dict_free(&opties);
+        av.av_dict_set(&opties, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av.av_dict_set(&opties, "frag_duration", "1000000", 0);
+        const int fout = av.avformat_write_header(m_uit, &opties);
+        av.av_dict_free(&opties);
         if (fout < 0)
             return ffmpegTekst(fout);
-        avio_flush(m_io);
+        av.avio_flush(m_io);
         return legVast(0);
     }
 
@@ -149,9 +215,9 @@ public:
         }
         if (auto fout = codeer(nullptr))
             return fout;
-        if (const int fout = av_write_trailer(m_uit); fout < 0)
+        if (const int fout = av.av_write_trailer(m_uit); fout < 0)
             return ffmpegTekst(fout);
-        avio_flush(m_io);
+        av.avio_flush(m_io);
         if (auto fout = legVast(m_inMuxer - std::exchange(m_vastgelegd, m_inMuxer)))
             return fout;
         const int fd = std::exchange(m_fd, -1);
@@ -169,7 +235,7 @@ private:
 
     std::optional<QString> codeerFrame(qsizetype aantal)
     {
-        if (const int fout = av_frame_make_writable(m_frame); fout < 0)
+        if (const int fout = av.av_frame_make_writable(m_frame); fout < 0)
             return ffmpegTekst(fout);
         m_frame->nb_samples = int(aantal);
         std::copy_n(m_links.begin(), aantal, reinterpret_cast<float*>(m_frame->data[0]));
@@ -184,22 +250,22 @@ private:
     // Sends a frame (nothing: the end) and writes every packet that comes out.
     std::optional<QString> codeer(AVFrame* frame)
     {
-        if (const int fout = avcodec_send_frame(m_codec, frame); fout < 0)
+        if (const int fout = av.avcodec_send_frame(m_codec, frame); fout < 0)
             return ffmpegTekst(fout);
         for (;;) {
-            const int ontvangen = avcodec_receive_packet(m_codec, m_pakket);
+            const int ontvangen = av.avcodec_receive_packet(m_codec, m_pakket);
             if (ontvangen == AVERROR(EAGAIN) || ontvangen == AVERROR_EOF)
                 break;
             if (ontvangen < 0)
                 return ffmpegTekst(ontvangen);
             // In frames: the codec counts in samples.
             const int64_t voor = std::exchange(m_inMuxer, m_inMuxer + m_pakket->duration);
-            av_packet_rescale_ts(m_pakket, m_codec->time_base, m_stroom->time_base);
+            av.av_packet_rescale_ts(m_pakket, m_codec->time_base, m_stroom->time_base);
             m_pakket->stream_index = m_stroom->index;
-            if (const int fout = av_interleaved_write_frame(m_uit, m_pakket); fout < 0)
+            if (const int fout = av.av_interleaved_write_frame(m_uit, m_pakket); fout < 0)
                 return ffmpegTekst(fout);
             // A fragment comes out when the packet after its last one arrives.
-            avio_flush(m_io);
+            av.avio_flush(m_io);
             if (!m_wacht.empty()) {
                 if (auto fout = legVast(voor - std::exchange(m_vastgelegd, voor)))
                     return fout;
@@ -231,7 +297,7 @@ private:
         if (!m_gatGemeld) {
             m_gatGemeld = true;
             // Its index of the fragments would point past the gap.
-            av_opt_set(m_uit->priv_data, "movflags", "+skip_trailer", 0);
+            av.av_opt_set(m_uit->priv_data, "movflags", "+skip_trailer", 0);
         }
         return bestandsReden(fout);
     }
@@ -246,21 +312,22 @@ private:
     void ruimOp()
     {
         if (m_io) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
+            av.av_freep(&m_io->buffer);
+            av.avio_context_free(&m_io);
         }
         if (m_uit) {
             m_uit->pb = nullptr;
-            avformat_free_context(m_uit);
+            av.avformat_free_context(m_uit);
             m_uit = nullptr;
         }
-        avcodec_free_context(&m_codec);
-        av_frame_free(&m_frame);
-        av_packet_free(&m_pakket);
+        av.avcodec_free_context(&m_codec);
+        av.av_frame_free(&m_frame);
+        av.av_packet_free(&m_pakket);
         if (m_fd >= 0)
             ::close(std::exchange(m_fd, -1));
     }
 
+    const Ffmpeg& av;
     int m_fd = -1;
     // A regular file; what else it may be has nothing to sync.
     bool m_synchroon = true;
@@ -288,12 +355,11 @@ private:
 
 class FfmpegAacSchrijver final : public AacSchrijver {
 public:
-    // Every failure comes back as a text; FFmpeg's own lines on standard
-    // error would only break up the log.
-    FfmpegAacSchrijver() { av_log_set_level(AV_LOG_QUIET); }
-
     Geopend open(const QString& pad, const Instellingen& instellingen) override
     {
+        const Ffmpeg* av = ffmpeg();
+        if (!av)
+            return QStringLiteral("geen AAC-encoder: FFmpeg is niet te laden");
         const QByteArray naam = QFile::encodeName(pad);
         const int vlaggen =
             O_WRONLY | O_CREAT | O_CLOEXEC | (instellingen.bestaand == Bestaand::vervangen ? O_TRUNC : O_EXCL);
@@ -301,7 +367,7 @@ public:
         const int fd = openZonderWachten(naam.constData(), vlaggen, 0600);
         if (fd < 0)
             return bestandsReden(errno);
-        auto bestand = std::make_unique<FfmpegAacBestand>(fd);
+        auto bestand = std::make_unique<FfmpegAacBestand>(*av, fd);
         if (auto fout = bestand->open(instellingen)) {
             bestand.reset();
             // Only what this call created goes; a replaced file stays, emptied.
