@@ -129,9 +129,11 @@ Item {
                                      houder.height - houder.panelState.boven - houder.panelState.onder))
         opacity: 0
 
-        // The card's outline casts the shadows.
+        // The card's outline casts the shadows, where a compositing
+        // manager shows them: an opaque window is cut to the card's shape.
         Rectangle {
             anchors.fill: parent
+            visible: houder.panel.samengesteld
             radius: KaartMaat.hoek
             color: "transparent"
 
@@ -176,6 +178,7 @@ Item {
                     id: plaats
                     width: houder.kaartBreedte
                     bron: HuidigeLijn
+                    vasthouden: !houder.ingeschoven
                     onAndereLijn: rol.contentY = 0
                     kaart: Component {
                         CallerCard {

@@ -150,6 +150,7 @@ void CallerPanel::kiesVorm()
     m_samengesteld = samengesteld;
     setColor(m_samengesteld ? QColor(Qt::transparent) : grond(m_donker));
     werkMaskerBij();
+    Q_EMIT samengesteldGewijzigd();
 }
 
 void CallerPanel::werkMaskerBij()

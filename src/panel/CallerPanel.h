@@ -22,6 +22,9 @@ class CallerPanel : public QQuickWindow, public PanelVenster {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the panel controller makes it")
+    // A compositing manager blends the window: the margin around the card
+    // shows what lies below, and the card's shadows fall on it.
+    Q_PROPERTY(bool samengesteld READ samengesteld NOTIFY samengesteldGewijzigd)
 
 public:
     CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen meldingen);
@@ -32,6 +35,7 @@ public:
     void naarVoren() override;
     void verberg() override;
     void zetDonker(bool donker) override;
+    bool samengesteld() const { return m_samengesteld; }
 
     // The container's reports.
     Q_INVOKABLE void kaartHoogte(qreal hoogte);
@@ -40,6 +44,9 @@ public:
     Q_INVOKABLE void meldKaart(const QRectF& vlak);
     // The user pressed the card's background and started to drag.
     Q_INVOKABLE void beginSlepen();
+
+Q_SIGNALS:
+    void samengesteldGewijzigd();
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -38,6 +38,15 @@ void KaartPlaats::setKaart(QQmlComponent* kaart)
     polish();
 }
 
+void KaartPlaats::setVasthouden(bool vasthouden)
+{
+    if (vasthouden == m_vasthouden)
+        return;
+    m_vasthouden = vasthouden;
+    Q_EMIT vasthoudenGewijzigd();
+    polish();
+}
+
 void KaartPlaats::updatePolish() { bijwerken(); }
 
 void KaartPlaats::bijwerken()
@@ -49,7 +58,8 @@ void KaartPlaats::bijwerken()
     }
     const bool nieuweGegevens = std::exchange(m_nieuweGegevens, false);
     if (id.isEmpty()) {
-        zetGetoond(false);
+        if (!m_vasthouden)
+            zetGetoond(false);
         return;
     }
     if (id == m_getoond && m_item) {

@@ -22,6 +22,9 @@ class KaartPlaats : public QQuickItem {
     Q_PROPERTY(QQmlComponent* kaart READ kaart WRITE setKaart NOTIFY kaartGewijzigd)
     // The card showing the line; null while it shows none.
     Q_PROPERTY(QQuickItem* item READ item NOTIFY itemGewijzigd)
+    // While the panel slides out, a line that goes leaves the card as it
+    // was: it slides out whole rather than shrinking to an empty strip.
+    Q_PROPERTY(bool vasthouden READ vasthouden WRITE setVasthouden NOTIFY vasthoudenGewijzigd)
 
 public:
     explicit KaartPlaats(QQuickItem* ouder = nullptr);
@@ -32,6 +35,8 @@ public:
     QQmlComponent* kaart() const { return m_kaart; }
     void setKaart(QQmlComponent* kaart);
     QQuickItem* item() const { return m_getoond.isEmpty() ? nullptr : m_item.data(); }
+    bool vasthouden() const { return m_vasthouden; }
+    void setVasthouden(bool vasthouden);
     // Brings the card up to date now rather than at the next frame: for a
     // window about to be mapped, so that its first frame shows the card.
     void bijwerken();
@@ -43,6 +48,7 @@ Q_SIGNALS:
     void bronGewijzigd();
     void kaartGewijzigd();
     void itemGewijzigd();
+    void vasthoudenGewijzigd();
     // The card took another line: it starts at its top.
     void andereLijn();
 
@@ -64,4 +70,5 @@ private:
     QString m_getoond;
     bool m_nieuweKaart = false;
     bool m_nieuweGegevens = false;
+    bool m_vasthouden = false;
 };

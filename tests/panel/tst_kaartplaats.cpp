@@ -111,6 +111,40 @@ private Q_SLOTS:
         QCOMPARE(o.gemaakt(), 1);
     }
 
+    // While the panel slides out, the line that went leaves the card as it
+    // was: it slides out whole, not as an empty strip. Held no longer, or
+    // once the panel is gone, it shows no line.
+    void uitschuivendBlijftDeKaartStaan()
+    {
+        Opstelling o;
+        o.c.speel(QStringLiteral("ring a"));
+        QVERIFY(o.teken());
+        QPointer<QQuickItem> kaart = o.plaats->item();
+        QVERIFY(kaart);
+
+        o.plaats->setVasthouden(true);
+        o.c.speel(QStringLiteral("end a"));
+        QVERIFY(o.teken());
+        QCOMPARE(o.plaats->item(), kaart.data());
+        QVERIFY(kaart->isVisible());
+        QCOMPARE(o.kaartLijn(), QStringLiteral("a"));
+        QCOMPARE(o.plaats->implicitHeight(), 100);
+
+        o.plaats->setVasthouden(false);
+        QVERIFY(o.teken());
+        QVERIFY(!o.plaats->item());
+        QCOMPARE(o.plaats->implicitHeight(), 0);
+
+        // Held, a new line still shows; going away lets go all the same.
+        o.plaats->setVasthouden(true);
+        o.c.speel(QStringLiteral("ring b"));
+        QVERIFY(o.teken());
+        QCOMPARE(o.kaartLijn(), QStringLiteral("b"));
+        o.plaats->rust();
+        QVERIFY(!o.plaats->item());
+        QCOMPARE(o.plaats->implicitHeight(), 0);
+    }
+
     // The panel went away: the card lets go of the line and what it held
     // for it, and takes it again when the panel comes back.
     void rustLaatDeLijnLos()

@@ -9,6 +9,7 @@
 #include "panel/CallerPanelController.h"
 #include "panel/PanelState.h"
 #include "theme/Rol.h"
+#include "theme/Schaduw.h"
 
 #include "platform/Bureaublad.h"
 
@@ -40,6 +41,16 @@ class TestPanelVenster : public QObject {
             venster = std::make_unique<CallerPanel>(state, bureaublad, std::move(m));
         }
     };
+
+    static QList<Schaduw*> alleSchaduwen(QQuickItem* item)
+    {
+        QList<Schaduw*> uit;
+        if (auto* s = qobject_cast<Schaduw*>(item))
+            uit.append(s);
+        for (QQuickItem* kind : item->childItems())
+            uit += alleSchaduwen(kind);
+        return uit;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -82,6 +93,11 @@ private Q_SLOTS:
 
         // Only the card takes clicks.
         QCOMPARE(o.bureaublad.invoer, o.venster->mask());
+        // The shadows would fall outside the shape: none are drawn.
+        const QList<Schaduw*> schaduwen = alleSchaduwen(o.venster->contentItem());
+        QVERIFY(!schaduwen.isEmpty());
+        for (const Schaduw* s : schaduwen)
+            QVERIFY(!s->isVisible());
 
         // A compositor that started since: transparent, unshaped, and still
         // only the card's rounded rectangle takes clicks; the margin where
@@ -93,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(o.bureaublad.invoer.boundingRect(), kaart);
         QVERIFY2(!o.bureaublad.invoer.contains(kaart.topLeft()), "rounded corners");
         QVERIFY(o.bureaublad.invoer.contains(kaart.center()));
+        for (const Schaduw* s : schaduwen)
+            QVERIFY(s->isVisible());
 
         // The card slid out entirely still leaves a shape behind, never
         // none; nothing takes clicks.
