@@ -17,6 +17,9 @@ Item {
     readonly property int kaartBreedte: KaartMaat.breedte
     readonly property int rand: CallerPanelController.rand
     readonly property bool ingeschoven: panelState.ingeschoven
+    // The slide in starts once the window is up: a window that waits for
+    // its first card to be made shows it from the start of its slide.
+    readonly property bool inBeeld: ingeschoven && panel.visible
 
     anchors.fill: parent
     Rol.weergave: Instellingen.weergave
@@ -30,10 +33,12 @@ Item {
         panel.meldKaart(kaartVlak)
     }
     onIngeschovenChanged: {
-        if (!ingeschoven) {
+        if (!ingeschoven)
             schuifUit()
+    }
+    onInBeeldChanged: {
+        if (!inBeeld)
             return
-        }
         schuifIn()
         // A pointer already resting where the card slides in is over it.
         panel.kaartHover(zweven.hovered)

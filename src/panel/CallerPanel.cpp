@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QRegion>
 #include <QScreen>
@@ -26,11 +27,39 @@ constexpr int afdrukOpnieuw = 200; // ms: not there yet, look again
 // Behind the card where the window is opaque.
 QColor grond(bool donker) { return Rol::bgDefault.voor(donker); }
 
+// Makes objects in steps of a few milliseconds, each its own turn of the
+// event loop, until none is left to make.
+class Kweektijd : public QObject, public QQmlIncubationController {
+public:
+    static constexpr int stap = 8; // ms
+
+    Kweektijd()
+    {
+        m_beurt.setSingleShot(true);
+        m_beurt.setInterval(0);
+        connect(&m_beurt, &QTimer::timeout, this, [this] {
+            incubateFor(stap);
+            if (incubatingObjectCount() > 0)
+                m_beurt.start();
+        });
+    }
+
+protected:
+    void incubatingObjectCountChanged(int aantal) override
+    {
+        if (aantal > 0 && !m_beurt.isActive())
+            m_beurt.start();
+    }
+
+private:
+    QTimer m_beurt;
+};
+
 } // namespace
 
 CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen meldingen)
     : PanelVenster(std::move(meldingen)), m_state(state), m_bureaublad(bureaublad),
-      m_engine(std::make_unique<QQmlEngine>())
+      m_kweektijd(std::make_unique<Kweektijd>()), m_engine(std::make_unique<QQmlEngine>())
 {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setTitle(QStringLiteral("Velmor Call"));
@@ -43,6 +72,7 @@ CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen me
     setGeometry(0, 0, CallerPanelController::panelBreedte, CallerPanelController::beginHoogte);
 
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setIncubationController(m_kweektijd.get());
     QQmlComponent component(m_engine.get());
     component.setData("import VelmorCall.Panel\nCallerCardContainer {}\n",
                       QUrl(QStringLiteral("qrc:/panel/Panel.qml")));
@@ -56,13 +86,21 @@ CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen me
         return;
     }
     m_inhoud->setParentItem(contentItem());
+    if (KaartPlaats* p = plaats())
+        connect(p, &KaartPlaats::kaartGemaakt, this, [this] {
+            if (std::exchange(m_wachtOpKaart, false))
+                naarVoren();
+        });
 }
 
 CallerPanel::~CallerPanel()
 {
-    // The view goes before its engine.
+    // The view goes before its engine, the engine before what makes its objects.
     delete m_inhoud;
+    m_engine.reset();
 }
+
+KaartPlaats* CallerPanel::plaats() const { return m_inhoud ? m_inhoud->findChild<KaartPlaats*>() : nullptr; }
 
 void CallerPanel::zetFrame(const QRect& frame)
 {
@@ -82,9 +120,14 @@ void CallerPanel::naarVoren()
     werkMaskerBij();
     if (!isVisible()) {
         // The card of the line to show is made before the window maps: the
-        // slide then starts from a card, not from an empty first frame.
-        if (auto* plaats = m_inhoud ? m_inhoud->findChild<KaartPlaats*>() : nullptr)
-            plaats->bijwerken();
+        // slide then starts from a card, not from an empty first frame. The
+        // first card, made in steps, brings the window up once it is made.
+        if (KaartPlaats* p = plaats()) {
+            p->bijwerken();
+            m_wachtOpKaart = p->bezig();
+            if (m_wachtOpKaart)
+                return;
+        }
         show();
     }
     raise();
@@ -95,11 +138,12 @@ void CallerPanel::naarVoren()
 void CallerPanel::verberg()
 {
     m_slepen = false;
+    m_wachtOpKaart = false;
     hide();
     // A finished call's card lets go of all it held; once what it dropped
     // is deleted, the engine, the scene and the heap give the memory back.
-    if (auto* plaats = m_inhoud ? m_inhoud->findChild<KaartPlaats*>() : nullptr)
-        plaats->rust();
+    if (KaartPlaats* p = plaats())
+        p->rust();
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
             return;

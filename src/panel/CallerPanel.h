@@ -10,8 +10,10 @@
 #include <memory>
 
 class Bureaublad;
+class KaartPlaats;
 class PanelState;
 class QQmlEngine;
+class QQmlIncubationController;
 class QQuickItem;
 
 // The panel's window: frameless, above other windows, never focused, with the
@@ -52,6 +54,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    KaartPlaats* plaats() const;
     void kiesVorm();
     void werkMaskerBij();
     void maakSchermafdruk();
@@ -59,9 +62,12 @@ private:
 
     PanelState& m_state;
     Bureaublad& m_bureaublad;
+    std::unique_ptr<QQmlIncubationController> m_kweektijd;
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickItem* m_inhoud = nullptr;
     bool m_slepen = false;
+    // Up as soon as the card being made is made.
+    bool m_wachtOpKaart = false;
     bool m_samengesteld = true;
     bool m_vormGekozen = false;
     bool m_donker = false;

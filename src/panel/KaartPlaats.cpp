@@ -5,9 +5,35 @@
 
 #include <QQmlContext>
 
+class KaartPlaats::Kweker : public QQmlIncubator {
+public:
+    explicit Kweker(KaartPlaats& plaats) : QQmlIncubator(Asynchronous), m_plaats(plaats) {}
+
+protected:
+    void setInitialState(QObject* object) override
+    {
+        // In the scene at its full width before its bindings run, so that
+        // they lay it out once.
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            item->setParent(&m_plaats);
+            item->setParentItem(&m_plaats);
+            item->setWidth(m_plaats.width());
+        }
+    }
+    void statusChanged(Status status) override { m_plaats.gemaakt(status); }
+
+private:
+    KaartPlaats& m_plaats;
+};
+
 KaartPlaats::KaartPlaats(QQuickItem* ouder) : QQuickItem(ouder) {}
 
-KaartPlaats::~KaartPlaats() { delete m_item.data(); }
+KaartPlaats::~KaartPlaats()
+{
+    // A card half made goes with its incubator.
+    m_kweker.reset();
+    delete m_item.data();
+}
 
 void KaartPlaats::setBron(HuidigeLijn* bron)
 {
@@ -37,6 +63,8 @@ void KaartPlaats::setKaart(QQmlComponent* kaart)
     Q_EMIT kaartGewijzigd();
     polish();
 }
+
+bool KaartPlaats::bezig() const { return m_kweker && m_kweker->isLoading(); }
 
 void KaartPlaats::setVasthouden(bool vasthouden)
 {
@@ -91,24 +119,42 @@ void KaartPlaats::rust()
 
 void KaartPlaats::maak(const Lijn& lijn)
 {
-    if (!m_kaart)
+    // A card that could not be made will not be made the next time.
+    if (!m_kaart || bezig() || m_mislukt)
         return;
-    // Made in this polish pass, the card's own layouts are polished in the
-    // same pass, before the frame that first shows it.
-    QObject* object = m_kaart->beginCreate(qmlContext(this));
-    auto* item = qobject_cast<QQuickItem*>(object);
-    if (!item) {
-        delete object;
-        print(QStringLiteral("[panel] kaart niet gemaakt: ") + m_kaart->errorString().trimmed());
+    // Made at once (in this polish pass, whose layouts then include it), or
+    // in steps; once made, the next polish gives it the line of that moment.
+    m_kweker = std::make_unique<Kweker>(*this);
+    m_kweker->setInitialProperties({{QStringLiteral("lijn"), QVariant::fromValue(lijn)}});
+    m_kaart->create(*m_kweker, qmlContext(this));
+}
+
+void KaartPlaats::gemaakt(QQmlIncubator::Status status)
+{
+    if (status == QQmlIncubator::Loading || status == QQmlIncubator::Null)
         return;
+    auto* item = qobject_cast<QQuickItem*>(m_kweker->object());
+    if (status == QQmlIncubator::Error || !item) {
+        QStringList fouten;
+        for (const QQmlError& fout : m_kweker->errors())
+            fouten.append(fout.toString());
+        print(QStringLiteral("[panel] kaart niet gemaakt: ") + fouten.join(QLatin1Char(' ')));
+        delete m_kweker->object();
+        m_mislukt = true;
+    } else {
+        m_item = item;
+        connect(item, &QQuickItem::implicitHeightChanged, this, &KaartPlaats::volgHoogte);
     }
-    m_kaart->setInitialProperties(item, {{QStringLiteral("lijn"), QVariant::fromValue(lijn)}});
-    item->setParent(this);
-    item->setParentItem(this);
-    item->setWidth(width());
-    m_kaart->completeCreate();
-    m_item = item;
-    connect(item, &QQuickItem::implicitHeightChanged, this, &KaartPlaats::volgHoogte);
+    // Called from within the incubator: it goes once that has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!bezig())
+                m_kweker.reset();
+        },
+        Qt::QueuedConnection);
+    polish();
+    Q_EMIT kaartGemaakt();
 }
 
 void KaartPlaats::geometryChange(const QRectF& nieuw, const QRectF& oud)
@@ -120,6 +166,8 @@ void KaartPlaats::geometryChange(const QRectF& nieuw, const QRectF& oud)
 
 void KaartPlaats::ruimOp()
 {
+    m_kweker.reset();
+    m_mislukt = false;
     QQuickItem* oud = m_item;
     m_item = nullptr;
     const bool getoond = !std::exchange(m_getoond, QString()).isEmpty();

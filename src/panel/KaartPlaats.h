@@ -4,8 +4,11 @@
 
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlIncubator>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 // Where the panel's card sits: the card (`kaart`, whose `lijn` it sets) of
 // the line the coordinator has chosen (`bron`). It makes, feeds and hides
@@ -15,6 +18,9 @@
 // another line is the same card given that line, which starts it afresh
 // (folded, without the last call's state), so a ringing call costs no card
 // to make. Its implicit height is the card's; zero while it shows no line.
+// Where the engine spreads its work over the event loop (an incubation
+// controller), the first card is made in steps, so the app keeps answering
+// while it is made; without one it is made at once.
 class KaartPlaats : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -40,6 +46,8 @@ public:
     // Brings the card up to date now rather than at the next frame: for a
     // window about to be mapped, so that its first frame shows the card.
     void bijwerken();
+    // The first card is still being made; `kaartGemaakt` follows.
+    bool bezig() const;
     // The panel went away: the card lets go of its line and all it made for
     // it, and is fed anew when the panel comes back.
     void rust();
@@ -51,13 +59,17 @@ Q_SIGNALS:
     void vasthoudenGewijzigd();
     // The card took another line: it starts at its top.
     void andereLijn();
+    // The card that was being made is made (or could not be).
+    void kaartGemaakt();
 
 protected:
     void updatePolish() override;
     void geometryChange(const QRectF& nieuw, const QRectF& oud) override;
 
 private:
+    class Kweker;
     void maak(const Lijn& lijn);
+    void gemaakt(QQmlIncubator::Status status);
     void ruimOp();
     void zetGetoond(bool getoond);
     void volgHoogte();
@@ -66,9 +78,11 @@ private:
     QPointer<QQmlComponent> m_kaart;
     // The card, once made; kept while the component stays.
     QPointer<QQuickItem> m_item;
+    std::unique_ptr<Kweker> m_kweker;
     // The line the card shows; empty while it shows none.
     QString m_getoond;
     bool m_nieuweKaart = false;
     bool m_nieuweGegevens = false;
     bool m_vasthouden = false;
+    bool m_mislukt = false;
 };

@@ -7,6 +7,7 @@
 #include "diagnostics/StilstaandeAnimaties.h"
 #include "panel/CallerPanel.h"
 #include "panel/CallerPanelController.h"
+#include "panel/KaartPlaats.h"
 #include "panel/PanelState.h"
 #include "theme/Rol.h"
 #include "theme/Schaduw.h"
@@ -19,6 +20,7 @@
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 // The panel's real window on the X display: the card reports itself from
 // the start, the window's shape follows the desktop, and the window system's
@@ -161,11 +163,16 @@ private Q_SLOTS:
         o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 300));
         QSignalSpy frames(o.venster.get(), &QQuickWindow::frameSwapped);
         // As the controller puts it up: shown, then slid in once the events
-        // in hand are handled.
+        // in hand are handled. The first card is made in steps, the app's
+        // events handled in between; the window goes up once it is made.
         o.venster->naarVoren();
+        QVERIFY(!o.venster->isVisible());
+        bool tussendoor = false;
+        QTimer::singleShot(0, o.venster.get(), [&] { tussendoor = !o.venster->isVisible(); });
         QMetaObject::invokeMethod(
             &o.state, [&o] { o.state.zetIngeschoven(true); }, Qt::QueuedConnection);
         QVERIFY(frames.wait(10000));
+        QVERIFY(tussendoor);
 
         const QRect binnen = o.venster->mask().boundingRect() & QRect(QPoint(0, 0), o.venster->size());
         QVERIFY2(
@@ -200,6 +207,25 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("at %1 ms the card is at %2, not %3").arg(t).arg(links).arg(verwacht)));
             stil.vooruit(16);
         }
+    }
+
+    // Taken down while its first card was being made: it stays down.
+    void wegVoorDeKaartGemaaktIs()
+    {
+        QVERIFY(CallCenter::shared().huidige());
+        Opstelling o;
+        o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 300));
+        KaartPlaats* plaats = nullptr;
+        for (QQuickItem* kind : o.venster->contentItem()->childItems())
+            if (!plaats)
+                plaats = kind->findChild<KaartPlaats*>();
+        QVERIFY(plaats);
+        QSignalSpy gemaakt(plaats, &KaartPlaats::kaartGemaakt);
+        o.venster->naarVoren();
+        o.venster->verberg();
+        QVERIFY(gemaakt.wait(10000));
+        QCoreApplication::processEvents();
+        QVERIFY(!o.venster->isVisible());
     }
 };
 
