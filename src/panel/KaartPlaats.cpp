@@ -13,8 +13,9 @@ protected:
     void setInitialState(QObject* object) override
     {
         // In the scene at its full width before its bindings run, so that
-        // they lay it out once.
+        // they lay it out once; unseen until it is given the line to show.
         if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            item->setVisible(false);
             item->setParent(&m_plaats);
             item->setParentItem(&m_plaats);
             item->setWidth(m_plaats.width());
