@@ -95,9 +95,8 @@ CallerPanel::CallerPanel(PanelState& state, Bureaublad& bureaublad, Meldingen me
 
 CallerPanel::~CallerPanel()
 {
-    // The view goes before its engine, the engine before what makes its objects.
+    // The view goes before its engine.
     delete m_inhoud;
-    m_engine.reset();
 }
 
 KaartPlaats* CallerPanel::plaats() const { return m_inhoud ? m_inhoud->findChild<KaartPlaats*>() : nullptr; }

@@ -62,6 +62,7 @@ private:
 
     PanelState& m_state;
     Bureaublad& m_bureaublad;
+    // Outlives the engine it makes objects for.
     std::unique_ptr<QQmlIncubationController> m_kweektijd;
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickItem* m_inhoud = nullptr;
