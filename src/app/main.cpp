@@ -3,6 +3,7 @@
 #include "app/Start.h"
 #include "base/Log.h"
 #include "diagnostics/Debug.h"
+#include "platform/Tekenwerk.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     // The card is small and flat: Qt Quick's software renderer draws it on
     // any machine, GPU or not, and never waits on a GL driver round trip.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Tekenwerk::opEigenDraad();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmor"));
     QApplication::setApplicationName(QStringLiteral("Velmor Call"));
