@@ -81,17 +81,32 @@ private Q_SLOTS:
         QCOMPARE(klok.nu(), QDateTime::fromSecsSinceEpoch(1735725600, Qt::UTC).addSecs(5));
     }
 
+    // A wait on the real clock cancelled before its time resumes at once,
+    // not complete; so does one cancelled by another wait due at the same
+    // moment, whose timer Qt runs before the cancel's queued resumption.
+    void systeemKlokWachtEchtEnAnnuleert_data()
+    {
+        QTest::addColumn<int>("wacht"); // ms
+        QTest::addColumn<bool>("opHetzelfdeMoment");
+        QTest::newRow("cancelled before its time") << 60000 << false;
+        QTest::newRow("cancelled by a wait due at the same moment") << 0 << true;
+    }
     void systeemKlokWachtEchtEnAnnuleert()
     {
+        QFETCH(int, wacht);
+        QFETCH(bool, opHetzelfdeMoment);
         auto& klok = Klok::systeem();
         auto token = nieuwToken();
+        if (opHetzelfdeMoment)
+            klok.plan(Klok::Duur(wacht), [token] { token->annuleer(); });
         bool volledig = true, klaar = false;
         auto werk = [&]() -> QCoro::Task<> {
-            volledig = co_await klok.slaap(60s, token);
+            volledig = co_await klok.slaap(Klok::Duur(wacht), token);
             klaar = true;
         };
         auto t = werk();
-        QTimer::singleShot(10, [token] { token->annuleer(); });
+        if (!opHetzelfdeMoment)
+            QTimer::singleShot(10, [token] { token->annuleer(); });
         QTRY_VERIFY_WITH_TIMEOUT(klaar, 5000);
         QVERIFY(!volledig);
     }
