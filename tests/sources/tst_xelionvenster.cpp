@@ -142,20 +142,32 @@ private Q_SLOTS:
 
     // Without Xelion the watcher does not look on its beat where the desktop
     // tells of apps coming: it looks once one comes, within a beat, and on
-    // a slow beat all the same.
+    // a slow beat all the same. Where the desktop tells nothing it cannot
+    // rest: it looks on its beat, and sees Xelion start within one.
+    void rustZonderXelion_data()
+    {
+        QTest::addColumn<bool>("meldt");
+        QTest::newRow("the desktop tells of apps") << true;
+        QTest::newRow("the desktop tells nothing") << false;
+    }
     void rustZonderXelion()
     {
+        QFETCH(bool, meldt);
         Opstelling o;
-        o.ax.meldt = true;
+        o.ax.meldt = meldt;
         o.speel(QStringLiteral("stop"));
         o.venster.start();
         o.verwerk();
         int lezingen = o.ax.lezingen;
-        o.speel(QStringLiteral("wacht 20000"));
-        QCOMPARE(o.ax.lezingen, lezingen);
-        o.speel(QStringLiteral("wacht 10000"));
-        QCOMPARE(o.ax.lezingen, lezingen + 1);
-        lezingen = o.ax.lezingen;
+        if (meldt) {
+            o.speel(QStringLiteral("wacht 20000"));
+            QCOMPARE(o.ax.lezingen, lezingen);
+            o.speel(QStringLiteral("wacht 10000"));
+            QCOMPARE(o.ax.lezingen, lezingen + 1);
+        } else {
+            o.speel(QStringLiteral("wacht 5000"));
+            QCOMPARE(o.ax.lezingen, lezingen + 10);
+        }
         o.speel(QStringLiteral("laad xelion-overgaan"));
         o.speel(QStringLiteral("wacht 500"));
         QCOMPARE(o.gelezen(), QStringList{ringing.arg(1).arg(mobiel)});
