@@ -99,8 +99,9 @@ bool alGelezen(const QTcpSocket& socket)
 
 // What the server answers a client on a plain socket that sends the pieces
 // `volgende` gives, each once the one before is taken, and stops sending as
-// soon as an answer or the end comes. Also an answer followed by a reset
-// (the server closed with bytes it did not read) is read whole.
+// soon as an answer or the end comes; after its last piece it ends its side
+// of the connection. Also an answer followed by a reset (the server closed
+// with bytes it did not read) is read whole.
 QByteArray stuurTotAntwoord(quint16 poort, const std::function<std::optional<QByteArray>()>& volgende)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -122,8 +123,10 @@ QByteArray stuurTotAntwoord(quint16 poort, const std::function<std::optional<QBy
     };
     while (!einde && antwoord.isEmpty()) {
         const std::optional<QByteArray> stuk = volgende();
-        if (!stuk)
+        if (!stuk) {
+            ::shutdown(fd, SHUT_WR);
             break;
+        }
         for (qsizetype gedaan = 0; gedaan < stuk->size() && !einde && antwoord.isEmpty();) {
             pollfd kijk{fd, POLLIN | POLLOUT, 0};
             if (::poll(&kijk, 1, 5000) <= 0)
@@ -255,30 +258,43 @@ private Q_SLOTS:
 
     // However a request line arrives, in one write or in pieces, its length
     // alone decides: up to the limit it is read, past it the connection is
-    // turned away as soon as the limit is passed.
+    // turned away as soon as the limit is passed. The line is what comes
+    // before its line feed, its CR among it, or all that came when the
+    // client ends the connection first: such a line is still read, and its
+    // callback taken, though nobody is left for the page.
     void langeRegel_data()
     {
-        QTest::addColumn<int>("lengte"); // of the request line, up to its CR LF
+        QTest::addColumn<int>("lengte"); // of the request line as read
         QTest::addColumn<int>("stuk");   // bytes per write; 0: all in one
+        QTest::addColumn<bool>("dicht"); // the connection ends the line, not CR LF
         QTest::addColumn<QByteArray>("status");
+        const auto status = [](int lengte, bool dicht) {
+            if (lengte > LoopbackServer::maxRegel)
+                return QByteArray("HTTP/1.1 404 Not Found");
+            return dicht ? QByteArray() : QByteArray("HTTP/1.1 200 OK");
+        };
         for (const int lengte : {8000, 9000, 70000})
             for (const int stuk : {0, 1000})
                 QTest::addRow("%d bytes, %s", lengte, stuk ? "in pieces of 1,000" : "in one write")
-                    << lengte << stuk
-                    << QByteArray(lengte <= LoopbackServer::maxRegel ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found");
+                    << lengte << stuk << false << status(lengte, false);
+        for (const int lengte : {int(LoopbackServer::maxRegel), int(LoopbackServer::maxRegel) + 1})
+            for (const bool dicht : {false, true})
+                QTest::addRow("%d bytes, %s", lengte, dicht ? "ended by the connection" : "ended by CR LF")
+                    << lengte << 0 << dicht << status(lengte, dicht);
     }
     void langeRegel()
     {
         QFETCH(int, lengte);
         QFETCH(int, stuk);
+        QFETCH(bool, dicht);
         QFETCH(QByteArray, status);
         Opstelling o;
         o.wacht();
         const QByteArray begin = "GET /callback?code=x&state=";
-        const QByteArray eind = " HTTP/1.1";
+        const QByteArray eind = dicht ? " HTTP/1.1" : " HTTP/1.1\r";
         const QByteArray regel = begin + QByteArray(lengte - begin.size() - eind.size(), 'a') + eind;
         QCOMPARE(regel.size(), lengte);
-        const QByteArray verzoek = regel + "\r\nHost: 127.0.0.1\r\n\r\n";
+        const QByteArray verzoek = dicht ? regel : regel + "\nHost: 127.0.0.1\r\n\r\n";
 
         const qsizetype per = stuk > 0 ? stuk : verzoek.size();
         qsizetype verstuurd = 0;
