@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 
 // The panel's real window on the X display: the card reports itself from
 // the start, the window's shape follows the desktop, and the window system's
@@ -153,8 +154,9 @@ private Q_SLOTS:
 
     // The window's first frame after it goes up already shows the card, one
     // frame into its slide, inside the window's shape: there is no frame
-    // with nothing of the card for the user to wait through.
-    // (Last: the demo line stays with the app's coordinator.)
+    // with nothing of the card for the user to wait through. The slide
+    // waits for the window: the time the first card takes to make does not
+    // eat into it. (Last: the demo line stays with the app's coordinator.)
     void eersteFrameToontDeKaart()
     {
         CallCenter::shared().demo(Lijn::Staat::overgaan, std::nullopt, {});
@@ -162,17 +164,36 @@ private Q_SLOTS:
         Opstelling o;
         o.venster->zetFrame(QRect(300, 200, CallerPanelController::panelBreedte, 300));
         QSignalSpy frames(o.venster.get(), &QQuickWindow::frameSwapped);
+        // Something else moves meanwhile, so the animation clock runs on
+        // while the first card is made, as time does.
+        QVariantAnimation elders;
+        elders.setStartValue(0.0);
+        elders.setEndValue(1.0);
+        elders.setDuration(3'600'000);
+        elders.start();
         // As the controller puts it up: shown, then slid in once the events
         // in hand are handled. The first card is made in steps, the app's
         // events handled in between; the window goes up once it is made.
         o.venster->naarVoren();
         QVERIFY(!o.venster->isVisible());
-        bool tussendoor = false;
+        bool tussendoor = false, nogNietOp = false;
         QTimer::singleShot(0, o.venster.get(), [&] { tussendoor = !o.venster->isVisible(); });
         QMetaObject::invokeMethod(
-            &o.state, [&o] { o.state.zetIngeschoven(true); }, Qt::QueuedConnection);
+            &o.state,
+            [&] {
+                o.state.zetIngeschoven(true);
+                // Time passes while the card is still being made: what has
+                // started by now (once the events it posted, and theirs,
+                // are handled) runs on.
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::sendPostedEvents();
+                nogNietOp = !o.venster->isVisible();
+                stil.vooruit(200);
+            },
+            Qt::QueuedConnection);
         QVERIFY(frames.wait(10000));
         QVERIFY(tussendoor);
+        QVERIFY(nogNietOp);
 
         const QRect binnen = o.venster->mask().boundingRect() & QRect(QPoint(0, 0), o.venster->size());
         QVERIFY2(
