@@ -146,6 +146,22 @@ std::pair<int, int> langsteStilte(const Opnamebestand::Samples& samples)
     return {langste, eersteStil};
 }
 
+// Runs `opname` for a call of `lengte` seconds, and again for one twice as
+// long while it sets `teKort`: the call ended too soon after what it had to
+// show, as late as a busy machine let that come. Up to a call of 32 s.
+template <typename Opname>
+void langGenoeg(double lengte, Opname opname)
+{
+    for (;; lengte *= 2) {
+        bool teKort = false;
+        opname(lengte, teKort);
+        if (QTest::currentTestFailed() || !teKort)
+            return;
+        QVERIFY2(2 * lengte <= 32, qPrintable(QStringLiteral("still too short a call at %1 s").arg(lengte)));
+        qInfo("too short a call at %.0f s for what it had to show: again, twice as long", lengte);
+    }
+}
+
 // The recording's length against the call's: the tool's own count (the time
 // between its start and its stop), and the file as ffmpeg decodes it.
 #define VERGELIJK_LENGTE(programma, som, pad, gevraagd)                                                                \
@@ -352,14 +368,7 @@ private Q_SLOTS:
         EigenGeluidServer server;
         QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
         Speler app({440, 0.25}, QStringLiteral("uitsink"), server.adres());
-        QVERIFY(app.isGestart());
-        {
-            const QByteArray gedeeld = qgetenv("PULSE_SERVER");
-            qputenv("PULSE_SERVER", server.adres().toUtf8());
-            const bool ok = app.speelt();
-            qputenv("PULSE_SERVER", gedeeld);
-            QVERIFY(ok);
-        }
+        QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("zonder microfoon.m4a"));
         Programma programma({"--opname-test", QString::number(app.pid()), "2", pad}, server.adres());
         QCOMPARE(programma.wacht(), 0);
@@ -454,65 +463,96 @@ private Q_SLOTS:
     }
 
     // The recorder itself stands still (a stalled machine): what the server
-    // kept meanwhile lands where it belongs, not after a gap.
+    // kept meanwhile lands where it belongs, not after a gap as long as the
+    // stall. The stall is timed as it happened, however long a busy machine
+    // makes it. A call that ends before the held-back sound has come in ends
+    // with what had come (silence to its end): then there is nothing to see.
     void recorderStaatStil()
     {
         Speler app({440, 0.25}, QStringLiteral("callsink"));
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("stilgezet.m4a"));
-        Programma programma({"--opname-test", QString::number(app.pid()), "6", pad, "zonder-mic"});
-        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
-        ::kill(pid_t(programma.proces().processId()), SIGSTOP);
-        QTest::qWait(2000);
-        ::kill(pid_t(programma.proces().processId()), SIGCONT);
-        QCOMPARE(programma.wacht(), 0);
-        const auto som = samenvatting(programma.regels().value(1));
-        QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
-        VERGELIJK_LENGTE(programma, *som, pad, 6.0);
-        const auto samples = Opnamebestand::decodeer(pad);
-        QVERIFY(samples);
-        // No gap where the recorder stood: the stall held back two seconds
-        // of sound, which now sit in their place. (On a loaded machine the
-        // player itself may stall for a moment; that is the player's silence.)
-        QVERIFY2(langsteStilte(*samples).first < 15, qPrintable(QString::number(langsteStilte(*samples).first)));
+        langGenoeg(6, [&](double lengte, bool& teKort) {
+            Programma programma(
+                {"--opname-test", QString::number(app.pid()), QString::number(lengte), pad, "zonder-mic"});
+            QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
+            const auto pid = pid_t(programma.proces().processId());
+            QElapsedTimer stilstand;
+            stilstand.start();
+            ::kill(pid, SIGSTOP);
+            QTest::qWait(2000);
+            ::kill(pid, SIGCONT);
+            const double stil = double(stilstand.elapsed()) / 1000;
+            QCOMPARE(programma.wacht(), 0);
+            const auto som = samenvatting(programma.regels().value(1));
+            QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
+            VERGELIJK_LENGTE(programma, *som, pad, lengte);
+            const auto samples = Opnamebestand::decodeer(pad);
+            QVERIFY(samples);
+            const auto [langste, eersteStil] = langsteStilte(*samples);
+            const QString gezien = QStringLiteral("%1 tenths silent from %2 of %3 s, stood still %4 s")
+                                       .arg(langste)
+                                       .arg(eersteStil)
+                                       .arg(samples->seconden())
+                                       .arg(stil);
+            qInfo("%s", qPrintable(gezien));
+            teKort = eersteStil + langste >= int(samples->seconden() * 10) - 1;
+            if (teKort)
+                return;
+            // No gap where the recorder stood. (On a loaded machine the
+            // player itself may stall for a moment; that is the player's
+            // silence.)
+            QVERIFY2(langste < (stil - 0.5) * 10, qPrintable(gezien));
+        });
     }
 
     // The sound server dies mid-call and the desktop starts it again: the
     // recorder reconnects, the time it was away is silence in its place, and
-    // the log says so.
+    // the log says so. The server comes back as late as a busy machine makes
+    // it: a call that ends before the recorder is back, or before a second
+    // of the sound is, shows too little.
     void serverHerstart()
     {
         EigenGeluidServer server;
         QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
         Speler app({440, 0.25}, QStringLiteral("uitsink"), server.adres(), {QString(), true});
-        QVERIFY(app.isGestart());
+        QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("herstart.m4a"));
-        Programma programma({"--opname-test", QString::number(app.pid()), "8", pad}, server.adres());
-        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname-test] 1 processen")),
-                 qPrintable(programma.regels().join(u'\n')));
-        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 2.0; }));
-        server.herstart();
-        QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
-        QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname] geluidsserver terug na ")),
-                 qPrintable(programma.regels().join(u'\n')));
-        QCOMPARE(programma.wacht(), 0);
-        const QStringList regels = programma.regels();
-        QVERIFY2(regels.contains(
-                     QStringLiteral("[opname] geluidsserver weggevallen; de opname gaat door zodra hij terug is")),
-                 qPrintable(regels.join(u'\n')));
-        const auto som = samenvatting(regels.last());
-        QVERIFY2(som, qPrintable(regels.join(u'\n')));
-        VERGELIJK_LENGTE(programma, *som, pad, 8.0);
+        langGenoeg(8, [&](double lengte, bool& teKort) {
+            Programma programma({"--opname-test", QString::number(app.pid()), QString::number(lengte), pad},
+                                server.adres());
+            QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname-test] 1 processen")),
+                     qPrintable(programma.regels().join(u'\n')));
+            QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 2.0; }));
+            server.herstart();
+            QVERIFY2(server.fout().isEmpty(), qPrintable(server.fout()));
+            // A call may end before the recorder is back.
+            const bool terug = programma.wachtOpRegel(QStringLiteral("[opname] geluidsserver terug na "));
+            QCOMPARE(programma.wacht(), 0);
+            teKort = !terug;
+            if (teKort)
+                return;
+            const QStringList regels = programma.regels();
+            QVERIFY2(regels.contains(
+                         QStringLiteral("[opname] geluidsserver weggevallen; de opname gaat door zodra hij terug is")),
+                     qPrintable(regels.join(u'\n')));
+            const auto som = samenvatting(regels.last());
+            QVERIFY2(som, qPrintable(regels.join(u'\n')));
+            VERGELIJK_LENGTE(programma, *som, pad, lengte);
 
-        const auto samples = Opnamebestand::decodeer(pad);
-        QVERIFY(samples);
-        const auto [langste, eersteStil] = langsteStilte(*samples);
-        QVERIFY2(langste >= 1 && eersteStil >= 15,
-                 qPrintable(QStringLiteral("%1 from %2").arg(langste).arg(eersteStil)));
-        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
-        const double na = (eersteStil + langste) / 10.0 + 0.3;
-        QVERIFY2(na < samples->seconden() - 1, qPrintable(QString::number(na)));
-        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
+            const auto samples = Opnamebestand::decodeer(pad);
+            QVERIFY(samples);
+            const auto [langste, eersteStil] = langsteStilte(*samples);
+            qInfo("%d tenths silent from %d of %.1f s", langste, eersteStil, samples->seconden());
+            QVERIFY2(langste >= 1 && eersteStil >= 15,
+                     qPrintable(QStringLiteral("%1 from %2").arg(langste).arg(eersteStil)));
+            QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
+            // A second at least of the sound back.
+            const double na = (eersteStil + langste) / 10.0 + 0.3;
+            teKort = na >= samples->seconden() - 1;
+            if (!teKort)
+                QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
+        });
     }
 
     // The file cannot grow mid-call (a full disk, or a file at the size the

@@ -45,7 +45,7 @@ QByteArray wav(const Speler::Toon& toon)
 
 } // namespace
 
-Speler::Speler(const Toon& toon, const QString& sink, const QString& server, const Opties& opties)
+Speler::Speler(const Toon& toon, const QString& sink, const QString& server, const Opties& opties) : m_server(server)
 {
     const QString pad = m_map.filePath(QStringLiteral("toon.wav"));
     QFile f(pad);
@@ -98,7 +98,15 @@ bool Speler::speelt(int limietMs) const
 {
     const QDeadlineTimer limiet(limietMs);
     while (!limiet.hasExpired()) {
+        // The capture asks the server PULSE_SERVER names, afresh each time.
+        const QByteArray gedeeld = qgetenv("PULSE_SERVER");
+        if (!m_server.isEmpty())
+            qputenv("PULSE_SERVER", m_server.toUtf8());
         const auto spelend = AudioCapture::systeem().spelendeProcessen();
+        if (gedeeld.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", gedeeld);
         if (std::any_of(spelend.cbegin(), spelend.cend(),
                         [&](const AudioCapture::Proces& p) { return p.pid == pid(); }))
             return true;

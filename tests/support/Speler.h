@@ -30,7 +30,7 @@ public:
 
     bool isGestart() const { return m_proces.state() == QProcess::Running; }
     qint32 pid() const { return qint32(m_proces.processId()); }
-    // The sound server lists it among the processes that play, within the
+    // Its sound server lists it among the processes that play, within the
     // limit.
     bool speelt(int limietMs = 10000) const;
     // Stops the process where it is (it plays nothing meanwhile), and lets it go on.
@@ -40,4 +40,5 @@ public:
 private:
     QTemporaryDir m_map;
     QProcess m_proces;
+    QString m_server;
 };
