@@ -110,11 +110,12 @@ def dienst_voorbeeld(pad, samenvatting=None):
         json.dump(data, f)
 
 
-def start_dienst(home, env, voorbeeld):
-    """The service stand-in with the data in `voorbeeld`, and the app of
-    `home` linked to it by its MCP key; returns the stand-in's process, whose
-    standard output prints every request ("POST lijst_gesprekken")."""
-    dienst = subprocess.Popen([os.path.join(BUILD, "velmor-dienst"), "--voorbeeld", voorbeeld],
+def start_dienst(home, env, voorbeeld, *extra):
+    """The service stand-in with the data in `voorbeeld` (and its options
+    `extra`), and the app of `home` linked to it by its MCP key; returns the
+    stand-in's process, whose standard output prints every request ("POST
+    lijst_gesprekken")."""
+    dienst = subprocess.Popen([os.path.join(BUILD, "velmor-dienst"), "--voorbeeld", voorbeeld, *extra],
                               stdout=subprocess.PIPE, env=env)
     adres = dienst.stdout.readline().decode().split()[-1]
     sleutel = dienst.stdout.readline().decode().split()[-1]

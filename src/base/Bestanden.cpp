@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,7 +82,7 @@ QString bestandsReden(int foutnummer)
     }
 }
 
-std::optional<int> maakEigenMap(const QString& pad)
+std::optional<int> maakMap(const QString& pad, mode_t modus)
 {
     const QString schoon = QDir::cleanPath(QDir(pad).absolutePath());
     // From the top down: only what is missing is made, and made private.
@@ -91,7 +92,7 @@ std::optional<int> maakEigenMap(const QString& pad)
         const QByteArray deel = QFile::encodeName(eind < 0 ? schoon : schoon.left(eind));
         if (deel.isEmpty())
             continue;
-        if (::mkdir(deel.constData(), 0700) == 0 || errno == EEXIST)
+        if (::mkdir(deel.constData(), modus) == 0 || errno == EEXIST)
             continue;
         const int fout = errno;
         struct stat info {};
@@ -135,21 +136,46 @@ std::optional<int> schrijfAlles(int fd, const QByteArray& inhoud)
     return std::nullopt;
 }
 
-std::optional<int> schrijfHeel(const QString& pad, const QByteArray& inhoud)
+HeelBestand::HeelBestand(const QString& pad) : m_naam(QFile::encodeName(pad))
 {
-    const QByteArray naam = QFile::encodeName(pad);
-    QByteArray tijdelijk = naam + ".XXXXXX";
-    const int fd = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    std::optional<int> fout = schrijfAlles(fd, inhoud);
-    if (!fout && ::fsync(fd) != 0)
+    // A short name of its own: the file's name plus a suffix could be too
+    // long where the name itself is not.
+    const qsizetype streep = m_naam.lastIndexOf('/');
+    m_tijdelijk = m_naam.left(streep + 1) + '.' + m_naam.mid(streep + 1).left(24) + ".XXXXXX";
+    m_fd = ::mkostemp(m_tijdelijk.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        m_fout = errno;
+}
+
+HeelBestand::~HeelBestand()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_tijdelijk.constData());
+    }
+}
+
+std::optional<int> HeelBestand::zetNeer(const QByteArray& inhoud)
+{
+    if (m_fd < 0)
+        return m_fout.value_or(EBADF);
+    std::optional<int> fout = schrijfAlles(m_fd, inhoud);
+    if (!fout && ::fsync(m_fd) != 0)
         fout = errno;
-    if (::close(fd) != 0 && !fout)
+    if (::close(std::exchange(m_fd, -1)) != 0 && !fout)
         fout = errno;
-    if (!fout && ::rename(tijdelijk.constData(), naam.constData()) != 0)
+    if (!fout && ::rename(m_tijdelijk.constData(), m_naam.constData()) != 0)
         fout = errno;
     if (fout)
-        ::unlink(tijdelijk.constData());
+        ::unlink(m_tijdelijk.constData());
+    m_fout = fout;
     return fout;
+}
+
+std::optional<int> schrijfHeel(const QString& pad, const QByteArray& inhoud)
+{
+    HeelBestand bestand(pad);
+    if (const auto fout = bestand.fout())
+        return fout;
+    return bestand.zetNeer(inhoud);
 }

@@ -13,9 +13,11 @@
 // shown.
 QString bestandsReden(int foutnummer);
 
-// Creates the folder and every missing parent readable by the user alone; a
-// folder that is there keeps its mode. Nothing, or the system's error number.
-std::optional<int> maakEigenMap(const QString& pad);
+// Creates the folder and every missing parent with `modus` (less the umask);
+// a folder that is there keeps its mode. Nothing, or the system's error number.
+std::optional<int> maakMap(const QString& pad, mode_t modus = 0777);
+// As maakMap, readable by the user alone.
+inline std::optional<int> maakEigenMap(const QString& pad) { return maakMap(pad, 0700); }
 
 // open() for writing as a shell's ">" does it, without waiting for a reader:
 // a FIFO nobody reads fails at once with ENXIO instead of blocking. The
@@ -26,7 +28,30 @@ int openZonderWachten(const char* pad, int vlaggen, mode_t modus);
 // the system's error number.
 std::optional<int> schrijfAlles(int fd, const QByteArray& inhoud);
 
-// Writes `inhoud` as the whole file at `pad`, all at once: a new file beside
-// it, synced and renamed over, so that a reader never sees half of it. Made
-// readable by the user alone (0600). Nothing, or the system's error number.
+// A whole new file for `pad`, put in its place all at once: made beside it
+// first (now, so that a folder that takes no file is known before anything
+// is written), then synced and renamed over it, so that a reader never sees
+// half of it. Readable by the user alone (0600). What was not put in place
+// is removed.
+class HeelBestand {
+public:
+    explicit HeelBestand(const QString& pad);
+    ~HeelBestand();
+    HeelBestand(const HeelBestand&) = delete;
+    HeelBestand& operator=(const HeelBestand&) = delete;
+
+    // Why the file beside it could not be made.
+    std::optional<int> fout() const { return m_fout; }
+    // Writes `inhoud` and puts it in place; once. Nothing, or the error number.
+    std::optional<int> zetNeer(const QByteArray& inhoud);
+
+private:
+    QByteArray m_naam;
+    QByteArray m_tijdelijk;
+    int m_fd = -1;
+    std::optional<int> m_fout;
+};
+
+// Writes `inhoud` as the whole file at `pad` (HeelBestand). Nothing, or the
+// system's error number.
 std::optional<int> schrijfHeel(const QString& pad, const QByteArray& inhoud);

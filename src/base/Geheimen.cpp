@@ -18,10 +18,41 @@ QStringList bekendeGeheimen()
     return bekend;
 }
 
-// Forms per expression: one expression of every form would outgrow what the
-// expression engine compiles once a long session has refreshed its token
-// many times.
-constexpr qsizetype vormenPerUitdrukking = 64;
+// Forms per expression: every character of a form may come escaped, which
+// makes its pattern some ten times longer; more forms than this would
+// outgrow what the expression engine compiles.
+constexpr qsizetype vormenPerUitdrukking = 16;
+
+// A shown part is worked out from at most this many times the text it
+// shows (and its margin): secrets packed tighter than that, or a credential
+// shape that runs on for pages, end what is shown there.
+constexpr qsizetype verstePerTeken = 16;
+
+// The expression engine matches nothing in a text that is not valid UTF-16,
+// and says nothing: a lone surrogate is matched as U+FFFD, in a text and in
+// a secret alike.
+QString geldig(QStringView tekst)
+{
+    QString uit = tekst.toString();
+    for (qsizetype i = 0; i < uit.size(); ++i) {
+        if (uit.at(i).isHighSurrogate() && i + 1 < uit.size() && uit.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (uit.at(i).isSurrogate())
+            uit[i] = QChar::ReplacementCharacter;
+    }
+    return uit;
+}
+
+bool isGeldig(QStringView tekst)
+{
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
+        if (tekst[i].isHighSurrogate() && i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate())
+            ++i;
+        else if (tekst[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
 
 // What a text can hold of `geheim`: the secret itself, and each run of
 // base64 characters (standard and URL-safe) that the secret alone decides,
@@ -43,11 +74,52 @@ QStringList vormen(const QString& geheim)
     return uit;
 }
 
-// The expressions for every form of the given secrets, and the longest of
-// those forms.
+QString hexCijfer(char c)
+{
+    const QChar teken = QLatin1Char(c);
+    if (teken.isDigit())
+        return teken;
+    return QStringLiteral("[%1%2]").arg(teken.toUpper(), teken.toLower());
+}
+
+QString procentVorm(const QString& teken)
+{
+    QString uit;
+    for (const char b : teken.toUtf8()) {
+        const QByteArray hex = QByteArray(1, b).toHex();
+        uit += QLatin1Char('%') + hexCijfer(hex[0]) + hexCijfer(hex[1]);
+    }
+    return uit;
+}
+
+// The expression of `tekst` with each character as written or
+// percent-escaped (its UTF-8 bytes, hex digits in either case), in any mix:
+// a text may escape a secret in part, hold a stray "%" and hex digit just
+// before it, or the secret may hold an escape of its own. With `zonderCase`
+// a letter is found in either case, escaped or not.
+QString elkTekenOokGeescaped(const QString& tekst, bool zonderCase)
+{
+    QString uit;
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
+        const qsizetype lengte = tekst.at(i).isHighSurrogate() && i + 1 < tekst.size() ? 2 : 1;
+        const QString teken = tekst.mid(i, lengte);
+        i += lengte - 1;
+        QStringList delen{QRegularExpression::escape(teken), procentVorm(teken)};
+        if (zonderCase) {
+            for (const QString& ander : {teken.toUpper(), teken.toLower()})
+                if (ander != teken)
+                    delen << procentVorm(ander);
+        }
+        uit += QStringLiteral("(?:") + delen.join(QLatin1Char('|')) + QLatin1Char(')');
+    }
+    return uit;
+}
+
+// The expressions for every form of the given secrets and for the
+// credentials' own shape, and how long the longest of them can be written.
 struct Zoekwerk {
     std::vector<QRegularExpression> uitdrukkingen;
-    qsizetype langsteVorm = 0;
+    qsizetype langsteGeschreven = 0;
 };
 
 // Made once per list: the known secrets change a few times in a process,
@@ -64,86 +136,63 @@ Zoekwerk zoekwerk(const QStringList& geheimen)
     QStringList alle;
     for (const QString& geheim : geheimen)
         if (geheim.size() >= Geheimen::minimaleLengte)
-            alle << vormen(geheim);
+            alle << vormen(geldig(geheim));
     alle.removeDuplicates();
     // An expression takes the first form that fits: the longest first, so
     // that a secret holding another goes whole.
     std::stable_sort(alle.begin(), alle.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     Zoekwerk uit;
+    const QString voorvoegsel = QStringLiteral("vlm_live_");
+    // Every byte escaped: three characters each.
+    uit.langsteGeschreven = 3 * voorvoegsel.size();
+    for (const QString& vorm : std::as_const(alle))
+        uit.langsteGeschreven = std::max(uit.langsteGeschreven, 3 * vorm.toUtf8().size());
     for (qsizetype begin = 0; begin < alle.size(); begin += vormenPerUitdrukking) {
         QStringList delen;
         for (const QString& vorm : alle.mid(begin, vormenPerUitdrukking))
-            delen << QRegularExpression::escape(vorm);
+            delen << elkTekenOokGeescaped(vorm, false);
         uit.uitdrukkingen.emplace_back(delen.join(QLatin1Char('|')));
-        uit.uitdrukkingen.back().optimize();
     }
     // The credentials' own shape, also of one the app never held: the
     // characters the service issues them with, and what a base64 or URL form
     // of one adds.
-    uit.uitdrukkingen.emplace_back(QStringLiteral("(?i:vlm_(?:live|at|rt)_)[A-Za-z0-9._~+/=%-]*"));
-    uit.uitdrukkingen.back().optimize();
-    uit.langsteVorm = std::max<qsizetype>(alle.isEmpty() ? 0 : alle.constFirst().size(), 9); // "vlm_live_"
+    QStringList soorten;
+    for (const QString& soort : {QStringLiteral("live"), QStringLiteral("at"), QStringLiteral("rt")})
+        soorten << elkTekenOokGeescaped(soort, true);
+    uit.uitdrukkingen.emplace_back(QStringLiteral("(?i:%1(?:%2)%3)[A-Za-z0-9._~+/=%-]*")
+                                       .arg(elkTekenOokGeescaped(QStringLiteral("vlm_"), true),
+                                            soorten.join(QLatin1Char('|')),
+                                            elkTekenOokGeescaped(QStringLiteral("_"), true)));
+    for (QRegularExpression& uitdrukking : uit.uitdrukkingen) {
+        // Built from escaped texts only: a pattern that does not compile is a fault here.
+        Q_ASSERT_X(uitdrukking.isValid(), "Geheimen", qPrintable(uitdrukking.errorString()));
+        uitdrukking.optimize();
+    }
     vorigeGeheimen = geheimen;
     vorige = uit;
     return uit;
 }
 
-int hexWaarde(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// The text with every percent-escaped ASCII character read as that
-// character, and for each character read where it stands in the text.
-struct Gelezen {
-    QString tekst;
-    std::vector<qsizetype> begin; // one more than the text: its end
-};
-
-Gelezen lees(QStringView tekst)
-{
-    Gelezen uit;
-    uit.tekst.reserve(tekst.size());
-    uit.begin.reserve(size_t(tekst.size()) + 1);
-    for (qsizetype i = 0; i < tekst.size();) {
-        uit.begin.push_back(i);
-        // ASCII only: every credential and every base64 character is.
-        if (tekst[i] == u'%' && i + 2 < tekst.size() && hexWaarde(tekst[i + 1]) >= 0 && hexWaarde(tekst[i + 1]) < 8
-            && hexWaarde(tekst[i + 2]) >= 0) {
-            uit.tekst += QChar(char16_t(hexWaarde(tekst[i + 1]) * 16 + hexWaarde(tekst[i + 2])));
-            i += 3;
-        } else {
-            uit.tekst += tekst[i];
-            ++i;
-        }
-    }
-    uit.begin.push_back(tekst.size());
-    return uit;
-}
-
-// Where the text holds a secret: stretches of the text as it is, in order,
-// overlapping finds (a secret holding another) as one. Found on the text as
-// read (a secret escaped in part or whole is still found).
+// Where the text holds a secret: stretches of the text, in order,
+// overlapping finds (a secret holding another) as one.
 using Stukken = std::vector<std::pair<qsizetype, qsizetype>>;
 
 Stukken vindplaatsen(QStringView tekst, const Zoekwerk& werk)
 {
-    const Gelezen gelezen = lees(tekst);
+    QString hersteld;
+    QStringView onderwerp = tekst;
+    if (!isGeldig(tekst)) {
+        hersteld = geldig(tekst);
+        onderwerp = hersteld;
+    }
     Stukken gevonden;
     for (const QRegularExpression& uitdrukking : werk.uitdrukkingen) {
-        auto treffers = uitdrukking.globalMatch(gelezen.tekst);
+        auto treffers = uitdrukking.globalMatch(onderwerp, 0, QRegularExpression::NormalMatch,
+                                                QRegularExpression::DontCheckSubjectStringMatchOption);
         while (treffers.hasNext()) {
             const QRegularExpressionMatch treffer = treffers.next();
             if (treffer.capturedLength() > 0)
-                gevonden.emplace_back(gelezen.begin[size_t(treffer.capturedStart())],
-                                      gelezen.begin[size_t(treffer.capturedEnd())]);
+                gevonden.emplace_back(treffer.capturedStart(), treffer.capturedEnd());
         }
     }
     std::sort(gevonden.begin(), gevonden.end());
@@ -176,24 +225,38 @@ QString vervangen(QStringView tekst, const Stukken& stukken, qsizetype tot)
     return uit;
 }
 
-QString zonderBegin(QStringView tekst, const QStringList& geheimen, std::optional<qsizetype> tekens)
+QString heel(QStringView tekst, const Zoekwerk& werk)
+{
+    return vervangen(tekst, vindplaatsen(tekst, werk), tekst.size());
+}
+
+QString zonderBegin(QStringView tekst, const QStringList& geheimen, qsizetype tekens)
 {
     const Zoekwerk werk = zoekwerk(geheimen);
-    // A form of a secret that begins in a stretch is found when the stretch
-    // runs on by the form's length, every character of it escaped.
-    const qsizetype marge = 3 * werk.langsteVorm;
-    qsizetype stuk = tekens ? *tekens + marge : tekst.size();
-    for (;; stuk *= 2) {
-        if (stuk >= tekst.size()) {
-            const QString uit = vervangen(tekst, vindplaatsen(tekst, werk), tekst.size());
-            return tekens ? uit.left(*tekens) : uit;
-        }
+    // A form of a secret that begins in a stretch is found whole when the
+    // stretch runs on by as much as the form can take written.
+    const qsizetype marge = werk.langsteGeschreven;
+    if (tekens >= tekst.size() - marge)
+        return heel(tekst, werk).left(tekens);
+    // From here on tekens + marge < tekst.size(): nothing below overflows.
+    const qsizetype verste =
+        (tekens + marge) > tekst.size() / verstePerTeken ? tekst.size() : verstePerTeken * (tekens + marge);
+    for (qsizetype stuk = tekens + marge;; stuk = stuk > tekst.size() / 2 ? tekst.size() : 2 * stuk) {
+        if (stuk >= tekst.size())
+            return heel(tekst, werk).left(tekens);
         // Replaced secrets shorten the text: when the part that is sure to
         // come out as it would from the whole text is too short, look further.
         const QStringView begin = tekst.left(stuk);
-        const QString uit = vervangen(begin, vindplaatsen(begin, werk), stuk - marge);
-        if (uit.size() >= *tekens)
-            return uit.left(*tekens);
+        QString uit = vervangen(begin, vindplaatsen(begin, werk), stuk - marge);
+        if (uit.size() >= tekens)
+            return uit.left(tekens);
+        if (stuk >= verste) {
+            // Secrets all the way: what follows is not shown, and the text
+            // says that it goes on.
+            if (!uit.endsWith(Geheimen::vervanging))
+                uit += Geheimen::vervanging;
+            return uit;
+        }
     }
 }
 
@@ -201,7 +264,7 @@ QString zonderBegin(QStringView tekst, const QStringList& geheimen, std::optiona
 
 namespace Geheimen {
 
-QString zonder(QStringView tekst, const QStringList& geheimen) { return zonderBegin(tekst, geheimen, std::nullopt); }
+QString zonder(QStringView tekst, const QStringList& geheimen) { return heel(tekst, zoekwerk(geheimen)); }
 
 QString zonder(QStringView tekst, const QStringList& geheimen, qsizetype tekens)
 {

@@ -38,6 +38,8 @@ void schrijfNaar(int fd, const QString& regel, const QString& eind)
 
 void schrijf(const QString& regel, const QString& eind) { schrijfNaar(STDOUT_FILENO, regel, eind); }
 
+void schrijfFout(const QString& regel) { schrijfNaar(STDERR_FILENO, regel, QStringLiteral("\n")); }
+
 void vangQtMeldingen()
 {
     // Still on standard error, where Qt writes them: standard output stays

@@ -24,6 +24,9 @@ namespace Log {
 
 QByteArray tijdStempel();
 void schrijf(const QString& regel, const QString& eind = QStringLiteral("\n"));
+// A line as schrijf() writes it, on standard error: why a tool whose output
+// is its report or its files failed.
+void schrijfFout(const QString& regel);
 
 // Writes Qt's own messages (warnings of its plugins and of QML) as "[qt] "
 // lines, stamped and escaped like outside text, so that every line of the log

@@ -48,14 +48,22 @@ Verslag::Verslag(QString pad) : m_pad(std::move(pad))
 {
     const QByteArray naam = QFile::encodeName(m_pad);
     struct stat st {};
-    if (::lstat(naam.constData(), &st) != 0 || S_ISREG(st.st_mode))
+    const int gezien = ::lstat(naam.constData(), &st) == 0 ? 0 : errno;
+    if (gezien == 0 && !S_ISREG(st.st_mode)) {
+        // A folder says so here (EISDIR), a link loop too.
+        m_doorgeven = true;
+        m_fd = openZonderWachten(naam.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (m_fd < 0)
+            m_fout = errno;
         return;
-    m_doorgeven = true;
-    if (S_ISDIR(st.st_mode))
+    }
+    // A path through a file, a name too long: the path itself says why.
+    if (gezien != 0 && gezien != ENOENT) {
+        m_fout = gezien;
         return;
-    m_fd = openZonderWachten(naam.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (m_fd < 0)
-        m_fout = errno;
+    }
+    m_heel = std::make_unique<HeelBestand>(m_pad);
+    m_fout = m_heel->fout();
 }
 
 Verslag::~Verslag()
@@ -64,34 +72,39 @@ Verslag::~Verslag()
         ::close(m_fd);
 }
 
-bool Verslag::zonderLezer() const { return m_fout == ENXIO; }
-
-void Verslag::schrijf(const QByteArray& inhoud)
+bool Verslag::schrijf(const QByteArray& inhoud)
 {
     if (m_doorgeven) {
         if (m_fd >= 0)
-            schrijfAlles(m_fd, inhoud);
-        return;
+            m_fout = schrijfAlles(m_fd, inhoud);
+        return !m_fout;
     }
-    schrijfHeel(m_pad, inhoud);
+    // The file taken at the start, or a new one for a second report.
+    if (!m_heel)
+        m_heel = std::make_unique<HeelBestand>(m_pad);
+    m_fout = m_heel->zetNeer(inhoud);
+    m_heel.reset();
+    return !m_fout;
 }
 
 bool Verslag::voegToe(const QByteArray& inhoud)
 {
     if (m_doorgeven) {
         // A FIFO's reader gets the whole follow on one open, as from a shell.
-        if (m_fd < 0)
-            return false;
-        schrijfAlles(m_fd, inhoud);
-        return true;
+        if (m_fd >= 0)
+            m_fout = schrijfAlles(m_fd, inhoud);
+        return !m_fout;
     }
     const int fd = openZonderWachten(QFile::encodeName(m_pad).constData(),
                                      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_fout = errno;
         return false;
-    schrijfAlles(fd, inhoud);
-    ::close(fd);
-    return true;
+    }
+    m_fout = schrijfAlles(fd, inhoud);
+    if (::close(fd) != 0 && !m_fout)
+        m_fout = errno;
+    return !m_fout;
 }
 
 QString tussenHaken(const QStringList& teksten)
@@ -170,16 +183,17 @@ void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok, Verslag& verslag)
         seconden = 60;
     const QDateTime einde = klok.nu().addMSecs(qint64(std::clamp(seconden, -1.0, 1e9) * 1000));
 
-    verslag.schrijf("toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n');
+    if (!verslag.schrijf("toegang=" + alsTekst(opAxDraad(ax, [&ax] { return ax.vertrouwd(); })).toUtf8() + '\n'))
+        return;
     QString vorige;
     while (klok.nu() < einde) {
         const QString dump = opAxDraad(ax, [&] { return AXLezer::dump(ax, tool.app, tool.venster, 8000); });
-        if (dump != vorige) {
-            // When the file cannot be opened now, the change is written at a later pass.
-            if (verslag.voegToe("\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8()
-                                + '\n'))
-                vorige = dump;
-        }
+        // When the file cannot be opened now, the change is written at a later
+        // pass; the report's last error stays until one goes in.
+        if (dump != vorige
+            && verslag.voegToe("\n===== " + klok.nu().toUTC().toString(Qt::ISODate).toUtf8() + '\n' + dump.toUtf8()
+                               + '\n'))
+            vorige = dump;
         QCoro::waitFor(klok.slaap(700ms));
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/Bestanden.h"
 #include "diagnostics/Debug.h"
+
+#include <memory>
+#include <optional>
 
 class Accessibility;
 class KeyEvents;
@@ -16,9 +20,8 @@ namespace Debug {
 // FIFO, a link) is opened now and written into, never replaced, and a FIFO
 // nobody reads is found at once instead of waiting for a reader. A regular
 // file or a new path gets the whole report at once, by a rename, made for the
-// user alone (0600): the reports hold callers' numbers and names. The reports
-// are for a person at a terminal: a file that cannot be written is simply not
-// there.
+// user alone (0600): the reports hold callers' numbers and names. A report
+// that cannot be written says why (fout()): the tool then fails.
 class Verslag {
 public:
     explicit Verslag(QString pad);
@@ -26,18 +29,21 @@ public:
     Verslag(const Verslag&) = delete;
     Verslag& operator=(const Verslag&) = delete;
 
-    // Nobody reads at the other end: the report has nowhere to go.
-    bool zonderLezer() const;
-    // Replaces what the report holds.
-    void schrijf(const QByteArray& inhoud);
-    // Adds to the end; false when it could not be opened now.
+    QString pad() const { return m_pad; }
+    // Why the report cannot be written, or why its last write failed: the
+    // system's error number.
+    std::optional<int> fout() const { return m_fout; }
+    // Replaces what the report holds; false when it failed.
+    bool schrijf(const QByteArray& inhoud);
+    // Adds to the end; false when it could not be added now.
     bool voegToe(const QByteArray& inhoud);
 
 private:
     QString m_pad;
     bool m_doorgeven = false;
     int m_fd = -1;
-    int m_fout = 0;
+    std::unique_ptr<HeelBestand> m_heel;
+    std::optional<int> m_fout;
 };
 
 // "AXIsProcessTrusted=<bool> CGPreflightPostEventAccess=<bool>": the
@@ -52,7 +58,9 @@ void axTijd(Accessibility& ax, const AxTijd& tool, Verslag& verslag);
 void axTitels(Accessibility& ax, Verslag& verslag);
 
 // Writes "toegang=<bool>" and then, until the time is up, a block with a
-// time stamp for every change of the app's dump.
+// time stamp for every change of the app's dump. Stops at once when the
+// first line cannot be written; a change that could not be added is tried
+// again, and when the last one never went in, the report's fout() says why.
 void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok, Verslag& verslag);
 
 // Texts as a list: ["a", "b"].

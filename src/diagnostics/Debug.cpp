@@ -17,8 +17,6 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-#include <cerrno>
-
 #include <sys/stat.h>
 
 namespace Debug {
@@ -66,18 +64,22 @@ int voerUit(const Toegang&, int& argc, char* argv[])
     return metAccessibility(argc, argv, [](Accessibility& ax) { print(toegangsRegel(ax, KeyEvents::systeem())); });
 }
 
-// The report's file is taken first, as a shell takes it: a FIFO nobody reads
-// ends the tool at once, before any work.
+// The report's file is taken first, as a shell takes it: a path that takes
+// no file ends the tool at once, before any work. A report that is not
+// written in the end fails the tool too: the line says why.
 template <typename Werk>
 int metVerslag(const QString& naam, const QString& pad, int& argc, char* argv[], Werk werk)
 {
     Verslag verslag(pad);
-    if (verslag.zonderLezer()) {
-        print(QLatin1Char('[') + naam + QStringLiteral("] fout: ") + geciteerd(pad) + QStringLiteral(": ")
-              + bestandsReden(ENXIO));
+    const auto mislukt = [&] {
+        Log::schrijfFout(QLatin1Char('[') + naam + QStringLiteral("] fout: ") + geciteerd(pad) + QStringLiteral(": ")
+                         + bestandsReden(*verslag.fout()));
         return 1;
-    }
-    return metAccessibility(argc, argv, [&](Accessibility& ax) { werk(ax, verslag); });
+    };
+    if (verslag.fout())
+        return mislukt();
+    const int status = metAccessibility(argc, argv, [&](Accessibility& ax) { werk(ax, verslag); });
+    return verslag.fout() ? mislukt() : status;
 }
 
 int voerUit(const AxTijd& tool, int& argc, char* argv[])

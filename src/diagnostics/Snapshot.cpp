@@ -1,6 +1,7 @@
 #include "diagnostics/Snapshot.h"
 
 #include "base/Adressen.h"
+#include "base/Bestanden.h"
 #include "base/Instellingen.h"
 #include "base/Klok.h"
 #include "base/Log.h"
@@ -9,6 +10,7 @@
 #include "calls/Lijn.h"
 #include "card/KaartDiensten.h"
 #include "diagnostics/Afdrukker.h"
+#include "diagnostics/AxGereedschap.h"
 #include "onboarding/OnboardingDiensten.h"
 #include "onboarding/OnboardingStap.h"
 #include "platform/Accessibility.h"
@@ -25,6 +27,7 @@
 #include "settings/InstellingDeel.h"
 #include "settings/InstellingDiensten.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -150,12 +153,6 @@ void peilToegang(Accessibility& ax)
     lus.exec();
 }
 
-void meld(const QString& regel)
-{
-    const QByteArray uit = Log::tijdStempel() + ' ' + regel.toUtf8() + '\n';
-    [[maybe_unused]] const auto geschreven = ::write(STDERR_FILENO, uit.constData(), size_t(uit.size()));
-}
-
 // The views log what they do; this run writes pictures and says nothing.
 void zwijg()
 {
@@ -175,8 +172,9 @@ int snapshot(const QString& map, int& argc, char* argv[])
     zwijg();
 
     const QDir doel(QDir::current().absoluteFilePath(map));
-    if (!QDir().mkpath(doel.path())) {
-        meld(QStringLiteral("[snapshot] fout: de map %1 kan niet worden gemaakt").arg(geciteerd(doel.path())));
+    if (const auto fout = maakMap(doel.path())) {
+        Log::schrijfFout(QStringLiteral("[snapshot] fout: de map %1 kan niet worden gemaakt: %2")
+                             .arg(geciteerd(doel.path()), bestandsReden(*fout)));
         return 1;
     }
 
@@ -187,11 +185,26 @@ int snapshot(const QString& map, int& argc, char* argv[])
     int geschreven = 0;
     const auto bewaar = [&](const QString& naam, const Afdrukker::Afdruk& afdruk) {
         const QString pad = doel.filePath(naam + QStringLiteral(".png"));
-        if (afdruk.fout.isEmpty() && !afdruk.beeld.isNull() && afdruk.beeld.save(pad, "PNG")) {
-            ++geschreven;
+        const auto mislukt = [&pad](const QString& reden) {
+            Log::schrijfFout(QStringLiteral("[snapshot] fout: %1 is niet geschreven: %2").arg(geciteerd(pad), reden));
+        };
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!afdruk.fout.isEmpty() || afdruk.beeld.isNull() || !afdruk.beeld.save(&buffer, "PNG")) {
+            const QString waarom =
+                afdruk.fout.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ontsnapt(afdruk.fout));
+            mislukt(QStringLiteral("het beeld kon niet worden gemaakt") + waarom);
             return;
         }
-        meld(QStringLiteral("[snapshot] fout: %1 is niet geschreven").arg(geciteerd(pad)));
+        // Taken as the report of a tool: what stands at the name is written
+        // into or replaced whole, and a FIFO nobody reads is said at once.
+        Verslag bestand(pad);
+        if (!bestand.schrijf(png)) {
+            mislukt(bestandsReden(*bestand.fout()));
+            return;
+        }
+        ++geschreven;
     };
 
     // The cards: not on the panel, acting on nothing.

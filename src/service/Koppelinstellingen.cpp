@@ -2,6 +2,7 @@
 // the caller-lookup sources and the choice of agents.
 
 #include "service/Kluis.h"
+#include "service/Tekstgrens.h"
 #include "service/VelmorClient.h"
 
 #include "base/Geheimen.h"
@@ -22,10 +23,16 @@ const QString tokensNaam = QStringLiteral("lookup-tokens");
 const QString mcpNaam = QStringLiteral("velmor-mcp");
 const QString geannuleerdTekst = QStringLiteral("Geannuleerd");
 
-const QList<VelmorClient::LookupBron>& onthouden(const QList<VelmorClient::LookupBron>& bronnen)
+// The sources with their tokens known to the scrub, and then their names
+// scrubbed: a name the service gave may echo its own token, and one stored
+// before the scrub knew that token still does.
+QList<VelmorClient::LookupBron> onthouden(QList<VelmorClient::LookupBron> bronnen)
 {
-    for (const VelmorClient::LookupBron& bron : bronnen)
+    for (const VelmorClient::LookupBron& bron : std::as_const(bronnen))
         Geheimen::onthoud(bron.token);
+    for (VelmorClient::LookupBron& bron : bronnen)
+        if (bron.naam)
+            bron.naam = Geheimen::schoon(*bron.naam);
     return bronnen;
 }
 
@@ -193,9 +200,9 @@ QStringList VelmorClient::lookupTokens() const
 QCoro::Task<bool> VelmorClient::setLookupBronnen(QList<LookupBron> bronnen)
 {
     const bool anders = !m_tokensGeladen || m_bronnen != bronnen;
-    m_bronnen = onthouden(bronnen);
+    m_bronnen = onthouden(std::move(bronnen));
     m_tokensGeladen = true;
-    auto bewaren = m_kluis.setAsync(schrijfBronnen(bronnen), tokensNaam);
+    auto bewaren = m_kluis.setAsync(schrijfBronnen(m_bronnen), tokensNaam);
     if (anders)
         Q_EMIT bronnenGewijzigd();
     co_return co_await bewaren;
@@ -205,7 +212,7 @@ bool VelmorClient::zetBronnen(QList<LookupBron> bronnen)
 {
     if (!m_tokensGeladen || bronnen == m_bronnen)
         return false;
-    m_bronnen = onthouden(bronnen);
+    m_bronnen = onthouden(std::move(bronnen));
     // The vault keeps the order of its calls, so the last change made is the one it holds.
     m_kluis.setAsync(schrijfBronnen(m_bronnen), tokensNaam);
     Q_EMIT bronnenGewijzigd();
@@ -309,11 +316,14 @@ QCoro::Task<VelmorClient::LookupKeuze> VelmorClient::kiesLookup(QString agentID,
     if (!token || token->isEmpty())
         co_return NietBruikbaar{QStringLiteral("Deze agent heeft nog geen caller lookup. Zet hem in Velmor aan bij de "
                                                "agent \u203a Instellingen \u203a Caller lookup en kies de velden.")};
-    // The texts are shown; the token goes back to the CRM as it came.
+    // The texts are shown and stored, and may echo the token that comes
+    // with them: the scrub knows it before either is read. The token goes
+    // back to the CRM as it came.
+    Geheimen::onthoud(*token);
     if (const auto waarschuwing = tekstVan(antwoord.value(QLatin1String("waarschuwing"))))
-        co_return NietBruikbaar{Geheimen::schoon(*waarschuwing)};
+        co_return NietBruikbaar{Tekstgrens::getoond(*waarschuwing)};
     const auto gegeven = tekstVan(antwoord.value(QLatin1String("naam")));
-    co_return Klaar{LookupBron{*token, agentID, gegeven ? Geheimen::schoon(*gegeven) : naam}};
+    co_return Klaar{LookupBron{*token, agentID, gegeven ? Tekstgrens::getoond(*gegeven, Tekstgrens::regel) : naam}};
 }
 
 QCoro::Task<VelmorClient::Uitkomst<QList<VelmorClient::Agent>>> VelmorClient::telefoonAgents(Token annulering)

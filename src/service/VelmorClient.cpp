@@ -8,6 +8,7 @@
 #include "service/Antwoordgrens.h"
 #include "service/Kluis.h"
 #include "service/OAuthBron.h"
+#include "service/Tekstgrens.h"
 #include "service/VelmorOAuth.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,11 @@ std::optional<QJsonObject> alsObject(const QByteArray& bytes)
         return std::nullopt;
     return doc.object();
 }
+
+// The service's own text of a failure, as the card or a window may show
+// it: cut to a paragraph first, and only that part scrubbed, so that an
+// error of megabytes costs what a short one does wherever it goes next.
+VelmorClient::Fout dienstFout(const QString& tekst) { return VelmorClient::Fout{Tekstgrens::getoond(tekst)}; }
 
 // From this size on an answer is read on a thread of the pool: Qt reads the
 // escaped text of a tool's answer at some 20 ms a megabyte, and the GUI
@@ -300,7 +306,7 @@ VelmorClient::Uitkomst<QJsonValue> VelmorClient::leesToolAntwoord(int status, co
     if (status != 200) {
         const QJsonValue fout = body.value(QLatin1String("error"));
         if (fout.isString())
-            return Fout{fout.toString()};
+            return dienstFout(fout.toString());
         if (status == 401)
             return Fout{QStringLiteral("Sleutel ongeldig of ingetrokken")};
         return Fout{QStringLiteral("Velmor gaf HTTP %1").arg(status)};
@@ -308,7 +314,7 @@ VelmorClient::Uitkomst<QJsonValue> VelmorClient::leesToolAntwoord(int status, co
 
     if (const QJsonValue fout = body.value(QLatin1String("error")); fout.isObject()) {
         const QJsonValue melding = fout.toObject().value(QLatin1String("message"));
-        return Fout{melding.isString() ? melding.toString() : QStringLiteral("MCP-fout")};
+        return melding.isString() ? dienstFout(melding.toString()) : Fout{QStringLiteral("MCP-fout")};
     }
     const QJsonValue resultaat = body.value(QLatin1String("result"));
     const QJsonArray inhoud = resultaat.toObject().value(QLatin1String("content")).toArray();
@@ -318,7 +324,7 @@ VelmorClient::Uitkomst<QJsonValue> VelmorClient::leesToolAntwoord(int status, co
     if (!resultaat.isObject() || !alleObjecten || !tekst.isString())
         return Fout{onverwacht};
     if (resultaat.toObject().value(QLatin1String("isError")) == QJsonValue(true))
-        return Fout{tekst.toString()};
+        return dienstFout(tekst.toString());
 
     QJsonParseError leesFout;
     const QJsonDocument waarde = QJsonDocument::fromJson(tekst.toString().toUtf8(), &leesFout);

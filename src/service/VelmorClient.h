@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Geheimen.h"
 #include "base/Klok.h"
 
 #include <QByteArray>
@@ -81,7 +80,8 @@ public:
     // The readers of the service's answers, apart from the network: a tool
     // call's answer (status and body), a caller lookup's body, and the
     // JSON-RPC response with `id` in an event stream that came in these
-    // pieces (empty when there is none).
+    // pieces (empty when there is none). A failure's text from the service
+    // comes cut to a paragraph and scrubbed.
     static Uitkomst<QJsonValue> leesToolAntwoord(int status, const QByteArray& antwoord);
     static std::optional<QJsonObject> leesLookup(const QByteArray& antwoord);
     static QByteArray leesStroom(const QByteArrayList& stukken, qint64 id);
@@ -242,9 +242,6 @@ QCoro::Task<VelmorClient::Uitkomst<std::invoke_result_t<Lezer&, const QJsonValue
             *uit = *fout;
     });
     co_await lezen;
-    // Error texts are scrubbed back here, where the credentials live.
-    if (auto* fout = std::get_if<Fout>(uit.get()))
-        fout->tekst = Geheimen::schoon(fout->tekst);
     co_return std::move(*uit);
 }
 

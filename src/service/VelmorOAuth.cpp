@@ -8,6 +8,7 @@
 #include "service/Antwoordgrens.h"
 #include "service/Kluis.h"
 #include "service/LoopbackServer.h"
+#include "service/Tekstgrens.h"
 #include "service/VelmorClient.h"
 
 #include <QCryptographicHash>
@@ -70,7 +71,7 @@ QString paren(const QList<std::pair<QString, QString>>& lijst)
 QString tekstOf(const QJsonObject& object, QLatin1String sleutel, const QString& anders)
 {
     const QString tekst = object.value(sleutel).toString();
-    return tekst.isEmpty() ? anders : Geheimen::schoon(tekst);
+    return tekst.isEmpty() ? anders : Tekstgrens::getoond(tekst);
 }
 
 } // namespace

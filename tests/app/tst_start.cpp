@@ -124,6 +124,21 @@ private Q_SLOTS:
         QCOMPARE(app.regels().filter(QStringLiteral("draait al")).size(), 1);
     }
 
+    // FFmpeg and the near ninety libraries it pulls in come with the first
+    // recording, not with the app: the running app has none of them mapped.
+    void ffmpegPasBijDeEersteOpname()
+    {
+        AppProces app;
+        QVERIFY(app.start());
+        QVERIFY(app.wachtTotGevolgd());
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.proces().processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray geladen = maps.readAll();
+        QVERIFY(geladen.contains("libQt6Core"));
+        for (const char* naam : {"libavcodec", "libavformat", "libavutil"})
+            QVERIFY2(!geladen.contains(naam), naam);
+    }
+
     void vanafEenPijpWordtNietsOmgeleid()
     {
         AppProces app;

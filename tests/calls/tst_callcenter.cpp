@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using E = ElevateEvent;
 
@@ -46,6 +48,12 @@ Tip tip(const QString& id)
     return t;
 }
 
+// Where one text of a record sits, for tables that try each text in turn.
+template <typename T>
+struct Tekstplek {
+    std::function<QString&(T&)> tekst;
+};
+
 Gesprek gesprek(const QString& id, const QDateTime& begin)
 {
     Gesprek g;
@@ -55,6 +63,9 @@ Gesprek gesprek(const QString& id, const QDateTime& begin)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Tekstplek<CallerProfile>)
+Q_DECLARE_METATYPE(Tekstplek<Tip>)
 
 class TestCallCenter : public QObject {
     Q_OBJECT
@@ -358,47 +369,119 @@ private Q_SLOTS:
         QCOMPARE(o.lookup.runs.size(), 2);
     }
 
-    // A line keeps no more of a service text than its card can show: the
-    // megabytes of a summary, a turn, a field or a tip are cut to a paragraph
-    // as they reach it; ids stay whole, and short texts stay as they are.
+    // A line keeps no more of a service text than its card can show: every
+    // text of a profile or a tip, megabytes long, is cut to a paragraph as
+    // it reaches the line (a view that cuts it again does not free the
+    // line's memory); ids stay whole, and the other texts as they came.
+    void lijnHoudtGeenLangeTekst_data()
+    {
+        QTest::addColumn<Tekstplek<CallerProfile>>("plek");
+
+        using Tekst = QString Gesprek::*;
+        using Misschien = std::optional<QString> Gesprek::*;
+        const QList<std::pair<const char*, Tekst>> teksten{{"agent", &Gesprek::agent}, {"kanaal", &Gesprek::kanaal}};
+        const QList<std::pair<const char*, Misschien>> misschien{{"afsluitreden", &Gesprek::afsluitreden},
+                                                                 {"doorverbonden naar", &Gesprek::doorverbondenNaar},
+                                                                 {"doel", &Gesprek::doel},
+                                                                 {"sentiment", &Gesprek::sentiment},
+                                                                 {"intentie", &Gesprek::intentie},
+                                                                 {"uitkomst", &Gesprek::uitkomst},
+                                                                 {"samenvatting", &Gesprek::samenvatting}};
+        // The conversation in the list and the one in the details.
+        const QList<std::pair<const char*, std::function<Gesprek&(CallerProfile&)>>> gesprekken{
+            {"gesprek", [](CallerProfile& p) -> Gesprek& { return p.gesprekken.first(); }},
+            {"details", [](CallerProfile& p) -> Gesprek& { return p.details->gesprek; }}};
+        for (const auto& [waar, neem] : gesprekken) {
+            for (const auto& [naam, lid] : teksten)
+                QTest::addRow("%s: %s", waar, naam)
+                    << Tekstplek<CallerProfile>{[neem, lid](CallerProfile& p) -> QString& { return neem(p).*lid; }};
+            for (const auto& [naam, lid] : misschien)
+                QTest::addRow("%s: %s", waar, naam)
+                    << Tekstplek<CallerProfile>{[neem, lid](CallerProfile& p) -> QString& { return *(neem(p).*lid); }};
+        }
+        const auto rij = [](const char* naam, std::function<QString&(CallerProfile&)> plek) {
+            QTest::newRow(naam) << Tekstplek<CallerProfile>{std::move(plek)};
+        };
+        rij("Elevate-naam", [](CallerProfile& p) -> QString& { return *p.elevateNaam; });
+        rij("CRM: sleutel", [](CallerProfile& p) -> QString& { return p.crm.first().sleutel; });
+        rij("CRM: waarde", [](CallerProfile& p) -> QString& { return p.crm.first().waarde; });
+        rij("details: veld, sleutel", [](CallerProfile& p) -> QString& { return p.details->velden.first().sleutel; });
+        rij("details: veld, waarde", [](CallerProfile& p) -> QString& { return p.details->velden.first().waarde; });
+        rij("details: tag", [](CallerProfile& p) -> QString& { return p.details->tags.first(); });
+        rij("details: actie", [](CallerProfile& p) -> QString& { return p.details->acties.first().naam; });
+        rij("transcript: rol", [](CallerProfile& p) -> QString& { return p.details->transcript.first().rol; });
+        rij("transcript: beurt", [](CallerProfile& p) -> QString& { return p.details->transcript.first().tekst; });
+        rij("foutmelding", [](CallerProfile& p) -> QString& {
+            if (!std::holds_alternative<CallerProfile::Fout>(p.status))
+                p.status = CallerProfile::Fout{QStringLiteral("Geen verbinding met Velmor")};
+            return std::get<CallerProfile::Fout>(p.status).melding;
+        });
+    }
     void lijnHoudtGeenLangeTekst()
     {
+        QFETCH(Tekstplek<CallerProfile>, plek);
         Opstelling o;
         o.speel(QStringLiteral("ring a"));
-        const QString lang = QStringLiteral("Begin ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
         const QString langId = QString(3000, QLatin1Char('g'));
         CallerProfile p = o.cc->lijnen()[QStringLiteral("a")].profiel;
+        p.elevateNaam = QStringLiteral("Jan");
+        p.status = CallerProfile::Fout{QStringLiteral("Geen verbinding met Velmor")};
         Gesprek g = gesprek(langId, o.klok.nu());
-        g.samenvatting = lang;
-        g.intentie = QStringLiteral("Kort");
+        for (std::optional<QString>* t :
+             {&g.afsluitreden, &g.doorverbondenNaar, &g.doel, &g.sentiment, &g.intentie, &g.uitkomst, &g.samenvatting})
+            *t = QStringLiteral("kort");
         p.gesprekken = {g};
         GesprekDetails d;
         d.gesprek = g;
-        d.transcript = {Beurt{0, QStringLiteral("beller"), lang}};
-        d.tags = {lang};
+        d.velden = {Veld{QStringLiteral("klant"), QStringLiteral("ja"), Veld::velmor}};
+        d.tags = {QStringLiteral("vip")};
+        d.acties = {{QStringLiteral("bellen"), true}};
+        d.transcript = {Beurt{0, QStringLiteral("beller"), QStringLiteral("Hallo")}};
         p.details = d;
-        p.crm = {Veld{QStringLiteral("notitie"), lang, Veld::crm}};
+        p.crm = {Veld{QStringLiteral("notitie"), QStringLiteral("kort"), Veld::crm}};
+        plek.tekst(p) = QStringLiteral("Begin ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
         o.lookup.runs[0].publiceer(p);
 
-        const CallerProfile& op = o.cc->lijnen()[QStringLiteral("a")].profiel;
-        for (const QString& t :
-             {*op.gesprekken.first().samenvatting, *op.details->gesprek.samenvatting,
-              op.details->transcript.first().tekst, op.details->tags.first(), op.crm.first().waarde}) {
-            QVERIFY2(t.size() <= Tekstgrens::alinea, qPrintable(QString::number(t.size())));
-            QVERIFY(t.startsWith(QStringLiteral("Begin xxx")));
-            QVERIFY(t.endsWith(QChar(0x2026)));
-        }
+        CallerProfile op = o.cc->lijnen()[QStringLiteral("a")].profiel;
+        const QString t = plek.tekst(op);
+        QVERIFY2(t.size() <= Tekstgrens::alinea, qPrintable(QString::number(t.size())));
+        QVERIFY(t.startsWith(QStringLiteral("Begin xxx")));
+        QVERIFY(t.endsWith(QChar(0x2026)));
+        plek.tekst(p) = t;
+        QCOMPARE(op, p);
         QCOMPARE(op.gesprekken.first().id, langId);
-        QCOMPARE(op.gesprekken.first().intentie, std::optional<QString>(QStringLiteral("Kort")));
+    }
 
+    void tipHoudtGeenLangeTekst_data()
+    {
+        QTest::addColumn<Tekstplek<Tip>>("plek");
+        QTest::newRow("vraag") << Tekstplek<Tip>{[](Tip& t) -> QString& { return *t.vraag; }};
+        QTest::newRow("tekst") << Tekstplek<Tip>{[](Tip& t) -> QString& { return t.tekst; }};
+        QTest::newRow("bron") << Tekstplek<Tip>{[](Tip& t) -> QString& { return *t.bron; }};
+    }
+    void tipHoudtGeenLangeTekst()
+    {
+        QFETCH(Tekstplek<Tip>, plek);
+        Opstelling o;
+        o.speel(QStringLiteral("ring a"));
+        CallerProfile p = o.cc->lijnen()[QStringLiteral("a")].profiel;
+        p.gesprekken = {gesprek(QStringLiteral("g1"), o.klok.nu())};
+        o.lookup.runs[0].publiceer(p);
         Tip t = tip(QStringLiteral("t1"));
-        t.tekst = lang;
+        t.vraag = QStringLiteral("Wanneer?");
+        t.bron = QStringLiteral("FAQ");
+        plek.tekst(t) = QStringLiteral("Begin ") + QString(5 * 1024 * 1024, QLatin1Char('x'));
         o.tips.antwoorden = {GespreksTips::Tips{{t}, std::nullopt}};
         o.speel(QStringLiteral("answer a"));
+
         const QList<Tip> tips = o.cc->lijnen()[QStringLiteral("a")].tips;
         QCOMPARE(tips.size(), 1);
-        QVERIFY(tips.first().tekst.size() <= Tekstgrens::alinea);
-        QCOMPARE(tips.first().id, QStringLiteral("t1"));
+        Tip op = tips.first();
+        const QString gelezen = plek.tekst(op);
+        QVERIFY2(gelezen.size() <= Tekstgrens::alinea, qPrintable(QString::number(gelezen.size())));
+        QVERIFY(gelezen.startsWith(QStringLiteral("Begin xxx")));
+        plek.tekst(t) = gelezen;
+        QCOMPARE(op, t);
     }
 
     void tipsPoll()

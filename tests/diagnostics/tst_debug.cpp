@@ -1,5 +1,6 @@
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
+#include "base/Bestanden.h"
 #include "diagnostics/Debug.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <tuple>
@@ -92,11 +95,24 @@ class TestDebug : public QObject {
     struct Uitvoer {
         int status = -1;
         QStringList regels;
+        QStringList fouten; // standard error
+    };
+
+    // How the program is started, beside its arguments.
+    struct Hoe {
+        QString map; // the working folder
+        // As an ordinary user (nobody), who may not write to root's folders.
+        bool gewoneGebruiker = false;
+        // A command the program is started through, which ends with exec "$@".
+        QStringList via;
+        // Called once the program runs, before it is waited for.
+        std::function<void(QProcess&)> terwijl;
     };
 
     // On a machine without any display or bus: a tool that draws nothing
     // needs neither. `map`: the working folder.
-    static Uitvoer start(const QStringList& args, const QString& map = {})
+    static Uitvoer start(const QStringList& args, const QString& map = {}) { return start(args, Hoe{map}); }
+    static Uitvoer start(const QStringList& args, const Hoe& hoe)
     {
         QProcess app;
         auto env = QProcessEnvironment::systemEnvironment();
@@ -106,14 +122,31 @@ class TestDebug : public QObject {
         // No session bus to find in the runtime folder either.
         QTemporaryDir leeg;
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), leeg.path());
+        if (hoe.gewoneGebruiker) {
+            // A home and a runtime folder of the user's own, as a login gives.
+            [[maybe_unused]] const int gegeven = ::chown(QFile::encodeName(leeg.path()).constData(), nobody, nobody);
+            env.insert(QStringLiteral("HOME"), leeg.path());
+            app.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                    ::_exit(126);
+            });
+        }
         app.setProcessEnvironment(env);
-        app.setWorkingDirectory(map);
-        app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
+        app.setWorkingDirectory(hoe.map);
+        if (hoe.via.isEmpty())
+            app.start(QStringLiteral(VELMOR_CALL_PROGRAMMA), args);
+        else
+            app.start(hoe.via.front(), hoe.via.mid(1) + QStringList{QStringLiteral(VELMOR_CALL_PROGRAMMA)} + args);
+        if (hoe.terwijl && app.waitForStarted())
+            hoe.terwijl(app);
         Uitvoer uit;
         uit.status = TestOmgeving::wachtOpEinde(app);
         uit.regels = QString::fromUtf8(app.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        uit.fouten = QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return uit;
     }
+
+    static constexpr uid_t nobody = 65534;
 
 private Q_SLOTS:
     void replayDruktElkEvent()
@@ -299,23 +332,48 @@ private Q_SLOTS:
     // own is the user's alone, also where a more open one stood. A device, a
     // FIFO or a link at the path is written into and stays what it was. The
     // device is a terminal of the test's own (any user can make one), which
-    // the test reads at its other end. A FIFO nobody reads says so at once, in
-    // one line, with status 1; a folder there is left alone, as any file that
-    // cannot be written.
+    // the test reads at its other end; the FIFO's reader may be slower than
+    // the tool. A report that cannot be written says why in one line on
+    // standard error, with status 1, and leaves nothing behind; one that was
+    // written says nothing.
     void dumpBestanden_data()
     {
         QTest::addColumn<QStringList>("args"); // "PAD": the output path
         QTest::addColumn<QString>("soort");    // what stands at the path before
         QTest::addColumn<QByteArray>("begin"); // what the tool writes first
+        QTest::addColumn<QString>("fout");     // the reason given; empty: written
         const QStringList tijd{"--ax-tijd", "PAD", "nl.example.none"};
         const QStringList titels{"--ax-titels", "PAD"};
         const QStringList volg{"--ax-volg", "PAD", "0"};
+        const QList<std::pair<const char*, QString>> soorten{
+            {"nieuw", {}},
+            {"bestand 0644", {}},
+            {"apparaat", {}},
+            {"fifo", {}},
+            {"fifo met volle pijp", {}},
+            {"fifo zonder lezer", bestandsReden(ENXIO)},
+            {"link naar fifo zonder lezer", bestandsReden(ENXIO)},
+            {"link", {}},
+            {"map", QStringLiteral("dit is een map, geen bestand")},
+            {"/dev/full", QStringLiteral("de schijf is vol")},
+            {"ontbrekende map", QStringLiteral("de map bestaat niet")},
+            {"door een bestand", QStringLiteral("een deel van het pad is geen map")},
+            {"te lange naam", QStringLiteral("de naam of het pad is te lang")},
+            {"linklus", QStringLiteral("het pad loopt via te veel koppelingen, of via een die niet gevolgd wordt")},
+            {"alleen-lezen schijf", QStringLiteral("de schijf is alleen-lezen")},
+            {"alleen-lezen map, gewone gebruiker", QStringLiteral("geen toegang tot de map of het bestand")},
+        };
         for (const auto& [naam, args, begin] :
              {std::tuple("ax-tijd", tijd, QByteArray()), std::tuple("ax-titels", titels, QByteArray()),
               std::tuple("ax-volg", volg, QByteArray("toegang=false\n"))}) {
-            for (const char* soort : {"nieuw", "bestand 0644", "apparaat", "fifo", "fifo zonder lezer",
-                                      "link naar fifo zonder lezer", "map", "link"})
-                QTest::addRow("%s, %s", naam, soort) << args << QString::fromLatin1(soort) << begin;
+            for (const auto& [soort, fout] : soorten) {
+                // Without a bus no app is listed: an empty report is written
+                // whole, also to a full device.
+                const bool leeg = begin.isEmpty() && args == titels;
+                QTest::addRow("%s, %s", naam, soort)
+                    << args << QString::fromLatin1(soort) << begin
+                    << (leeg && soort == QLatin1String("/dev/full") ? QString() : fout);
+            }
         }
     }
     void dumpBestanden()
@@ -323,13 +381,19 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QString, soort);
         QFETCH(QByteArray, begin);
-        const bool zonderLezer = soort.endsWith(QLatin1String("fifo zonder lezer"));
+        QFETCH(QString, fout);
         QTemporaryDir map;
         QString pad = map.filePath(QStringLiteral("dump"));
         QByteArray naam = QFile::encodeName(pad);
         const QString doel = map.filePath(QStringLiteral("doel"));
         QProcess lezer; // the other end of the FIFO
         Terminal terminal;
+        Hoe hoe{map.path()};
+        int pijp = -1; // both ends of a FIFO the test fills
+        const auto sluitPijp = qScopeGuard([&pijp] {
+            if (pijp >= 0)
+                ::close(pijp);
+        });
         if (soort == QLatin1String("bestand 0644")) {
             QFile f(pad);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("oud\n") == 4);
@@ -338,12 +402,34 @@ private Q_SLOTS:
         } else if (soort == QLatin1String("apparaat")) {
             QVERIFY2(terminal.open(), "no terminal to be had");
             pad = terminal.pad();
-            naam = QFile::encodeName(pad);
+        } else if (soort == QLatin1String("/dev/full")) {
+            pad = soort;
         } else if (soort == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(naam.constData(), 0600), 0);
             lezer.setStandardOutputFile(doel);
             lezer.start(QStringLiteral("cat"), {pad});
             QVERIFY(lezer.waitForStarted());
+        } else if (soort == QLatin1String("fifo met volle pijp")) {
+            // The reader is there but has not read yet: the pipe is full when
+            // the tool writes, and it waits, as from a shell.
+            QCOMPARE(::mkfifo(naam.constData(), 0600), 0);
+            pijp = ::open(naam.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(pijp >= 0);
+            QVERIFY(::fcntl(pijp, F_SETPIPE_SZ, 4096) > 0);
+            while (::write(pijp, QByteArray(512, 'x').constData(), 512) > 0) {
+            }
+            hoe.terwijl = [pijp](QProcess& app) {
+                // Until the tool waits in its write, or has ended.
+                const QString wacht = QStringLiteral("/proc/%1/wchan").arg(app.processId());
+                const auto wachtInSchrijven = [&wacht] {
+                    QFile f(wacht);
+                    return f.open(QIODevice::ReadOnly) && f.readAll().contains("pipe_write");
+                };
+                while (app.state() == QProcess::Running && !wachtInSchrijven())
+                    app.waitForFinished(20);
+                char weg[4096];
+                QCOMPARE(::read(pijp, weg, sizeof weg), ssize_t(sizeof weg));
+            };
         } else if (soort == QLatin1String("fifo zonder lezer")) {
             QCOMPARE(::mkfifo(naam.constData(), 0600), 0);
         } else if (soort == QLatin1String("link naar fifo zonder lezer")) {
@@ -354,26 +440,69 @@ private Q_SLOTS:
         } else if (soort == QLatin1String("link")) {
             QVERIFY(QFile(doel).open(QIODevice::WriteOnly));
             QVERIFY(QFile::link(doel, pad));
+        } else if (soort == QLatin1String("ontbrekende map")) {
+            pad = map.filePath(QStringLiteral("weg/dump"));
+        } else if (soort == QLatin1String("door een bestand")) {
+            QVERIFY(QFile(doel).open(QIODevice::WriteOnly));
+            pad = map.filePath(QStringLiteral("doel/dump"));
+        } else if (soort == QLatin1String("te lange naam")) {
+            pad = map.filePath(QString(256, u'a'));
+        } else if (soort == QLatin1String("linklus")) {
+            QVERIFY(QFile::link(doel, pad));
+            QVERIFY(QFile::link(pad, doel));
+        } else if (soort == QLatin1String("alleen-lezen schijf")) {
+            if (::geteuid() != 0)
+                QSKIP("only root mounts a read-only file system");
+            const QString alleenLezen = map.filePath(QStringLiteral("alleen-lezen"));
+            QVERIFY(QDir().mkdir(alleenLezen));
+            pad = alleenLezen + QStringLiteral("/dump");
+            // In a mount namespace of the tool's own.
+            hoe.via = QStringList{"unshare",
+                                  "--mount",
+                                  "--propagation",
+                                  "private",
+                                  "sh",
+                                  "-c",
+                                  R"(mount -t tmpfs -o ro tmpfs "$0" && exec "$@")",
+                                  alleenLezen};
+        } else if (soort == QLatin1String("alleen-lezen map, gewone gebruiker")) {
+            if (::geteuid() != 0)
+                QSKIP("the test runs as an ordinary user: it cannot make a folder that user may not write to");
+            // The user may go through the test's folder, but not write in it.
+            QCOMPARE(::chmod(QFile::encodeName(map.path()).constData(), 0755), 0);
+            hoe.gewoneGebruiker = true;
         }
+        naam = QFile::encodeName(pad);
+        const auto inhoud = [&map] {
+            return QDir(map.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList ervoor = inhoud();
         struct stat voor {};
         ::lstat(naam.constData(), &voor);
 
         args.replace(1, pad);
         QElapsedTimer tijd;
         tijd.start();
-        const auto uit = start(args, map.path());
+        const auto uit = start(args, hoe);
         qInfo("%s: status %d after %lld ms: %s", qPrintable(soort), uit.status, tijd.elapsed(),
-              qPrintable(uit.regels.join(u'|')));
-        if (zonderLezer) {
+              qPrintable(uit.fouten.join(u'|')));
+        QCOMPARE(uit.regels, QStringList());
+        if (!fout.isEmpty()) {
             QCOMPARE(uit.status, 1);
-            QCOMPARE(uit.regels.size(), 1);
-            QCOMPARE(uit.regels.front().section(QLatin1Char(' '), 1),
-                     QStringLiteral("[%1] fout: \"%2\": niemand leest aan de andere kant (geen lezer of geen apparaat)")
-                         .arg(args.front().mid(2), pad));
-        } else {
-            QCOMPARE(uit.status, 0);
-            QCOMPARE(uit.regels, QStringList());
+            QCOMPARE(uit.fouten.size(), 1);
+            QCOMPARE(uit.fouten.front().section(QLatin1Char(' '), 1),
+                     QStringLiteral("[%1] fout: \"%2\": %3").arg(args.front().mid(2), pad, fout));
+            // Nothing made, nothing left behind.
+            QCOMPARE(inhoud(), ervoor);
+            struct stat na {};
+            if (::lstat(naam.constData(), &na) == 0) {
+                QCOMPARE(na.st_ino, voor.st_ino);
+                QCOMPARE(na.st_mtim.tv_nsec, voor.st_mtim.tv_nsec);
+            }
+            return;
         }
+        QCOMPARE(uit.status, 0);
+        QCOMPARE(uit.fouten, QStringList());
 
         struct stat na {};
         QCOMPARE(::lstat(naam.constData(), &na), 0);
@@ -385,22 +514,29 @@ private Q_SLOTS:
             const QByteArray inhoud = f.readAll();
             QVERIFY2(inhoud.startsWith(begin) && !inhoud.contains("oud"), inhoud.constData());
             // Written whole by a rename: no temporary file is left beside it.
-            QCOMPARE(QDir(map.path()).entryList(QDir::Files | QDir::System), QStringList{"dump"});
+            QCOMPARE(QDir(map.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"dump"});
             return;
         }
         // Still the same node, of the same kind.
         QCOMPARE(na.st_mode & S_IFMT, voor.st_mode & S_IFMT);
         QCOMPARE(na.st_ino, voor.st_ino);
         QCOMPARE(na.st_rdev, voor.st_rdev);
+        QCOMPARE(inhoud(), ervoor);
         // What went in came out at the other end.
         if (soort == QLatin1String("apparaat")) {
             QVERIFY2(terminal.gelezen().startsWith(begin), terminal.gelezen().constData());
             return;
         }
+        if (soort == QLatin1String("fifo met volle pijp")) {
+            QByteArray gelezen(4096, 0);
+            const ssize_t n = ::read(pijp, gelezen.data(), size_t(gelezen.size()));
+            QVERIFY(n >= 0 || begin.isEmpty());
+            gelezen.resize(std::max<ssize_t>(n, 0));
+            QVERIFY2(gelezen.startsWith(begin) && !gelezen.contains('x'), gelezen.constData());
+        }
         if (soort == QLatin1String("fifo"))
             QCOMPARE(TestOmgeving::wachtOpEinde(lezer), 0);
         if (soort == QLatin1String("link") || soort == QLatin1String("fifo")) {
-            // What went in came out at the other end.
             QFile f(doel);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().startsWith(begin));

@@ -1,10 +1,12 @@
 #include "ClientOpstelling.h"
+#include "Geheimvormen.h"
 #include "LogVanger.h"
 #include "TestOmgeving.h"
 #include "VelmorDienst.h"
 #include "diagnostics/DienstProeven.h"
 #include "platform/SecretStore.h"
 #include "service/Kluis.h"
+#include "service/Tekstgrens.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -111,6 +113,21 @@ private Q_SLOTS:
         QTest::newRow("an unknown agent")
             << QString() << QJsonObject{} << "a-9"
             << QStringList{"[lookup-link] opgeslagen: []", "[lookup-link] fout: Agent niet gevonden"};
+        // A name or warning that echoes the token it came with, as it is and
+        // escaped; and a name stored so by an earlier version.
+        const QString eigen = QStringLiteral("crm-tok-NEW-5555");
+        const QString geescaped = QStringLiteral("%63%72%6D%2D%74%6F%6B%2D%4E%45%57%2D%35%35%35%35");
+        QTest::newRow("a name echoing its token")
+            << QString() << QJsonObject{{"token", eigen}, {"naam", "Bron " + eigen + " / " + geescaped}} << "a-1"
+            << QStringList{"[lookup-link] opgeslagen: []",
+                           "[lookup-link] klaar: Bron … / … (token aanwezig, 16 tekens)"};
+        QTest::newRow("a warning echoing its token")
+            << QString() << QJsonObject{{"token", eigen}, {"waarschuwing", "Token " + geescaped + " zonder velden"}}
+            << "a-1"
+            << QStringList{"[lookup-link] opgeslagen: []", "[lookup-link] niet bruikbaar: Token … zonder velden"};
+        QTest::newRow("a stored name echoing its token")
+            << "[{\"token\":\"crm-tok-OUD-7777\",\"naam\":\"Bron crm%2Dtok%2DOUD%2D7777\"}]" << QJsonObject{} << "a-9"
+            << QStringList{"[lookup-link] opgeslagen: [\"Bron …\"]", "[lookup-link] fout: Agent niet gevonden"};
     }
     void lookupLink()
     {
@@ -124,8 +141,14 @@ private Q_SLOTS:
         const auto uit = start({QStringLiteral("--lookup-link"), agent});
         QCOMPARE(uit.status, 0);
         QCOMPARE(uit.regels.filter(QRegularExpression(QStringLiteral("^\\[lookup-link\\] "))), regels);
+        QStringList tokens;
         if (link.contains(QLatin1String("token")))
-            QVERIFY(!uit.alles.contains(link.value(QLatin1String("token")).toString().toUtf8()));
+            tokens << link.value(QLatin1String("token")).toString();
+        for (const QJsonValue& bron : QJsonDocument::fromJson(bronnen.toUtf8()).array())
+            if (const QString t = bron.toObject().value(QLatin1String("token")).toString(); t.size() >= 8)
+                tokens << t;
+        const QStringList gevonden = gevondenGeheimen(uit.alles, tokens);
+        QVERIFY2(gevonden.isEmpty(), qPrintable(gevonden.join(QLatin1Char('\n'))));
     }
 
     void tips_data()
@@ -201,11 +224,22 @@ private Q_SLOTS:
     }
 
     // The service's sentence is printed as it was sent, also where it holds
-    // what a format would fill in ("%5F", "%1").
+    // what a format would fill in ("%5F", "%1"); one of megabytes as far as
+    // the card shows it.
+    void lookupMetFoutVanDeDienst_data()
+    {
+        QTest::addColumn<QString>("melding");
+        QTest::addColumn<QString>("getoond");
+        const QString opmaak = QStringLiteral("Storing %5F%4B bij %1: 100% kapot");
+        QTest::newRow("format marks") << opmaak << opmaak;
+        const QString groot = QStringLiteral("Storing: ") + QString(7 * 1024 * 1024, QLatin1Char('x'));
+        QTest::newRow("7 MB") << groot << groot.left(Tekstgrens::alinea - 1) + QChar(0x2026);
+    }
     void lookupMetFoutVanDeDienst()
     {
+        QFETCH(QString, melding);
+        QFETCH(QString, getoond);
         zetBronnen(QStringLiteral("[{\"token\":\"t-1\"}]"));
-        const QString melding = QStringLiteral("Storing %5F%4B bij %1: 100% kapot");
         m_dienst.zetRegel([melding](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
             if (v.tool().isEmpty())
                 return std::nullopt;
@@ -219,12 +253,12 @@ private Q_SLOTS:
         QVERIFY2(!fout.isEmpty(), qPrintable(uit.regels.join(QLatin1Char('\n'))));
         for (const QString& regel : fout)
             QVERIFY2(QRegularExpression(QStringLiteral("^\\[lookup\\] \\d+\\.\\d\\ds status=fout\\(")
-                                        + QRegularExpression::escape(u'"' + melding + u'"')
+                                        + QRegularExpression::escape(u'"' + getoond + u'"')
                                         + QStringLiteral("\\) gesprekken=0 details=nee wacht=nee$"))
                          .match(regel)
                          .hasMatch(),
-                     qPrintable(regel));
-        qInfo().noquote() << fout.last();
+                     qPrintable(regel.left(300)));
+        qInfo().noquote() << fout.last().left(300) << "…" << fout.last().size() << "tekens";
     }
 
     // A number without conversations: the lookup refreshes a few times

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+
 // "--snapshot" of the real program, started as from a terminal on a machine
 // without any display: the 25 pictures, the same each run, each view reading
 // its own store, nothing else touched, and a failure said.
@@ -198,45 +202,83 @@ private Q_SLOTS:
         QCOMPARE(anders(map), getoond);
     }
 
-    // Something in the way: where the folder should be, a plain file; where
-    // a picture should be, a folder. Nothing is written in its place, a line
-    // names it, every other picture is there and the status is 1.
+    // Something in the way: where the folder should be, a plain file or a
+    // device; where a picture should be, a folder or a FIFO nobody reads.
+    // Nothing is written in its place and nothing waits, a line names it and
+    // says why, every other picture is there and the status is 1.
     void ietsInDeWeg_data()
     {
-        QTest::addColumn<QString>("inDeWeg"); // under the folder given; "": the folder itself
+        QTest::addColumn<QString>("map");     // the folder given, under the test's home unless absolute
+        QTest::addColumn<QString>("inDeWeg"); // under the folder; "": the folder itself
+        QTest::addColumn<QString>("soort");   // what stands there: "bestand", "map", "fifo", or "" for what is there
         QTest::addColumn<QString>("regel");   // %1: the quoted path
         QTest::addColumn<int>("beelden");
-        QTest::newRow("a file where the folder goes") << ""
-                                                      << "[snapshot] fout: de map %1 kan niet worden gemaakt" << 0;
-        QTest::newRow("a folder where a picture goes") << "3-zoeken.png"
-                                                       << "[snapshot] fout: %1 is niet geschreven" << 24;
+        QTest::newRow("a file where the folder goes")
+            << "a"
+            << ""
+            << "bestand"
+            << "[snapshot] fout: de map %1 kan niet worden gemaakt: een deel van het pad is geen map" << 0;
+        QTest::newRow("a device as the folder")
+            << "/dev/full"
+            << ""
+            << ""
+            << "[snapshot] fout: de map %1 kan niet worden gemaakt: een deel van het pad is geen map" << 0;
+        QTest::newRow("a folder where a picture goes")
+            << "a"
+            << "3-zoeken.png"
+            << "map"
+            << "[snapshot] fout: %1 is niet geschreven: dit is een map, geen bestand" << 24;
+        QTest::newRow("a FIFO nobody reads where a picture goes")
+            << "a"
+            << "3-zoeken.png"
+            << "fifo"
+            << "[snapshot] fout: %1 is niet geschreven: niemand leest aan de andere kant (geen lezer of geen apparaat)"
+            << 24;
     }
     void ietsInDeWeg()
     {
+        QFETCH(QString, map);
         QFETCH(QString, inDeWeg);
+        QFETCH(QString, soort);
         QFETCH(QString, regel);
         QFETCH(int, beelden);
         QTemporaryDir thuis;
-        const QString map = thuis.filePath(QStringLiteral("a"));
+        map = QDir(thuis.path()).absoluteFilePath(map);
         const QString pad = inDeWeg.isEmpty() ? map : map + QLatin1Char('/') + inDeWeg;
-        if (inDeWeg.isEmpty()) {
+        if (soort == QLatin1String("bestand")) {
             QFile bestand(pad);
             QVERIFY(bestand.open(QIODevice::WriteOnly));
             bestand.write("geen map");
-        } else {
+        } else if (soort == QLatin1String("map")) {
             QVERIFY(QDir().mkpath(pad));
+        } else if (soort == QLatin1String("fifo")) {
+            QVERIFY(QDir().mkpath(map));
+            QCOMPARE(::mkfifo(QFile::encodeName(pad).constData(), 0600), 0);
         }
         const auto uit = start(thuis.path(), {QStringLiteral("--snapshot"), map});
         QCOMPARE(uit.status, 1);
         QCOMPARE(uit.uit, QByteArray());
         const QByteArray gequote = "\"" + QFile::encodeName(pad) + "\"";
-        QVERIFY2(uit.fout.contains(regel.arg(QString::fromUtf8(gequote)).toUtf8()), uit.fout.constData());
-        if (inDeWeg.isEmpty()) {
+        const QList<QByteArray> regels = uit.fout.split('\n');
+        QVERIFY2(std::any_of(
+                     regels.cbegin(), regels.cend(),
+                     [&](const QByteArray& r) { return r.endsWith(regel.arg(QString::fromUtf8(gequote)).toUtf8()); }),
+                 uit.fout.constData());
+        if (soort == QLatin1String("bestand")) {
             QCOMPARE(inhoud(pad), QByteArray("geen map"));
             return;
         }
-        QVERIFY(QFileInfo(pad).isDir());
+        if (inDeWeg.isEmpty())
+            return;
+        QCOMPARE(QFileInfo(pad).isDir(), soort == QLatin1String("map"));
+        if (soort == QLatin1String("fifo")) {
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(pad).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        }
+        // The other pictures and what was in the way: nothing left beside them.
         QCOMPARE(QDir(map).entryList({QStringLiteral("*.png")}, QDir::Files).size(), beelden);
+        QCOMPARE(QDir(map).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 beelden + 1);
     }
 
     // With the service reachable and signed in with a key, the run asks the

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,16 +14,21 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace {
 
 // The app around its recording (tests/support/programs/opnamebeleid), fed
 // call events as a softphone would send them; its lines without time stamps.
 class Beleid {
 public:
-    Beleid(qint32 teams, const QString& map, const QString& instellingen)
+    // `via`: a command it is started through, which ends with exec "$@".
+    Beleid(qint32 teams, const QString& map, const QString& instellingen, const QStringList& via = {})
     {
-        m_proces.start(QCoreApplication::applicationDirPath() + QStringLiteral("/opnamebeleid"),
-                       {QString::number(teams), map, instellingen});
+        const QStringList args{QCoreApplication::applicationDirPath() + QStringLiteral("/opnamebeleid"),
+                               QString::number(teams), map, instellingen};
+        const QStringList alles = via + args;
+        m_proces.start(alles.front(), alles.mid(1));
         m_proces.waitForStarted();
     }
     ~Beleid()
@@ -61,6 +68,12 @@ public:
         return m_proces.exitStatus() == QProcess::NormalExit ? m_proces.exitCode() : -1;
     }
     QProcess& proces() { return m_proces; }
+    // The libraries the process has loaded now.
+    QByteArray geladen() const
+    {
+        QFile f(QStringLiteral("/proc/%1/maps").arg(m_proces.processId()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private:
     QProcess m_proces;
@@ -156,6 +169,75 @@ private Q_SLOTS:
         }
         app.zeg(QStringLiteral("stop"));
         QCOMPARE(app.wacht(), 0);
+        qInfo().noquote() << app.regels().join(u'\n');
+    }
+
+    // FFmpeg missing at the first calls and installed before the next,
+    // without a restart: each failed call's message names the library, the
+    // log says why once, and the next call records. The library is hidden in
+    // a mount namespace of the app's own, under an overlay of its folder from
+    // which it is deleted; lifting the overlay there installs it again.
+    void ffmpegKomtLater()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root hides a library in a mount namespace of its own");
+        QProcess ldconfig;
+        ldconfig.start(QStringLiteral("/sbin/ldconfig"), {QStringLiteral("-p")});
+        QVERIFY(ldconfig.waitForFinished());
+        const auto gevonden = QRegularExpression(QStringLiteral(R"((libavcodec\.so\.\d+) \(.*\) => (\S+))"))
+                                  .match(QString::fromUtf8(ldconfig.readAllStandardOutput()));
+        QVERIFY(gevonden.hasMatch());
+        const QString bibliotheek = gevonden.captured(1);
+        const QString map = QFileInfo(gevonden.captured(2)).canonicalPath();
+        QTemporaryDir overlay;
+        const QString verberg =
+            QStringLiteral(R"(set -e; mount -t tmpfs tmpfs "$2"; mkdir "$2/boven" "$2/werk"; )"
+                           R"(mount -t overlay overlay -o lowerdir="$0",upperdir="$2/boven",workdir="$2/werk" "$0"; )"
+                           R"(rm -f "$0/$1"*; shift 2; exec "$@")");
+
+        Speler teams({440, 0.25}, QStringLiteral("callsink"));
+        QVERIFY(teams.speelt());
+        Beleid app(
+            teams.pid(), m_map, instellingen(),
+            {"unshare", "--mount", "--propagation", "private", "sh", "-c", verberg, map, bibliotheek, overlay.path()});
+        const QString ontbreekt = bibliotheek + QStringLiteral(" van FFmpeg is niet te vinden of te laden");
+        for (const QString& id : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const int vanaf = int(app.regels().size());
+            app.zeg(QStringLiteral("overgaan teams-%1 +31612345678").arg(id));
+            app.zeg(QStringLiteral("opgenomen teams-%1").arg(id));
+            const auto fout = app.wachtOp(QStringLiteral("[opname] fout:"), vanaf);
+            QVERIFY2(fout, qPrintable(app.regels().join(u'\n')));
+            QCOMPARE(*fout, QStringLiteral("[opname] fout: bestand: geen AAC-encoder: ") + ontbreekt);
+            app.zeg(QStringLiteral("beeindigd teams-%1").arg(id));
+        }
+        const QStringList waarom = app.regels().filter(QStringLiteral("[opname] FFmpeg niet te laden: ") + ontbreekt);
+        QCOMPARE(waarom.size(), 1);
+        QVERIFY2(waarom.front().contains(bibliotheek + QStringLiteral(": ")), qPrintable(waarom.front()));
+        QVERIFY(!app.geladen().contains("libavcodec"));
+        QCOMPARE(bestanden(), QStringList());
+
+        QProcess nsenter;
+        nsenter.start(QStringLiteral("nsenter"),
+                      {QStringLiteral("--target"), QString::number(app.proces().processId()), QStringLiteral("--mount"),
+                       QStringLiteral("umount"), QStringLiteral("--lazy"), map});
+        QCOMPARE(TestOmgeving::wachtOpEinde(nsenter), 0);
+
+        const int vanaf = int(app.regels().size());
+        app.zeg(QStringLiteral("overgaan teams-3 +31612345678"));
+        app.zeg(QStringLiteral("opgenomen teams-3"));
+        QVERIFY2(app.wachtOp(gestart.arg(3), vanaf), qPrintable(app.regels().join(u'\n')));
+        QVERIFY(app.regels().contains(QStringLiteral("[opname] FFmpeg is nu geladen")));
+        QVERIFY(app.geladen().contains("libavcodec"));
+        QTest::qWait(1500);
+        app.zeg(QStringLiteral("beeindigd teams-3"));
+        QVERIFY2(app.wachtOp(QStringLiteral("[opname] klaar:"), vanaf), qPrintable(app.regels().join(u'\n')));
+        app.zeg(QStringLiteral("stop"));
+        QCOMPARE(app.wacht(), 0);
+        QCOMPARE(bestanden().size(), 1);
+        const auto stroom = Opnamebestand::lees(QDir(m_map).filePath(bestanden().front()));
+        QVERIFY(stroom);
+        QCOMPARE(stroom->codec, QStringLiteral("aac"));
+        QVERIFY2(stroom->duur >= 1.0, qPrintable(QString::number(stroom->duur)));
         qInfo().noquote() << app.regels().join(u'\n');
     }
 

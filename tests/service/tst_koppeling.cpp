@@ -189,6 +189,16 @@ private Q_SLOTS:
         QTest::newRow("onbekende agent") << Antwoord::toolTekst("Agent niet gevonden", true) << false
                                          << "fout Agent niet gevonden";
         QTest::newRow("geannuleerd") << Antwoord::stil() << true << "fout Geannuleerd";
+        // The texts that come with a token may echo it, as it is or escaped:
+        // shown and stored, they hold none of it.
+        const QString eigen = QStringLiteral("crm-tok-NEW-5555");
+        const QString geescaped = QStringLiteral("%63%72%6D%2D%74%6F%6B%2D%4E%45%57%2D%35%35%35%35");
+        QTest::newRow("naam met de eigen token")
+            << Antwoord::toolResultaat(QJsonObject{{"token", eigen}, {"naam", "Bron " + eigen + " / " + geescaped}})
+            << false << "klaar " + eigen + "|ag-1|Bron … / …";
+        QTest::newRow("waarschuwing met de eigen token") << Antwoord::toolResultaat(
+            QJsonObject{{"token", eigen}, {"waarschuwing", "Token " + geescaped + " heeft geen velden"}})
+                                                         << false << "nietBruikbaar Token … heeft geen velden";
     }
     void kiesLookup()
     {
@@ -211,6 +221,30 @@ private Q_SLOTS:
         // Choosing stores nothing.
         QVERIFY(!o.client.tokensGeladen());
         QVERIFY(o.opslag.log.filter("schrijf").isEmpty());
+    }
+
+    // A source's name that echoes its token is stored without it, and one
+    // stored so before is shown without it from the first load on.
+    void naamZonderEigenToken()
+    {
+        const QString eigen = QStringLiteral("crm-tok-OUD-7777");
+        Opstelling o;
+        o.meldAan();
+        o.dienst.volgende("caller_lookup_link",
+                          Antwoord::toolResultaat(QJsonObject{{"token", eigen}, {"naam", "Bron " + eigen}}));
+        QCoro::waitFor(o.client.laadGeheimen());
+        const auto keuze = QCoro::waitFor(o.client.kiesLookup("ag-1", "Balie"));
+        QVERIFY(o.client.kiesBron(std::get<VelmorClient::Klaar>(keuze).bron));
+        QTRY_COMPARE(o.kluisInhoud().value("lookup-tokens").toString(),
+                     QStringLiteral(R"([{"agentID":"ag-1","naam":"Bron …","token":"crm-tok-OUD-7777"}])"));
+
+        o.zetKluis({{"lookup-tokens",
+                     QStringLiteral(R"([{"token":"crm-tok-OUD-8888","naam":"Bron )")
+                         + QString::fromLatin1(QUrl::toPercentEncoding("crm-tok-OUD-8888", {}, "-")) + "\"}]"}});
+        Kluis kluis(o.opslag);
+        VelmorClient volgende(o.instellingen, kluis, o.oauth, o.klok);
+        QCoro::waitFor(volgende.laadGeheimen());
+        QCOMPARE(alsTekst(volgende.lookupBronnen()), QStringLiteral("crm-tok-OUD-8888|-|Bron …"));
     }
 
     void telefoonAgents_data()

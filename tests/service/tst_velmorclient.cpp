@@ -3,6 +3,7 @@
 #include "NepOAuth.h"
 #include "NepSecretStore.h"
 #include "VelmorDienst.h"
+#include "base/Geheimen.h"
 #include "base/Instellingen.h"
 #include "service/Kluis.h"
 #include "service/VelmorClient.h"
@@ -215,6 +216,18 @@ private Q_SLOTS:
         const Antwoord groot = Antwoord::toolResultaat(QJsonObject{{"samenvatting", QString(9 << 20, u'x')}});
         QTest::newRow("9 MB") << groot << "Onverwacht antwoord van Velmor";
         QTest::newRow("9 MB zonder lengte") << groot.alsZonderLengte() << "Onverwacht antwoord van Velmor";
+        // The service's own text as far as it is shown, scrubbed; also when
+        // it is not valid UTF-16, as JSON reads a lone "\ud83d".
+        const QString lang = QStringLiteral("Storing: ") + QString(7 * 1024 * 1024, u'x');
+        QTest::newRow("7 MB error-tekst")
+            << Antwoord::json(500, QJsonObject{{"error", lang}}) << lang.left(1999) + QChar(0x2026);
+        QTest::newRow("7 MB isError-tekst") << Antwoord::toolTekst(lang, true) << lang.left(1999) + QChar(0x2026);
+        Geheimen::onthoud(QStringLiteral("crm-bron-0123456789abcdef"));
+        QTest::newRow("losse surrogaat in error-tekst")
+            << Antwoord::ruw(
+                   500, "application/json",
+                   R"({"error":"ongeldig \ud83d token crm-bron-0123456789abcdef, ook vlm_at_9f8e7d6c5b4a3928"})")
+            << QStringLiteral("ongeldig ") + QChar(0xD83D) + QStringLiteral(" token …, ook …");
     }
     void foutZinnen()
     {

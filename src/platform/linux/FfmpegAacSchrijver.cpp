@@ -1,13 +1,16 @@
 #include "platform/AacSchrijver.h"
 
 #include "base/Bestanden.h"
+#include "base/Log.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <dlfcn.h>
@@ -50,40 +53,100 @@ struct Ffmpeg {
 #undef VELMOR_VELD
 };
 
-// The libraries of the version built against, loaded once and kept; null
-// when one of them or one of their functions is missing.
-const Ffmpeg* ffmpeg()
+// What the recording's message says is missing of FFmpeg, and the system's
+// own words for it, for the log.
+struct Ontbreekt {
+    QString wat;
+    QString systeem;
+};
+
+constexpr const char* utilNaam = "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
+constexpr const char* codecNaam = "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
+constexpr const char* formatNaam = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+
+using Laden = std::variant<Ffmpeg, Ontbreekt>;
+
+// The libraries of the version built against, kept once they are all there.
+// What is missing is asked again at the next recording: FFmpeg installed
+// meanwhile is found without a restart. The log says what is missing once,
+// until that changes.
+std::variant<const Ffmpeg*, QString> ffmpeg()
 {
-    static const std::optional<Ffmpeg> geladen = []() -> std::optional<Ffmpeg> {
-        const auto laad = [](const char* naam) { return ::dlopen(naam, RTLD_NOW | RTLD_LOCAL); };
-        void* util = laad("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
-        void* codec = laad("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
-        void* format = laad("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
-        if (!util || !codec || !format)
-            return std::nullopt;
-        Ffmpeg av;
-        bool compleet = true;
-        const auto zoek = [&compleet](void* bibliotheek, auto& functie, const char* naam) {
-            functie = reinterpret_cast<std::remove_reference_t<decltype(functie)>>(::dlsym(bibliotheek, naam));
-            compleet = compleet && functie;
+    static std::mutex slot;
+    static std::optional<Ffmpeg> geladen;
+    static QString gemeld;
+    const std::lock_guard vast(slot);
+    if (geladen)
+        return &*geladen;
+
+    const auto laad = [] {
+        std::vector<void*> bibliotheken;
+        const auto sluit = [&bibliotheken] {
+            for (void* b : bibliotheken)
+                ::dlclose(b);
         };
-#define VELMOR_UIT_CODEC(naam) zoek(codec, av.naam, #naam);
-#define VELMOR_UIT_FORMAT(naam) zoek(format, av.naam, #naam);
-#define VELMOR_UIT_UTIL(naam) zoek(util, av.naam, #naam);
+        for (const char* naam : {utilNaam, codecNaam, formatNaam}) {
+            if (void* b = ::dlopen(naam, RTLD_NOW | RTLD_LOCAL)) {
+                bibliotheken.push_back(b);
+                continue;
+            }
+            const QString systeem = QString::fromLocal8Bit(::dlerror());
+            sluit();
+            // The system names first what it could not load: this library or
+            // one it needs.
+            const QString eerste = systeem.section(QLatin1Char(':'), 0, 0).trimmed();
+            if (eerste.isEmpty() || eerste == QLatin1String(naam))
+                return Laden(Ontbreekt{
+                    QStringLiteral("%1 van FFmpeg is niet te vinden of te laden").arg(QLatin1String(naam)), systeem});
+            return Laden(Ontbreekt{QStringLiteral("%1, nodig voor %2 van FFmpeg, is niet te vinden of te laden")
+                                       .arg(eerste, QLatin1String(naam)),
+                                   systeem});
+        }
+        Ffmpeg av;
+        std::optional<Ontbreekt> ontbreekt;
+        const auto zoek = [&ontbreekt](void* bibliotheek, const char* bibliotheekNaam, auto& functie,
+                                       const char* naam) {
+            functie = reinterpret_cast<std::remove_reference_t<decltype(functie)>>(::dlsym(bibliotheek, naam));
+            if (!functie && !ontbreekt)
+                ontbreekt = Ontbreekt{QStringLiteral("de functie %1 ontbreekt in %2 van FFmpeg")
+                                          .arg(QLatin1String(naam), QLatin1String(bibliotheekNaam)),
+                                      QString::fromLocal8Bit(::dlerror())};
+        };
+#define VELMOR_UIT_UTIL(naam) zoek(bibliotheken[0], utilNaam, av.naam, #naam);
+#define VELMOR_UIT_CODEC(naam) zoek(bibliotheken[1], codecNaam, av.naam, #naam);
+#define VELMOR_UIT_FORMAT(naam) zoek(bibliotheken[2], formatNaam, av.naam, #naam);
+        VELMOR_AVUTIL(VELMOR_UIT_UTIL)
         VELMOR_AVCODEC(VELMOR_UIT_CODEC)
         VELMOR_AVFORMAT(VELMOR_UIT_FORMAT)
-        VELMOR_AVUTIL(VELMOR_UIT_UTIL)
 #undef VELMOR_UIT_CODEC
 #undef VELMOR_UIT_FORMAT
 #undef VELMOR_UIT_UTIL
-        if (!compleet)
-            return std::nullopt;
+        if (ontbreekt) {
+            sluit();
+            return Laden(*ontbreekt);
+        }
         // Every failure comes back as a text; FFmpeg's own lines on standard
         // error would only break up the log.
         av.av_log_set_level(AV_LOG_QUIET);
-        return av;
-    }();
-    return geladen ? &*geladen : nullptr;
+        return Laden(av);
+    };
+
+    auto uitkomst = laad();
+    if (auto* av = std::get_if<Ffmpeg>(&uitkomst)) {
+        geladen = *av;
+        if (!gemeld.isEmpty())
+            print(QStringLiteral("[opname] FFmpeg is nu geladen"));
+        gemeld.clear();
+        return &*geladen;
+    }
+    const auto& ontbreekt = std::get<Ontbreekt>(uitkomst);
+    const QString tekst = QStringLiteral("geen AAC-encoder: ") + ontbreekt.wat;
+    if (tekst != gemeld) {
+        gemeld = tekst;
+        print(QStringLiteral("[opname] FFmpeg niet te laden:"), ontbreekt.wat,
+              QStringLiteral("(%1)").arg(ontsnapt(ontbreekt.systeem)));
+    }
+    return tekst;
 }
 
 QString ffmpegTekst(int fout)
@@ -357,9 +420,10 @@ class FfmpegAacSchrijver final : public AacSchrijver {
 public:
     Geopend open(const QString& pad, const Instellingen& instellingen) override
     {
-        const Ffmpeg* av = ffmpeg();
-        if (!av)
-            return QStringLiteral("geen AAC-encoder: FFmpeg is niet te laden");
+        const auto geladen = ffmpeg();
+        if (const auto* reden = std::get_if<QString>(&geladen))
+            return *reden;
+        const Ffmpeg* av = std::get<const Ffmpeg*>(geladen);
         const QByteArray naam = QFile::encodeName(pad);
         const int vlaggen =
             O_WRONLY | O_CREAT | O_CLOEXEC | (instellingen.bestaand == Bestaand::vervangen ? O_TRUNC : O_EXCL);

@@ -1,12 +1,15 @@
 // The service stand-in on its own, with sample data, for trying the app
 // without the real service:
-//   velmor-dienst [--poort N] [--voorbeeld bestand.json]
+//   velmor-dienst [--poort N] [--voorbeeld bestand.json] [--fout BYTES]
 // It prints its address; set "velmorBase" to it and use the printed MCP key.
 #include "VelmorDienst.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QTextStream>
+
+#include <algorithm>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +21,9 @@ int main(int argc, char** argv)
                       QStringLiteral("0")});
     opties.addOption({QStringLiteral("voorbeeld"), QStringLiteral("Voorbeeldgegevens (JSON)."),
                       QStringLiteral("bestand"), QStringLiteral(VELMOR_FIXTURES "/velmor-dienst.json")});
+    opties.addOption({QStringLiteral("fout"),
+                      QStringLiteral("Beantwoord lijst_gesprekken met HTTP 500 en een fouttekst van zoveel bytes."),
+                      QStringLiteral("bytes")});
     opties.process(app);
 
     QTextStream uit(stdout);
@@ -30,6 +36,16 @@ int main(int argc, char** argv)
     if (!dienst.start(quint16(opties.value(QStringLiteral("poort")).toUInt()))) {
         QTextStream(stderr) << "Kan niet luisteren op poort " << opties.value(QStringLiteral("poort")) << Qt::endl;
         return 1;
+    }
+    if (opties.isSet(QStringLiteral("fout"))) {
+        const qsizetype grootte = opties.value(QStringLiteral("fout")).toLongLong();
+        const QString tekst = (QStringLiteral("Storing bij het ophalen: ") + QString(grootte, QLatin1Char('x')))
+                                  .left(std::max<qsizetype>(grootte, 0));
+        dienst.zetRegel([tekst](const VelmorDienst::Verzoek& v) -> std::optional<VelmorDienst::Antwoord> {
+            if (v.tool() != QLatin1String("lijst_gesprekken"))
+                return std::nullopt;
+            return VelmorDienst::Antwoord::json(500, QJsonObject{{QStringLiteral("error"), tekst}});
+        });
     }
     QObject::connect(&dienst, &VelmorDienst::ontvangen, &dienst,
                      [&uit](const VelmorDienst::Verzoek& v) { uit << v.methode << ' ' << v.route() << Qt::endl; });

@@ -363,6 +363,19 @@ int main(int argc, char* argv[])
              {QStringLiteral("tok_support_00000000002"), QStringLiteral("a2"), QStringLiteral("Support")},
              {QStringLiteral("vlk_3f9a27c1d0e84b6a55e2"), std::nullopt, std::nullopt}}));
     };
+    // Agents whose link echoes its own token in the name (a1) or in the
+    // warning (a2), as it is and escaped.
+    const auto eigenToken = [](InstellingOpstelling&, VelmorDienst& d) {
+        const QString geescaped = QStringLiteral("%63%72%6D%2D%74%6F%6B%2D%4E%45%57%2D%35%35%35%35");
+        d.zetLookupLink(QStringLiteral("a1"),
+                        {{QStringLiteral("token"), QStringLiteral("crm-tok-NEW-5555")},
+                         {QStringLiteral("naam"), QStringLiteral("Bron crm-tok-NEW-5555 / ") + geescaped}});
+        d.zetLookupLink(QStringLiteral("a2"),
+                        {{QStringLiteral("token"), QStringLiteral("crm-tok-NEW-6666")},
+                         {QStringLiteral("waarschuwing"),
+                          QStringLiteral("Token crm-tok-NEW-6666 (%63%72%6D%2D%74%6F%6B%2D%4E%45%57%2D%36%36%36%36) "
+                                         "heeft geen velden")}});
+    };
     const auto geen = [](InstellingOpstelling&, VelmorDienst&) {};
     const auto staan = [](InstellingOpstelling&, QQuickItem*) { return true; };
     const QList<Koppelbeeld> koppelbeelden = {
@@ -419,6 +432,26 @@ int main(int argc, char* argv[])
          [&](InstellingOpstelling&, QQuickItem* view) {
              auto* kiezer = openKiezer(view);
              return kiezer && !kiezer->laadFout().isEmpty();
+         }},
+        // An agent chosen whose source's name echoes its token: the list
+        // shows the name without it.
+        {QStringLiteral("Instellingen-bellers-eigen-token"), InstellingDeel::bellers, eigenToken,
+         [&](InstellingOpstelling& o, QQuickItem* view) {
+             QObject* popup = deelStaat(view, "bellersDeel", "kiezer");
+             if (!o.client.lookupBronnen().isEmpty())
+                 return popup && !popup->property("visible").toBool();
+             auto* kiezer = openKiezer(view);
+             if (kiezer && !kiezer->laadt() && !kiezer->bezig())
+                 kiezer->kies(QStringLiteral("a1"));
+             return false;
+         }},
+        // One whose warning echoes its token: the picker says why without it.
+        {QStringLiteral("Instellingen-bellers-kiezer-eigen-token"), InstellingDeel::bellers, eigenToken,
+         [&](InstellingOpstelling&, QQuickItem* view) {
+             auto* kiezer = openKiezer(view);
+             if (kiezer && !kiezer->laadt() && !kiezer->bezig() && kiezer->melding().isEmpty())
+                 kiezer->kies(QStringLiteral("a2"));
+             return kiezer && !kiezer->melding().isEmpty();
          }},
     };
     for (const Koppelbeeld& beeld : koppelbeelden) {
