@@ -19,18 +19,36 @@ from velmor_app import Tray, app_environment, cpu_ticks
 
 class Server(http.server.ThreadingHTTPServer):
     """The pages on a loopback port. A page asks /stand for what to show
-    (`stand`), reports at /getoond?<what> when it drew it (the moment lands
-    in `getoond`) and at /gedrukt?knop=<label> which of its buttons was
-    pressed (`gedrukt`: moment and label, in order)."""
+    (`stand`); with ?na=<what it shows> the answer waits until that changes
+    (at most 20 s), so that a page costs nothing while it waits. It reports
+    at /getoond?<what> when it drew it (the moment lands in `getoond`) and
+    at /gedrukt?knop=<label> which of its buttons was pressed (`gedrukt`:
+    moment and label, in order)."""
 
     daemon_threads = True
 
     def __init__(self, pages):
         self.pages = pages
-        self.stand = "stil"
+        self.gewijzigd = threading.Condition()
+        self._stand = "stil"
         self.getoond = {}
         self.gedrukt = []
         super().__init__(("127.0.0.1", 0), Handler)
+
+    @property
+    def stand(self):
+        return self._stand
+
+    @stand.setter
+    def stand(self, waarde):
+        with self.gewijzigd:
+            self._stand = waarde
+            self.gewijzigd.notify_all()
+
+    def stand_na(self, vorige):
+        with self.gewijzigd:
+            self.gewijzigd.wait_for(lambda: self._stand != vorige, 20)
+            return self._stand
 
     def adres(self, pagina):
         return "http://127.0.0.1:%d/%s" % (self.server_port, pagina)
@@ -50,7 +68,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         pad, _, vraag = self.path.partition("?")
         if pad == "/stand":
-            body = self.server.stand
+            na = urllib.parse.parse_qs(vraag).get("na")
+            body = self.server.stand_na(na[0]) if na else self.server.stand
         elif pad == "/getoond":
             self.server.getoond[urllib.parse.unquote(vraag)] = time.monotonic()
             body = ""
