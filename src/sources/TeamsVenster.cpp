@@ -113,6 +113,7 @@ private:
     // The area around what a search found, and the caller's number in it.
     struct Gebied {
         AXLezer::Vondst vondst;
+        QStringList teksten; // the call's own
         std::optional<QString> nummer;
     };
 
@@ -134,10 +135,11 @@ private:
     std::optional<Inhoud> leesMelding(const QList<TeamsApp>& apps, qint64 nu, bool& onzeker);
     std::optional<Inhoud> leesGesprek(const QList<TeamsApp>& apps, qint64 nu, bool& onzeker);
     // Walks up from `vanaf` (a parent of what a search found) within the
-    // window, never into a browser's page as a whole, until a walk finds a
-    // number; the last walk when none does. An area that shows more than one
-    // number is a list, not a call: it gives none.
-    Gebied gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen);
+    // window, never into a browser's page as a whole, until the texts beside
+    // the call's own buttons (`eigen`) hold a number; the last walk when
+    // none does.
+    Gebied gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+                      const std::function<bool(const AXLezer::Knop&)>& eigen);
     AXLezer::Vondst lees(const AXElement& venster, int maxElementen);
     std::optional<AXElement> zoek(const AXElement& in, int maxElementen,
                                   const std::function<bool(const AXElement&)>& test);
@@ -312,12 +314,10 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             bouwTop(p);
         p.ongemeldKnoppen << p.ongemeld;
         p.ongemeldGroepen << std::exchange(p.ongemeld, {});
-        // What changes deeper without a word is found this often all the same.
-        const auto oud = [&](const BijgehoudenZoek& z) {
-            return !z.laatstHeel() || nu - *z.laatstHeel() >= stilleNet.count();
-        };
-        p.heelKnoppen = p.heelKnoppen || oud(p.knoppen);
-        p.heelGroepen = p.heelGroepen || oud(p.groepen);
+        // What changes deeper without a word is found this often all the
+        // same: a ring's buttons. A long page's groups are many, and a call
+        // view seldom comes where the top does not show it.
+        p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel() || nu - *p.knoppen.laatstHeel() >= stilleNet.count();
     }
     return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty();
 }
@@ -377,26 +377,39 @@ std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu,
     return bediening ? std::optional(bediening->el) : std::nullopt;
 }
 
-TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen)
+TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+                                                            const std::function<bool(const AXLezer::Knop&)>& eigen)
 {
     // A page as a whole holds more than the call: a history of numbers and
-    // times.
+    // times, each row with a button of its own. The call's texts are those
+    // between its own buttons and the nearest other button, before them or
+    // else after them.
     Gebied g;
     std::optional<AXElement> gebied = vanaf;
     for (int niveau = 0; gebied && niveau < maxNiveaus; ++niveau) {
         if (p.isPagina && *gebied == p.wortel)
             break;
-        g.vondst = lees(*gebied, maxElementen);
-        QSet<QString> nummers;
-        for (const QString& t : std::as_const(g.vondst.teksten))
-            if (const auto n = XelionVenster::nummer({t}))
-                nummers.insert(n->right(9));
-        if (!nummers.isEmpty()) {
-            if (nummers.size() == 1)
-                g.nummer = XelionVenster::nummer(g.vondst.teksten);
-            break;
+        const AXLezer::Vondst v = lees(*gebied, maxElementen);
+        g.vondst = v;
+        const auto k = v.knoppen;
+        qsizetype eerste = 0;
+        while (eerste < k.size() && !eigen(k.at(eerste)))
+            ++eerste;
+        qsizetype laatste = eerste;
+        while (laatste + 1 < k.size() && eigen(k.at(laatste + 1)))
+            ++laatste;
+        // Without buttons of any kind the area is the call's alone.
+        g.teksten = k.isEmpty() ? v.teksten : QStringList{};
+        if (eerste < k.size()) {
+            const qsizetype voorBegin = eerste > 0 ? v.tekstenVoor.at(eerste - 1) : 0;
+            g.teksten = v.teksten.mid(voorBegin, v.tekstenVoor.at(eerste) - voorBegin);
+            if (!XelionVenster::nummer(g.teksten)) {
+                const qsizetype naEind = laatste + 1 < k.size() ? v.tekstenVoor.at(laatste + 1) : v.teksten.size();
+                g.teksten = v.teksten.mid(v.tekstenVoor.at(laatste), naEind - v.tekstenVoor.at(laatste));
+            }
         }
-        if (*gebied == p.wortel || *gebied == p.venster)
+        g.nummer = XelionVenster::nummer(g.teksten);
+        if (g.nummer || *gebied == p.wortel || *gebied == p.venster)
             break;
         gebied = AXLezer::element(m_ax, *gebied, QStringLiteral("AXParent"));
     }
@@ -435,7 +448,10 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
             const auto ouder = opnemen ? AXLezer::element(m_ax, opnemen->el, QStringLiteral("AXParent")) : std::nullopt;
             Gebied g;
             if (ouder)
-                g = gebiedRond(*ouder, p, maxMelding);
+                g = gebiedRond(*ouder, p, maxMelding, [&](const AXLezer::Knop& k) {
+                    return eerstePas(k.label) || heeftWoord(k.label, tweedeOpnemen)
+                        || heeftWoord(k.label, weigerWoorden) || k.label.contains(QLatin1String("video"));
+                });
             if (opnemen) {
                 const auto zelfde = std::find_if(g.vondst.knoppen.cbegin(), g.vondst.knoppen.cend(),
                                                  [&](const AXLezer::Knop& k) { return k.el == opnemen->el; });
@@ -504,12 +520,17 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
                 }
                 if (!bediening)
                     continue;
+                const QList<AXLezer::Knop> bedieningKnoppen = lees(*bediening, maxOphangKnop).knoppen;
                 if (const auto ouder = AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent"))) {
-                    const Gebied g = gebiedRond(*ouder, p, maxGesprek);
+                    const Gebied g = gebiedRond(*ouder, p, maxGesprek, [&](const AXLezer::Knop& k) {
+                        return std::any_of(bedieningKnoppen.cbegin(), bedieningKnoppen.cend(),
+                                           [&](const AXLezer::Knop& b) { return b.el == k.el; });
+                    });
                     v = g.vondst;
+                    v.teksten = g.teksten;
                     nummer = g.nummer;
                 }
-                ophangen = ophangIn(*bediening);
+                ophangen = eersteKnop(bedieningKnoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); });
             }
             inhoud.nummer = nummer;
             if (!inhoud.nummer)
