@@ -29,7 +29,6 @@ public:
     Verslag(const Verslag&) = delete;
     Verslag& operator=(const Verslag&) = delete;
 
-    QString pad() const { return m_pad; }
     // Why the report cannot be written, or why its last write failed: the
     // system's error number.
     std::optional<int> fout() const { return m_fout; }
@@ -60,7 +59,8 @@ void axTitels(Accessibility& ax, Verslag& verslag);
 // Writes "toegang=<bool>" and then, until the time is up, a block with a
 // time stamp for every change of the app's dump. Stops at once when the
 // first line cannot be written; a change that could not be added is tried
-// again, and when the last one never went in, the report's fout() says why.
+// again at the next pass, and when none went in after it, the report's
+// fout() says why.
 void axVolg(Accessibility& ax, const AxVolg& tool, Klok& klok, Verslag& verslag);
 
 // Texts as a list: ["a", "b"].

@@ -40,6 +40,7 @@ void stap(Accessibility& ax, const AXElement& element, int diepte, const Wandeli
             vondst.teksten.append(zonderBlanken(*waarde));
     } else if (rol == QLatin1String("AXButton")) {
         vondst.knoppen.append({w.label ? w.label(ax, element) : QString(), element});
+        vondst.tekstenVoor.append(vondst.teksten.size());
     }
     const QList<AXElement> kids = kinderen(ax, element, QStringLiteral("AXChildren"));
     for (qsizetype i = 0; i < kids.size() && i < w.maxKinderen; ++i)

@@ -31,8 +31,9 @@ struct Knop {
 };
 
 struct Vondst {
-    QStringList teksten; // of each shown text, in walk order
-    QList<Knop> knoppen; // in walk order
+    QStringList teksten;          // of each shown text, in walk order
+    QList<Knop> knoppen;          // in walk order
+    QList<qsizetype> tekstenVoor; // per button: how many texts came before it
 };
 
 // The bounds of one walk and how it labels buttons.

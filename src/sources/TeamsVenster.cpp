@@ -3,6 +3,7 @@
 #include "base/Ids.h"
 #include "base/Log.h"
 #include "sources/AXLezer.h"
+#include "sources/BijgehoudenZoek.h"
 #include "sources/GesprekId.h"
 #include "sources/XelionVenster.h"
 
@@ -79,21 +80,9 @@ private:
         // What the app had told of changes in its windows as the look began.
         std::optional<quint64> stand;
     };
-    // Elements of one role searches found in a page, with the attribute the
-    // watcher reads of them. Once the app tells of a change, only the
-    // children it added are searched, and what it removed is taken away;
-    // the whole page is searched where a change cannot be placed, now and
-    // then, and on every look where the app tells nothing. Of what is found
-    // only what is new, or was renamed, is read.
-    struct Gevonden {
-        QList<AXElement> elementen;
-        QStringList teksten;
-        AXLezer::Geheugen geheugen;
-        std::optional<quint64> stand; // the app's, at the last search
-        std::optional<qint64> heelGezocht;
-        // The children added to the page since it was searched whole, with
-        // what was found in each.
-        QHash<AXElement, QList<AXElement>> toegevoegd;
+    struct Houder {
+        AXElement el;
+        QList<AXElement> kinderen;
     };
     // What is kept of one Teams window between looks.
     struct Pagina {
@@ -103,16 +92,29 @@ private:
         AXElement wortel;
         bool isPagina = false;
         std::optional<qint64> wortelGezocht;
-        Gevonden knoppen;
-        Gevonden groepen;
-        // The parents of the elements changes were placed by.
-        QHash<AXElement, AXElement> ouders;
+        // The page's buttons with their labels, and its groups with their
+        // titles.
+        BijgehoudenZoek knoppen{QStringLiteral("AXButton"), vangnet, zoekPauze};
+        BijgehoudenZoek groepen{QStringLiteral("AXGroup"), vangnet, zoekPauze};
+        // The top of the page: its containers with the children they had
+        // as last read, where a framework puts in what it tells nothing of.
+        QList<Houder> top;
+        bool topBouwen = true;
+        std::optional<qint64> topGelezen;
+        QString titel;
+        // What looking at the top found changed since each search last took
+        // it, and that the page is to be searched whole.
+        QList<Accessibility::Wijziging> ongemeld;
+        QList<Accessibility::Wijziging> ongemeldKnoppen;
+        QList<Accessibility::Wijziging> ongemeldGroepen;
+        bool heelKnoppen = false;
+        bool heelGroepen = false;
     };
-    // Where a change lies: in the page (under a child added since the whole
-    // search, where it does) or outside it.
-    struct Plek {
-        bool inPagina = false;
-        std::optional<AXElement> onder;
+    // The area around what a search found, and the caller's number in it.
+    struct Gebied {
+        AXLezer::Vondst vondst;
+        QStringList teksten; // the call's own
+        std::optional<QString> nummer;
     };
 
     // A look that reads the windows; `w` holds what was found before it.
@@ -120,28 +122,24 @@ private:
     QList<TeamsApp> teamsApps(bool& vastgelopen);
     bool draaitZonderToegang();
     Pagina& pagina(const AXElement& venster, qint64 nu);
-    // What the app's own search of the page finds of `rol` now, each with
-    // `tekst`; nothing where the app cannot search itself.
-    std::optional<QList<std::pair<AXElement, QString>>> zoekOpPagina(
-        Pagina& p, Gevonden& g, const QString& rol, qint64 nu, const std::function<QString(const AXElement&)>& tekst);
-    // What was found before with the changes told since: the children added
-    // searched, what was removed taken away; nothing where a change cannot
-    // be placed.
-    std::optional<QList<AXElement>> bijgewerkt(Pagina& p, Gevonden& g, const QString& rol,
-                                               const QList<Accessibility::Wijziging>& wijzigingen);
-    // Nothing when it cannot be told: the element went.
-    std::optional<Plek> plaats(Pagina& p, const Gevonden& g, const AXElement& element);
-    // `wortel` itself and what lies under it; nothing where the app cannot search.
-    std::optional<QList<AXElement>> zoekIn(const AXElement& wortel, const QString& rol);
-    QList<AXLezer::Knop> knoppenVan(Pagina& p, qint64 nu);
-    std::optional<AXElement> belBediening(Pagina& p, qint64 nu);
+    // Looks at the top of the page and its window's title; true when either
+    // changed without a word, or the page is due to be searched whole.
+    bool bekijk(Pagina& p, qint64 nu);
+    void bouwTop(Pagina& p);
+    // The page's buttons, from its kept search, or from a walk where the
+    // app cannot search itself; nothing in `zoek` then.
+    std::optional<BijgehoudenZoek::Vondst> vindKnop(Pagina& p, qint64 nu,
+                                                    const std::function<bool(const QString&)>& past, bool& weg);
+    std::optional<AXElement> belBediening(Pagina& p, qint64 nu, bool& weg);
     std::optional<AXElement> ophangIn(const AXElement& bediening);
-    std::optional<Inhoud> leesMelding(const QList<TeamsApp>& apps, qint64 nu);
-    std::optional<Inhoud> leesGesprek(const QList<TeamsApp>& apps, qint64 nu);
+    std::optional<Inhoud> leesMelding(const QList<TeamsApp>& apps, qint64 nu, bool& onzeker);
+    std::optional<Inhoud> leesGesprek(const QList<TeamsApp>& apps, qint64 nu, bool& onzeker);
     // Walks up from `vanaf` (a parent of what a search found) within the
-    // window, never into a browser's page as a whole, until a walk finds a
-    // number; the last walk when none does.
-    AXLezer::Vondst gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen);
+    // window, never into a browser's page as a whole, until the texts beside
+    // the call's own buttons (`eigen`) hold a number; the last walk when
+    // none does.
+    Gebied gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+                      const std::function<bool(const AXLezer::Knop&)>& eigen);
     AXLezer::Vondst lees(const AXElement& venster, int maxElementen);
     std::optional<AXElement> zoek(const AXElement& in, int maxElementen,
                                   const std::function<bool(const AXElement&)>& test);
@@ -251,14 +249,10 @@ std::optional<AXElement> TeamsVenster::Lezer::ophangKnop(const AXElement& venste
 
 std::optional<AXElement> TeamsVenster::Lezer::ophangIn(const AXElement& bediening)
 {
-    // The controls hold camera and microphone too: the button that says it
-    // hangs up, else the first.
+    // The controls hold camera and microphone too, and the hang-up button
+    // only once the call is connected: only a button that says it hangs up.
     const QList<AXLezer::Knop> knoppen = lees(bediening, maxOphangKnop).knoppen;
-    if (const auto ophangen = eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); }))
-        return ophangen;
-    if (!knoppen.isEmpty())
-        return knoppen.constFirst().el;
-    return std::nullopt;
+    return eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); });
 }
 
 TeamsVenster::Lezer::Pagina& TeamsVenster::Lezer::pagina(const AXElement& venster, qint64 nu)
@@ -270,271 +264,219 @@ TeamsVenster::Lezer::Pagina& TeamsVenster::Lezer::pagina(const AXElement& venste
     }
     Pagina& p = *it;
     // A page stays while its document does; a navigation brings a new one.
-    if (p.isPagina && AXLezer::attr(m_ax, p.wortel, QStringLiteral("AXRole")) == QLatin1String("AXWebArea"))
-        return p;
-    if (!p.isPagina && p.wortelGezocht && nu - *p.wortelGezocht <= zoekPauze.count())
-        return p;
-    p.wortelGezocht = nu;
-    // Before a browser's page come its own frame, toolbar and tabs.
-    std::optional<AXElement> document;
-    if (const auto gevonden = m_ax.zoekRolDoorApp(venster, QStringLiteral("AXWebArea"), 1))
-        document = gevonden->isEmpty() ? std::nullopt : std::optional(gevonden->constFirst());
-    else
-        document = zoek(venster, maxPaginaZoek, [this](const AXElement& e) {
-            return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXWebArea");
-        });
-    const AXElement wortel = document.value_or(venster);
-    // What was found in another document is no more.
-    if (!(wortel == p.wortel)) {
-        p.knoppen = {};
-        p.groepen = {};
+    const bool blijft =
+        (p.isPagina && AXLezer::attr(m_ax, p.wortel, QStringLiteral("AXRole")) == QLatin1String("AXWebArea"))
+        || (!p.isPagina && p.wortelGezocht && nu - *p.wortelGezocht <= zoekPauze.count());
+    if (!blijft) {
+        p.wortelGezocht = nu;
+        // Before a browser's page come its own frame, toolbar and tabs.
+        std::optional<AXElement> document;
+        if (const auto gevonden = m_ax.zoekRolDoorApp(venster, QStringLiteral("AXWebArea"), 1))
+            document = gevonden->isEmpty() ? std::nullopt : std::optional(gevonden->constFirst());
+        else
+            document = zoek(venster, maxPaginaZoek, [this](const AXElement& e) {
+                return AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXWebArea");
+            });
+        const AXElement wortel = document.value_or(venster);
+        if (!(wortel == p.wortel))
+            p.topBouwen = true;
+        p.isPagina = document.has_value();
+        p.wortel = wortel;
     }
-    p.isPagina = document.has_value();
-    p.wortel = wortel;
+    bekijk(p, nu);
     return p;
 }
 
-std::optional<QList<std::pair<AXElement, QString>>> TeamsVenster::Lezer::zoekOpPagina(
-    Pagina& p, Gevonden& g, const QString& rol, qint64 nu, const std::function<QString(const AXElement&)>& tekst)
+bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
 {
-    const auto stand = m_ax.inhoudStand(p.wortel);
-    const bool heel = !stand || !g.stand || !g.heelGezocht || nu - *g.heelGezocht >= vangnet.count();
-    // A page that told of no change since the last search still holds what
-    // that search found.
-    if (heel || stand != g.stand) {
-        std::optional<QList<AXElement>> gevonden;
-        if (!heel)
-            if (const auto wijzigingen = m_ax.gewijzigdSinds(p.wortel, *g.stand, *stand))
-                gevonden = bijgewerkt(p, g, rol, *wijzigingen);
-        if (!gevonden) {
-            gevonden = m_ax.zoekRolDoorApp(p.wortel, rol);
-            if (!gevonden)
-                return std::nullopt;
-            g.heelGezocht = nu;
-            g.toegevoegd.clear();
-            p.ouders.clear();
+    if (p.topGelezen != nu) {
+        p.topGelezen = nu;
+        // A page may show a call in its tab's title first.
+        const QString titel = AXLezer::attr(m_ax, p.venster, QStringLiteral("AXTitle")).value_or(QString());
+        if (titel != p.titel) {
+            p.titel = titel;
+            p.heelKnoppen = p.heelGroepen = true;
         }
-        g.geheugen.begin(m_ax, p.wortel, nu, zoekPauze);
-        g.teksten.clear();
-        for (const AXElement& e : std::as_const(*gevonden))
-            g.teksten << g.geheugen.tekst(e, tekst);
-        g.geheugen.eind();
-        g.elementen = *gevonden;
-        g.stand = stand;
+        for (Houder& h : p.top) {
+            const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+            if (kinderen == h.kinderen || m_ax.reageertNiet(h.el))
+                continue;
+            for (const AXElement& k : std::as_const(h.kinderen))
+                if (!kinderen.contains(k))
+                    p.ongemeld.append({h.el, k, false});
+            for (const AXElement& k : kinderen)
+                if (!h.kinderen.contains(k))
+                    p.ongemeld.append({h.el, k, true});
+            h.kinderen = kinderen;
+            p.topBouwen = true;
+        }
+        if (p.topBouwen)
+            bouwTop(p);
+        p.ongemeldKnoppen << p.ongemeld;
+        p.ongemeldGroepen << std::exchange(p.ongemeld, {});
+        // What changes deeper without a word is found this often all the
+        // same: a ring's buttons. A long page's groups are many, and a call
+        // view seldom comes where the top does not show it.
+        p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel() || nu - *p.knoppen.laatstHeel() >= stilleNet.count();
     }
-    QList<std::pair<AXElement, QString>> uit;
-    for (qsizetype i = 0; i < g.elementen.size(); ++i)
-        uit.append({g.elementen.at(i), g.teksten.at(i)});
-    return uit;
+    return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty();
 }
 
-std::optional<QList<AXElement>> TeamsVenster::Lezer::bijgewerkt(Pagina& p, Gevonden& g, const QString& rol,
-                                                                const QList<Accessibility::Wijziging>& wijzigingen)
+void TeamsVenster::Lezer::bouwTop(Pagina& p)
 {
-    const QSet<AXElement> bekend(g.elementen.cbegin(), g.elementen.cend());
-    QSet<AXElement> weg;
-    QList<AXElement> nieuw;
-    const auto neemWeg = [&](const QList<AXElement>& l) {
-        const QSet<AXElement> s(l.cbegin(), l.cend());
-        weg.unite(s);
-        nieuw.removeIf([&](const AXElement& e) { return s.contains(e); });
-    };
-    const auto voegToe = [&](const QList<AXElement>& l) {
-        for (const AXElement& e : l)
-            weg.remove(e);
-        nieuw << l;
-    };
-    // Children searched in this pass: what is added under them was there
-    // when they were searched.
-    QSet<AXElement> doorzocht;
-    for (const Accessibility::Wijziging& w : wijzigingen) {
-        if (!w.toegevoegd) {
-            if (const auto deel = g.toegevoegd.constFind(w.kind); deel != g.toegevoegd.cend()) {
-                neemWeg(*deel);
-                g.toegevoegd.erase(deel);
-                doorzocht.remove(w.kind);
-                continue;
-            }
-            if (bekend.contains(w.kind)) {
-                neemWeg({w.kind});
-                continue;
-            }
-        }
-        const auto plek = plaats(p, g, w.ouder);
-        // Added where it went again, or outside the page: nothing to find.
-        if (w.toegevoegd && (!plek || !plek->inPagina))
+    // Breadth first from the document: the containers with a few children,
+    // also those that are empty now.
+    p.top.clear();
+    p.topBouwen = false;
+    QQueue<std::pair<AXElement, int>> rij;
+    rij.enqueue({p.wortel, 0});
+    for (int gelezen = 0; !rij.isEmpty() && p.top.size() < maxTop && gelezen < 3 * maxTop; ++gelezen) {
+        const auto [e, diepte] = rij.dequeue();
+        const auto rol = AXLezer::attr(m_ax, e, QStringLiteral("AXRole"));
+        if (!rol || rol == QLatin1String("AXStaticText") || rol == QLatin1String("AXButton"))
             continue;
-        // Taken from what the whole search covered: what went with it is
-        // not known.
-        if (!plek || (plek->inPagina && !plek->onder && !w.toegevoegd))
-            return std::nullopt;
-        if (!plek->inPagina || (plek->onder && doorzocht.contains(*plek->onder)))
+        const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
+        if (kinderen.size() > maxTopKinderen)
             continue;
-        // Added to the page, or under a child added before: joins what was
-        // found there.
-        if (w.toegevoegd) {
-            const auto in = zoekIn(w.kind, rol);
-            if (!in)
-                return std::nullopt;
-            if (plek->onder) {
-                g.toegevoegd[*plek->onder] << *in;
-            } else {
-                g.toegevoegd.insert(w.kind, *in);
-                doorzocht.insert(w.kind);
-            }
-            voegToe(*in);
-            continue;
-        }
-        // Taken from under a child added before: that child is searched
-        // again as a whole.
-        const auto in = zoekIn(*plek->onder, rol);
-        if (!in)
-            return std::nullopt;
-        QList<AXElement>& deel = g.toegevoegd[*plek->onder];
-        neemWeg(deel);
-        deel = *in;
-        doorzocht.insert(*plek->onder);
-        voegToe(*in);
+        p.top.append({e, kinderen});
+        if (diepte < maxTopDiepte)
+            for (const AXElement& k : kinderen)
+                rij.enqueue({k, diepte + 1});
     }
-    QList<AXElement> uit;
-    QSet<AXElement> al;
-    for (const QList<AXElement>* l : {&g.elementen, &nieuw})
-        for (const AXElement& e : *l)
-            if (!weg.contains(e) && !al.contains(e)) {
-                uit << e;
-                al.insert(e);
-            }
-    return uit;
 }
 
-std::optional<TeamsVenster::Lezer::Plek> TeamsVenster::Lezer::plaats(Pagina& p, const Gevonden& g,
-                                                                     const AXElement& element)
+std::optional<BijgehoudenZoek::Vondst> TeamsVenster::Lezer::vindKnop(Pagina& p, qint64 nu,
+                                                                     const std::function<bool(const QString&)>& past,
+                                                                     bool& weg)
 {
-    AXElement e = element;
-    for (int niveau = 0; niveau < 100; ++niveau) {
-        // A child added before was placed in the page as it came, and went
-        // there when it went.
-        if (g.toegevoegd.contains(e))
-            return Plek{true, e};
-        if (e == p.wortel)
-            return Plek{true, std::nullopt};
-        // The browser's own frame, toolbar and tabs.
-        if (e == p.venster)
-            return Plek{};
-        auto ouder = p.ouders.constFind(e);
-        if (ouder == p.ouders.cend()) {
-            const auto gelezen = AXLezer::element(m_ax, e, QStringLiteral("AXParent"));
-            if (!gelezen) {
-                // Another window of the app, or an element that went.
-                if (AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) == QLatin1String("AXApplication"))
-                    return Plek{};
-                return std::nullopt;
-            }
-            ouder = p.ouders.insert(e, *gelezen);
-        }
-        e = *ouder;
-    }
+    const auto gevonden = p.knoppen.werkBij(
+        m_ax, p.wortel, nu, std::exchange(p.heelKnoppen, false), std::exchange(p.ongemeldKnoppen, {}),
+        [this](const AXElement& k) {
+            return AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
+        });
+    if (gevonden)
+        return p.knoppen.eerste(m_ax, past, &weg);
+    // Where the app cannot search itself, a walk from the top.
+    for (const AXLezer::Knop& k : lees(p.wortel, maxMelding).knoppen)
+        if (past(k.label))
+            return BijgehoudenZoek::Vondst{k.el, k.label};
     return std::nullopt;
 }
 
-std::optional<QList<AXElement>> TeamsVenster::Lezer::zoekIn(const AXElement& wortel, const QString& rol)
+std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu, bool& weg)
 {
-    const auto eigen = AXLezer::attr(m_ax, wortel, QStringLiteral("AXRole"));
-    if (!eigen)
-        return QList<AXElement>{};
-    auto gevonden = m_ax.zoekRolDoorApp(wortel, rol);
-    if (gevonden && eigen == rol && !gevonden->contains(wortel))
-        gevonden->prepend(wortel);
-    return gevonden;
-}
-
-QList<AXLezer::Knop> TeamsVenster::Lezer::knoppenVan(Pagina& p, qint64 nu)
-{
-    const auto gevonden = zoekOpPagina(p, p.knoppen, QStringLiteral("AXButton"), nu, [this](const AXElement& k) {
-        return AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
-    });
-    if (!gevonden)
-        return lees(p.wortel, maxMelding).knoppen;
-    QList<AXLezer::Knop> uit;
-    for (const auto& [el, label] : *gevonden)
-        uit.append({label, el});
-    return uit;
-}
-
-std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu)
-{
-    const auto gevonden = zoekOpPagina(p, p.groepen, QStringLiteral("AXGroup"), nu, [this](const AXElement& g) {
-        return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
-    });
+    const auto gevonden =
+        p.groepen.werkBij(m_ax, p.wortel, nu, std::exchange(p.heelGroepen, false), std::exchange(p.ongemeldGroepen, {}),
+                          [this](const AXElement& g) {
+                              return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
+                          });
     if (!gevonden)
         return zoek(p.wortel, maxBelBediening, [this](const AXElement& e) { return isBelBediening(e); });
-    for (const auto& [el, titel] : *gevonden)
-        if (heeftWoord(titel, belBedieningWoorden))
-            return el;
-    return std::nullopt;
+    const auto bediening = p.groepen.eerste(
+        m_ax, [](const QString& titel) { return heeftWoord(titel, belBedieningWoorden); }, &weg);
+    return bediening ? std::optional(bediening->el) : std::nullopt;
 }
 
-AXLezer::Vondst TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen)
+TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+                                                            const std::function<bool(const AXLezer::Knop&)>& eigen)
 {
     // A page as a whole holds more than the call: a history of numbers and
-    // times.
-    AXLezer::Vondst v;
+    // times, each row with a button of its own. The call's texts are those
+    // between its own buttons and the nearest other button, before them or
+    // else after them.
+    Gebied g;
     std::optional<AXElement> gebied = vanaf;
     for (int niveau = 0; gebied && niveau < maxNiveaus; ++niveau) {
         if (p.isPagina && *gebied == p.wortel)
             break;
-        v = lees(*gebied, maxElementen);
-        if (XelionVenster::nummer(v.teksten) || *gebied == p.wortel || *gebied == p.venster)
+        const AXLezer::Vondst v = lees(*gebied, maxElementen);
+        g.vondst = v;
+        const auto k = v.knoppen;
+        qsizetype eerste = 0;
+        while (eerste < k.size() && !eigen(k.at(eerste)))
+            ++eerste;
+        qsizetype laatste = eerste;
+        while (laatste + 1 < k.size() && eigen(k.at(laatste + 1)))
+            ++laatste;
+        // Without buttons of any kind the area is the call's alone.
+        g.teksten = k.isEmpty() ? v.teksten : QStringList{};
+        if (eerste < k.size()) {
+            const qsizetype voorBegin = eerste > 0 ? v.tekstenVoor.at(eerste - 1) : 0;
+            g.teksten = v.teksten.mid(voorBegin, v.tekstenVoor.at(eerste) - voorBegin);
+            if (!XelionVenster::nummer(g.teksten)) {
+                const qsizetype naEind = laatste + 1 < k.size() ? v.tekstenVoor.at(laatste + 1) : v.teksten.size();
+                g.teksten = v.teksten.mid(v.tekstenVoor.at(laatste), naEind - v.tekstenVoor.at(laatste));
+            }
+        }
+        g.nummer = XelionVenster::nummer(g.teksten);
+        if (g.nummer || *gebied == p.wortel || *gebied == p.venster)
             break;
         gebied = AXLezer::element(m_ax, *gebied, QStringLiteral("AXParent"));
     }
-    return v;
+    return g;
 }
 
-std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(const QList<TeamsApp>& apps, qint64 nu)
+std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(const QList<TeamsApp>& apps, qint64 nu,
+                                                                            bool& onzeker)
 {
+    // Sound first: "accept with video" is never the answer.
+    const auto eerstePas = [](const QString& l) { return heeftWoord(l, eersteOpnemen); };
+    const auto tweedePas = [](const QString& l) {
+        return heeftWoord(l, tweedeOpnemen) && !l.contains(QLatin1String("video"));
+    };
     QString stand = QStringLiteral("processen %1").arg(apps.size());
     std::optional<Inhoud> uit;
     for (const TeamsApp& app : apps) {
         stand += QStringLiteral(", vensters %1").arg(app.vensters.size());
         for (const AXElement& venster : app.vensters) {
             Pagina& p = pagina(venster, nu);
-            std::optional<AXElement> opnemen;
-            std::optional<AXElement> ouder;
-            for (int poging = 0; poging < 2; ++poging) {
-                const QList<AXLezer::Knop> knoppen = knoppenVan(p, nu);
-                // Sound first: "accept with video" is never the answer.
-                opnemen = eersteKnop(knoppen, [](const QString& l) { return heeftWoord(l, eersteOpnemen); });
-                if (!opnemen)
-                    opnemen = eersteKnop(knoppen, [](const QString& l) {
-                        return heeftWoord(l, tweedeOpnemen) && !l.contains(QLatin1String("video"));
-                    });
-                ouder = opnemen ? AXLezer::element(m_ax, *opnemen, QStringLiteral("AXParent")) : std::nullopt;
-                // A button kept from before that went without a word from the
-                // page: the page is searched whole.
-                if (!opnemen || ouder)
-                    break;
-                p.knoppen = {};
+            const auto antwoordKnop = [&](bool& weg) {
+                auto k = vindKnop(p, nu, eerstePas, weg);
+                return k ? k : vindKnop(p, nu, tweedePas, weg);
+            };
+            bool weg = false;
+            auto opnemen = antwoordKnop(weg);
+            // A button that went without a word from the page: the page is
+            // searched whole at once.
+            if (!opnemen && weg) {
+                p.heelKnoppen = true;
+                opnemen = antwoordKnop(weg);
+                onzeker = onzeker || !opnemen;
             }
-            // The notification is what lies around its answer button.
-            AXLezer::Vondst v;
+            // The notification is what lies around its answer button, read
+            // at once with it.
+            const auto ouder = opnemen ? AXLezer::element(m_ax, opnemen->el, QStringLiteral("AXParent")) : std::nullopt;
+            Gebied g;
             if (ouder)
-                v = gebiedRond(*ouder, p, maxMelding);
-            const auto nummer = XelionVenster::nummer(v.teksten);
+                g = gebiedRond(*ouder, p, maxMelding, [&](const AXLezer::Knop& k) {
+                    return eerstePas(k.label) || heeftWoord(k.label, tweedeOpnemen)
+                        || heeftWoord(k.label, weigerWoorden) || k.label.contains(QLatin1String("video"));
+                });
+            if (opnemen) {
+                const auto zelfde = std::find_if(g.vondst.knoppen.cbegin(), g.vondst.knoppen.cend(),
+                                                 [&](const AXLezer::Knop& k) { return k.el == opnemen->el; });
+                const QString label = zelfde != g.vondst.knoppen.cend()
+                    ? zelfde->label
+                    : AXLezer::label(m_ax, opnemen->el, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
+                // Renamed since it was found: the page no longer rings.
+                if (!eerstePas(label) && !tweedePas(label))
+                    opnemen.reset();
+            }
             QStringList labels;
-            for (const AXLezer::Knop& k : std::as_const(v.knoppen))
+            for (const AXLezer::Knop& k : std::as_const(g.vondst.knoppen))
                 labels << geciteerd(k.label);
-            stand += QStringLiteral(", teksten %1, knoppen [%2], nummer %3")
-                         .arg(v.teksten.size())
-                         .arg(labels.join(QStringLiteral(", ")), nummer ? QStringLiteral("ja") : QStringLiteral("nee"));
+            stand +=
+                QStringLiteral(", teksten %1, knoppen [%2], nummer %3")
+                    .arg(g.vondst.teksten.size())
+                    .arg(labels.join(QStringLiteral(", ")), g.nummer ? QStringLiteral("ja") : QStringLiteral("nee"));
             if (!opnemen)
                 continue;
             Inhoud inhoud;
             inhoud.venster = venster;
-            inhoud.nummer = nummer;
-            inhoud.knoppen.insert(ElevateActie::opnemen, *opnemen);
+            inhoud.nummer = g.nummer;
+            inhoud.knoppen.insert(ElevateActie::opnemen, opnemen->el);
             if (const auto weigeren =
-                    eersteKnop(v.knoppen, [](const QString& l) { return heeftWoord(l, weigerWoorden); }))
+                    eersteKnop(g.vondst.knoppen, [](const QString& l) { return heeftWoord(l, weigerWoorden); }))
                 inhoud.knoppen.insert(ElevateActie::weigeren, *weigeren);
             uit = inhoud;
             break;
@@ -549,7 +491,8 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
     return uit;
 }
 
-std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(const QList<TeamsApp>& apps, qint64 nu)
+std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(const QList<TeamsApp>& apps, qint64 nu,
+                                                                            bool& onzeker)
 {
     for (const TeamsApp& app : apps) {
         for (const AXElement& venster : app.vensters) {
@@ -559,6 +502,7 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
             inhoud.venster = venster;
             AXLezer::Vondst v;
             std::optional<AXElement> ophangen;
+            std::optional<QString> nummer = titelNummer;
             if (titelNummer) {
                 // A client's call window carries the number as its title.
                 v = lees(venster, maxGesprek);
@@ -566,21 +510,29 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
             } else {
                 // Elsewhere a call is there while its calling controls are.
                 Pagina& p = pagina(venster, nu);
-                auto bediening = belBediening(p, nu);
-                auto ouder = bediening ? AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent")) : std::nullopt;
-                // Controls kept from before that went unnoticed.
-                if (bediening && !ouder) {
-                    p.groepen = {};
-                    bediening = belBediening(p, nu);
-                    ouder = bediening ? AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent")) : std::nullopt;
+                bool weg = false;
+                auto bediening = belBediening(p, nu, weg);
+                // Controls that went without a word: searched whole at once.
+                if (!bediening && weg) {
+                    p.heelGroepen = true;
+                    bediening = belBediening(p, nu, weg);
+                    onzeker = onzeker || !bediening;
                 }
                 if (!bediening)
                     continue;
-                if (ouder)
-                    v = gebiedRond(*ouder, p, maxGesprek);
-                ophangen = ophangIn(*bediening);
+                const QList<AXLezer::Knop> bedieningKnoppen = lees(*bediening, maxOphangKnop).knoppen;
+                if (const auto ouder = AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent"))) {
+                    const Gebied g = gebiedRond(*ouder, p, maxGesprek, [&](const AXLezer::Knop& k) {
+                        return std::any_of(bedieningKnoppen.cbegin(), bedieningKnoppen.cend(),
+                                           [&](const AXLezer::Knop& b) { return b.el == k.el; });
+                    });
+                    v = g.vondst;
+                    v.teksten = g.teksten;
+                    nummer = g.nummer;
+                }
+                ophangen = eersteKnop(bedieningKnoppen, [](const QString& l) { return heeftWoord(l, ophangWoorden); });
             }
-            inhoud.nummer = titelNummer ? titelNummer : XelionVenster::nummer(v.teksten);
+            inhoud.nummer = nummer;
             if (!inhoud.nummer)
                 continue;
             inhoud.verbonden = std::any_of(v.teksten.cbegin(), v.teksten.cend(), AXLezer::isTimer);
@@ -607,12 +559,21 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu, const std::optiona
     // Without a call, where nothing has changed since the last look, what
     // that look saw stands. A browser does not tell of every change of its
     // own tabs: with a call every look reads.
+    // A page's framework puts in, shows and takes out some of what it
+    // draws without a word: the top of each page and its title are looked
+    // at all the same, and the page is searched whole now and then.
     const auto stand = gespreksVenster ? std::nullopt : AXLezer::stand(m_ax, QStringList{bundleID} + browsers());
-    if (stand && m_vorige && m_vorige->first == *stand && nu - m_vorigeGelezen < vangnet.count())
-        return m_vorige->second;
+    if (stand && m_vorige && m_vorige->first == *stand && nu - m_vorigeGelezen < vangnet.count()) {
+        bool stilVeranderd = false;
+        for (Pagina& p : m_paginas)
+            stilVeranderd = bekijk(p, nu) || stilVeranderd;
+        if (!stilVeranderd)
+            return m_vorige->second;
+    }
     m_vorige.reset();
     w = leesAlles(nu, gespreksVenster, w);
-    if (stand && !w.vastgelopen) {
+    // A look that saw nothing for certain is not kept.
+    if (stand && !w.vastgelopen && !w.onzeker) {
         m_vorige = {*stand, w};
         m_vorigeGelezen = nu;
     }
@@ -645,12 +606,14 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
     w.draait = vastgelopen || !apps.isEmpty() || w.achtergrond;
     // Windows that closed or lost their Teams title are forgotten.
     m_paginas.removeIf([&](const Pagina& p) { return !w.vensters.contains(p.venster); });
-    if (apps.isEmpty()) {
+    // A browser that did not answer has not closed its windows.
+    if (apps.isEmpty() && !vastgelopen) {
         m_knoppen.clear();
         return w;
     }
-    const auto melding = vastgelopen ? std::nullopt : leesMelding(apps, nu);
-    const auto gesprek = vastgelopen ? std::nullopt : leesGesprek(apps, nu);
+    bool onzeker = false;
+    const auto melding = vastgelopen ? std::nullopt : leesMelding(apps, nu, onzeker);
+    const auto gesprek = vastgelopen ? std::nullopt : leesGesprek(apps, nu, onzeker);
     for (const TeamsApp& app : std::as_const(apps))
         vastgelopen = vastgelopen || m_ax.reageertNiet(app.app);
     // Teams busy is not Teams without a call.
@@ -658,6 +621,9 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
         w.vastgelopen = true;
         return w;
     }
+    // What was found went without a word, and nothing stands in its place
+    // yet: the next look decides.
+    w.onzeker = onzeker && !melding && !gesprek;
     QHash<ElevateActie, AXElement> knoppen;
     if (melding) {
         w.melding = melding->gezien();
@@ -732,7 +698,7 @@ void TeamsVenster::pasToe(const Waarneming& w)
     const bool leesbaar = zetStatusNaLook(w.draait, w.vertrouwd);
     if (!w.draait)
         sluit();
-    if (!leesbaar || w.vastgelopen)
+    if (!leesbaar || w.vastgelopen || w.onzeker)
         return;
     QSet<ElevateActie> acties;
     if (w.melding)

@@ -34,6 +34,15 @@ public:
     // desktop told of a change, before the whole page is searched again: the
     // bus may have dropped something.
     static constexpr std::chrono::milliseconds vangnet{30000};
+    // How often a page is searched whole all the same: a framework puts in,
+    // shows and takes out plain wrappers, and replaces what a container
+    // holds, without a word on the bus, also deep in the page.
+    static constexpr std::chrono::milliseconds stilleNet{1400};
+    // The top of a page looked at on every look for such changes: at most
+    // so many containers, each of no more children, no deeper.
+    static constexpr int maxTop = 32;
+    static constexpr int maxTopKinderen = 60;
+    static constexpr int maxTopDiepte = 5;
     static inline const QString bundleID = QStringLiteral("com.microsoft.teams2");
     // What a browser window of Teams carries in its title, and the name of
     // its web app.
@@ -93,6 +102,9 @@ private:
         bool vertrouwd = false;
         // Teams did not answer in time: this look saw nothing for certain.
         bool vastgelopen = false;
+        // What earlier looks found went without a word and nothing was found
+        // in its place: this look cannot tell what became of it.
+        bool onzeker = false;
         QList<AXElement> vensters; // Teams' windows now
         std::optional<Gezien> melding;
         std::optional<Gezien> gesprek;

@@ -386,7 +386,6 @@ private Q_SLOTS:
         QString pad = map.filePath(QStringLiteral("dump"));
         QByteArray naam = QFile::encodeName(pad);
         const QString doel = map.filePath(QStringLiteral("doel"));
-        QProcess lezer; // the other end of the FIFO
         Terminal terminal;
         Hoe hoe{map.path()};
         int pijp = -1; // both ends of a FIFO the test fills
@@ -405,10 +404,10 @@ private Q_SLOTS:
         } else if (soort == QLatin1String("/dev/full")) {
             pad = soort;
         } else if (soort == QLatin1String("fifo")) {
+            // The test reads it, from before the tool starts.
             QCOMPARE(::mkfifo(naam.constData(), 0600), 0);
-            lezer.setStandardOutputFile(doel);
-            lezer.start(QStringLiteral("cat"), {pad});
-            QVERIFY(lezer.waitForStarted());
+            pijp = ::open(naam.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(pijp >= 0);
         } else if (soort == QLatin1String("fifo met volle pijp")) {
             // The reader is there but has not read yet: the pipe is full when
             // the tool writes, and it waits, as from a shell.
@@ -527,16 +526,14 @@ private Q_SLOTS:
             QVERIFY2(terminal.gelezen().startsWith(begin), terminal.gelezen().constData());
             return;
         }
-        if (soort == QLatin1String("fifo met volle pijp")) {
-            QByteArray gelezen(4096, 0);
+        if (pijp >= 0) {
+            QByteArray gelezen(65536, 0);
             const ssize_t n = ::read(pijp, gelezen.data(), size_t(gelezen.size()));
             QVERIFY(n >= 0 || begin.isEmpty());
             gelezen.resize(std::max<ssize_t>(n, 0));
             QVERIFY2(gelezen.startsWith(begin) && !gelezen.contains('x'), gelezen.constData());
         }
-        if (soort == QLatin1String("fifo"))
-            QCOMPARE(TestOmgeving::wachtOpEinde(lezer), 0);
-        if (soort == QLatin1String("link") || soort == QLatin1String("fifo")) {
+        if (soort == QLatin1String("link")) {
             QFile f(doel);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().startsWith(begin));

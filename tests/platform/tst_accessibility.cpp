@@ -279,6 +279,15 @@ private Q_SLOTS:
         QVERIFY(!opDraad(*m_ax, [&] { return m_ax->gewijzigdSinds(app, *nu, *m_ax->inhoudStand(app)); }));
         QCOMPARE(opDraad(*m_ax, [&] { return m_ax->gewijzigdSinds(app, *nu, *zonderKind); })->size(), 3);
 
+        // More changes between two looks than the layer keeps: the list is
+        // not complete, so there is none.
+        const auto voorVeel = *m_ax->inhoudStand(app);
+        QVERIFY(m_venster->stuur(QStringLiteral("wissel %1").arg(AtspiAccessibility::maxGewijzigd / 2 + 10)));
+        QTRY_VERIFY_WITH_TIMEOUT(*m_ax->inhoudStand(app) >= voorVeel + AtspiAccessibility::maxGewijzigd + 20, 20000);
+        const auto naVeel = *m_ax->inhoudStand(app);
+        QVERIFY(!opDraad(*m_ax, [&] { return m_ax->gewijzigdSinds(app, voorVeel, naVeel); }));
+        QCOMPARE(opDraad(*m_ax, [&] { return m_ax->gewijzigdSinds(app, naVeel - 20, naVeel); })->size(), 20);
+
         // Another app comes, and goes.
         QVERIFY(m_ax->wekBij(&ontvanger, {apps, {}}, wek));
         auto ander = std::make_unique<VensterProgramma>(programma + QStringLiteral("-ander"));

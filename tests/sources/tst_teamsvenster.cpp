@@ -119,6 +119,86 @@ QJsonObject gespreksweergave(const QString& nummer, const QString& stand)
                         QStringLiteral("Besturingselementen voor bellen"))});
 }
 
+// A Teams page as a single-page app draws it: the document holds the app's
+// root, and in it the navigation, a bar with a text and buttons, a chat
+// list, the history, and the containers where notifications, other content
+// and call views come.
+struct App {
+    int rijen = 20;
+    QJsonArray meldingen;
+    QJsonArray podium{groep({tekst(QStringLiteral("Geen meldingen"))})};
+    QJsonArray gesprekken;
+    QString balkTekst = QStringLiteral("Beschikbaar");
+    QStringList balk{"Nieuwe chat", "Vergadering", "Bellen"};
+    // How often the chat list's last chat went to the top, and the clock
+    // with it; and how often the root was drawn anew.
+    int churn = 0;
+    int wortel = 0;
+
+    QJsonObject json() const
+    {
+        QJsonArray chats;
+        for (int i = 0; i < 8; ++i) {
+            const int chat = ((i - churn) % 8 + 8) % 8;
+            QJsonObject c = groep({tekst(QStringLiteral("Collega %1").arg(chat))});
+            // A chat moved is a new object.
+            if (i < churn)
+                c.insert(QStringLiteral("nieuw"), true);
+            chats << c;
+        }
+        QJsonArray knoppen;
+        for (const QString& k : balk)
+            knoppen << knop(k);
+        QJsonObject schil =
+            groep({groep({knop(QStringLiteral("Activiteit")), knop(QStringLiteral("Chat"))}),
+                   groep({groep({tekst(QStringLiteral("10:%1").arg(churn, 2, 10, QLatin1Char('0')))}), groep(chats)}),
+                   groep({groep({groep({tekst(balkTekst)}), groep(knoppen)}), groep(historie(rijen * 4, true))}),
+                   groep(meldingen, QStringLiteral("meldingen")), groep(podium), groep(gesprekken)});
+        // Drawn anew: a plain wrapper, put in without a word.
+        schil.insert(QStringLiteral("stil"), true);
+        schil.insert(QStringLiteral("AXIdentifier"), QStringLiteral("schil-%1").arg(wortel));
+        if (wortel)
+            schil.insert(QStringLiteral("nieuw"), true);
+        return chromium(
+            QStringLiteral("Oproepen | Microsoft Teams - Chromium"),
+            {knoop(QStringLiteral("AXGroup"), {{"AXIdentifier", "app"}, {"AXChildren", QJsonArray{schil}}})});
+    }
+};
+// What a page framework puts in without a word: a plain wrapper.
+QJsonObject wikkel(const QJsonObject& inhoud)
+{
+    QJsonObject w = groep({inhoud});
+    w.insert(QStringLiteral("stil"), true);
+    return w;
+}
+QJsonObject nieuw(QJsonObject k)
+{
+    k.insert(QStringLiteral("nieuw"), true);
+    return k;
+}
+// The call a watcher follows after these events, and whether it is connected.
+QString gevolgd(const QStringList& events)
+{
+    static const QRegularExpression begin(
+        QStringLiteral(R"re(^(?:ringing|dialling)\(callID: "([^"]+)", number: "([^"]+)")re"));
+    QString id, nummer;
+    bool verbonden = false;
+    for (const QString& e : events) {
+        if (const auto m = begin.match(e); m.hasMatch()) {
+            id = m.captured(1);
+            nummer = m.captured(2);
+            verbonden = false;
+        } else if (e == QStringLiteral(R"(answered(callID: "%1"))").arg(id)) {
+            verbonden = true;
+        } else if (e == QStringLiteral(R"(ended(callID: "%1"))").arg(id)) {
+            id.clear();
+        }
+    }
+    if (id.isEmpty())
+        return QStringLiteral("geen");
+    return nummer + (verbonden ? QStringLiteral(" verbonden") : QString());
+}
+
 struct Opstelling : VensterOpstelling<TeamsVenster> {
     Opstelling() : VensterOpstelling(teams, QStringLiteral("teams-[0-9A-F]{8}")) {}
 
@@ -192,6 +272,8 @@ const auto acties = Opstelling::acties;
 const auto naam = Opstelling::statusNaam;
 
 } // namespace
+
+Q_DECLARE_METATYPE(App)
 
 class TestTeamsVenster : public QObject {
     Q_OBJECT
@@ -395,13 +477,15 @@ private Q_SLOTS:
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1), ended(1)}));
     }
 
-    // A page that tells of its changes is searched again only once it has
-    // changed, and of what a search finds only the new and the renamed is
-    // read: looking at a long page costs what looking at a short one does,
-    // while nothing happens and when a call comes.
+    // A page that tells of its changes is searched whole again only on the
+    // beat of what it may not tell, as often whatever its length, and of
+    // what a search finds only the new and the renamed is read: looking at a
+    // long page costs no more than looking at a short one, while nothing
+    // happens and when a call comes.
     void langePagina()
     {
         QList<int> stil;
+        QList<int> stilGezocht;
         QList<int> bellen;
         QList<int> bellenGezocht;
         for (const int rijen : {20, 1500}) {
@@ -414,7 +498,7 @@ private Q_SLOTS:
             int voor = o.ax.gelezen;
             o.speel(QStringLiteral("wacht 7000"));
             stil << o.ax.gelezen - voor;
-            QCOMPARE(o.ax.zoekopdrachten, gezocht);
+            stilGezocht << o.ax.zoekopdrachten - gezocht;
             voor = o.ax.gelezen;
             const int doorzocht = o.ax.doorzocht;
             o.speel(QStringLiteral("melding %1").arg(rijen * 4));
@@ -423,16 +507,19 @@ private Q_SLOTS:
             bellenGezocht << o.ax.doorzocht - doorzocht;
             QCOMPARE(o.gelezen(), QStringList{ringing(1)});
         }
-        QCOMPARE(stil.at(1), stil.at(0));
-        QCOMPARE(bellen.at(1), bellen.at(0));
-        QCOMPARE(bellenGezocht.at(1), bellenGezocht.at(0));
+        QVERIFY2(stil.at(1) <= stil.at(0), qPrintable(QStringLiteral("%1 against %2").arg(stil.at(1)).arg(stil.at(0))));
+        QCOMPARE(stilGezocht.at(1), stilGezocht.at(0));
+        QVERIFY2(bellen.at(1) <= bellen.at(0),
+                 qPrintable(QStringLiteral("%1 against %2").arg(bellen.at(1)).arg(bellen.at(0))));
+        QVERIFY2(bellenGezocht.at(1) <= bellenGezocht.at(0),
+                 qPrintable(QStringLiteral("%1 against %2").arg(bellenGezocht.at(1)).arg(bellenGezocht.at(0))));
     }
 
     // On a long page a change the page tells of is answered by a search of
-    // what it added, and what it took away of that goes with it. What
-    // cannot be placed (a child taken from what the whole search covered, a
-    // change without a child), a button that went untold, and a change the
-    // bus dropped are answered by a search of the whole page.
+    // what it added, and what it took away goes with what it held, whatever
+    // it was; changes the bus dropped are found within two beats by a search
+    // of the whole page. Counted from "meet" to the end of the next wait,
+    // a look between two whole searches.
     void veranderingOpLangePagina_data()
     {
         QTest::addColumn<QStringList>("stappen");
@@ -440,19 +527,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("heel");
 
         QTest::newRow("a notification: only it is searched")
-            << QStringList{"melding 6000", "wacht 700"} << QStringList{ringing(1)} << false;
+            << QStringList{"meet", "melding 6000", "wacht 700"} << QStringList{ringing(1)} << false;
         QTest::newRow("the notification goes: what it held goes with it")
-            << QStringList{"melding 6000", "wacht 700", "historie-tijd 6000", "wacht 4900"}
+            << QStringList{"melding 6000", "wacht 1400", "meet", "historie-tijd 6000", "wacht 700", "wacht 4200"}
             << QStringList{ringing(1), ended(1)} << false;
-        QTest::newRow("a row of the history goes, then a notification comes")
-            << QStringList{"historie-tijd 5980", "wacht 700", "melding 5980", "wacht 700"} << QStringList{ringing(1)}
-            << true;
-        QTest::newRow("a call view above the history: a change without a child")
-            << QStringList{"gesprek 6000 0612345678 0:07", "wacht 700"} << QStringList{ringing(1), answered(1)} << true;
-        QTest::newRow("a notification the bus dropped is seen in time")
-            << QStringList{"zwijg", "melding 6000", "wacht 700", "wacht 30000"} << QStringList{ringing(1)} << true;
+        QTest::newRow("a row of the history goes and a notification comes")
+            << QStringList{"meet", "historie-tijd 5980", "melding 5980", "wacht 700"} << QStringList{ringing(1)}
+            << false;
+        QTest::newRow("a call view put above the history: only it is searched")
+            << QStringList{"meet", "gesprek 6000 0612345678 0:07", "wacht 700"} << QStringList{ringing(1), answered(1)}
+            << false;
+        QTest::newRow("a notification the bus dropped is seen within two beats")
+            << QStringList{"zwijg", "meet", "melding 6000", "wacht 1400"} << QStringList{ringing(1)} << true;
         QTest::newRow("a notification that went untold ends its call")
-            << QStringList{"melding 6000", "wacht 700", "zwijg", "historie-tijd 6000", "wacht 4900"}
+            << QStringList{"melding 6000",       "wacht 700", "zwijg",     "meet",
+                           "historie-tijd 6000", "wacht 700", "wacht 4200"}
             << QStringList{ringing(1), ended(1)} << true;
     }
     void veranderingOpLangePagina()
@@ -465,18 +554,184 @@ private Q_SLOTS:
         o.speel(QStringLiteral("historie-tijd 6000"));
         o.venster.start();
         o.verwerk();
-        const int voor = o.ax.doorzocht;
+        std::optional<int> voor;
+        std::optional<int> doorzocht;
         for (const QString& stap : std::as_const(stappen)) {
-            if (stap == QLatin1String("zwijg"))
+            if (stap == QLatin1String("zwijg")) {
                 o.ax.zwijgt = true;
-            else
+            } else if (stap == QLatin1String("meet")) {
+                voor = o.ax.doorzocht;
+            } else {
                 o.speel(stap);
+                if (voor && !doorzocht && stap.startsWith(QLatin1String("wacht")))
+                    doorzocht = o.ax.doorzocht - *voor;
+            }
         }
         QCOMPARE(o.gelezen(), events);
-        const int doorzocht = o.ax.doorzocht - voor;
         // The page holds some 6,000 elements, a notification ten.
-        QVERIFY2(heel ? doorzocht >= 5000 : doorzocht < 100,
-                 qPrintable(QStringLiteral("the searches covered %1 elements").arg(doorzocht)));
+        QVERIFY(doorzocht);
+        QVERIFY2(heel ? *doorzocht >= 5000 : *doorzocht < 100,
+                 qPrintable(QStringLiteral("the searches covered %1 elements").arg(*doorzocht)));
+    }
+
+    // A page drawn the way single-page apps draw, changed step by step: two
+    // beats after each step the watcher, which kept what it found, follows
+    // the call that a watcher seeing the page for the first time finds (or
+    // none), whether the page told of the change or not.
+    void zoalsHeel_data()
+    {
+        QTest::addColumn<QList<App>>("stappen");
+
+        App leeg;
+        const QString ander = QStringLiteral("020 7654321");
+        const auto met = [&](const std::function<void(App&)>& zet) {
+            App a = leeg;
+            zet(a);
+            return a;
+        };
+        QTest::newRow("a notification appended to a container")
+            << QList<App>{leeg, met([](App& a) { a.meldingen = {melding()}; }), leeg};
+        QTest::newRow("a notification in a plain wrapper")
+            << QList<App>{leeg, met([](App& a) { a.meldingen = {wikkel(melding())}; }), leeg};
+        QTest::newRow("a container's content replaced")
+            << QList<App>{leeg, met([](App& a) { a.podium = {nieuw(wikkel(melding()))}; }),
+                          met([](App& a) { a.podium = {nieuw(groep({tekst(QStringLiteral("Geen meldingen"))}))}; })};
+        QTest::newRow("a notification deep in the history, in a plain wrapper")
+            << QList<App>{leeg, met([](App& a) {
+                              a.rijen = 1;
+                              a.podium = {groep({groep({groep({wikkel(melding())})})})};
+                          }),
+                          leeg};
+        QTest::newRow("buttons renamed into a notification, and back")
+            << QList<App>{leeg, met([](App& a) {
+                              a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+                              a.balkTekst = QStringLiteral("06-12345678");
+                          }),
+                          leeg};
+        QTest::newRow("the root drawn anew, then buttons renamed")
+            << QList<App>{leeg, met([](App& a) { a.wortel = 1; }), met([](App& a) {
+                              a.wortel = 1;
+                              a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+                              a.balkTekst = QStringLiteral("06-12345678");
+                          })};
+        QTest::newRow("a call view in a plain wrapper, its timer running, drawn anew, taken away") << QList<App>{
+            leeg, met([](App& a) { a.gesprekken = {wikkel(gespreksweergave("0612345678", "0:07"))}; }),
+            met([](App& a) { a.gesprekken = {wikkel(gespreksweergave("0612345678", "0:08"))}; }), met([](App& a) {
+                a.wortel = 1;
+                a.gesprekken = {wikkel(gespreksweergave("0612345678", "0:09"))};
+            }),
+            met([](App& a) { a.wortel = 1; })};
+        QTest::newRow("a second call view put before the first") << QList<App>{
+            leeg, met([](App& a) { a.gesprekken = {gespreksweergave("0612345678", "0:07")}; }), met([&](App& a) {
+                a.podium = {gespreksweergave(ander, "0:01")};
+                a.gesprekken = {gespreksweergave("0612345678", "0:08")};
+            })};
+        QTest::newRow("a call view with its groups taken away whole") << QList<App>{
+            leeg, met([](App& a) { a.gesprekken = {groep({gespreksweergave("0612345678", "0:07")})}; }), leeg};
+        QTest::newRow("a notification while the chats and the clock churn")
+            << QList<App>{leeg, met([](App& a) { a.churn = 1; }), met([](App& a) {
+                              a.churn = 2;
+                              a.meldingen = {wikkel(melding())};
+                          }),
+                          met([](App& a) { a.churn = 3; })};
+    }
+    void zoalsHeel()
+    {
+        QFETCH(QList<App>, stappen);
+        Opstelling o;
+        o.ax.meldt = true;
+        o.ax.laadJson(stappen.takeFirst().json());
+        o.venster.start();
+        o.verwerk();
+        for (const App& stap : std::as_const(stappen)) {
+            Opstelling heel;
+            heel.ax.meldt = true;
+            heel.ax.laadJson(stap.json());
+            heel.venster.start();
+            heel.verwerk();
+            o.ax.laadJson(stap.json());
+            o.speel(QStringLiteral("wacht 1400"));
+            // A notification's call waits for its call view.
+            if (gevolgd(heel.events) == QLatin1String("geen"))
+                o.speel(QStringLiteral("wacht 4200"));
+            QCOMPARE(gevolgd(o.events), gevolgd(heel.events));
+            QCOMPARE(o.venster.beschikbaar(), heel.venster.beschikbaar());
+        }
+    }
+
+    // A notification withdrawn by renaming its buttons back: no number from
+    // elsewhere on the page, told or untold, and a notification that names
+    // its caller without a number takes none from the history around it.
+    void geenNummerVanElders_data()
+    {
+        QTest::addColumn<bool>("zwijgt");
+        QTest::addColumn<QString>("daarna"); // the bar's text once the notification went
+        QTest::newRow("the page tells of the names") << false << "Beschikbaar";
+        QTest::newRow("the bus dropped the names") << true << "Beschikbaar";
+        // A label kept from before is never paired with a number read now.
+        QTest::newRow("the bus dropped the names, the bar shows the last number") << true << "020 7654321";
+    }
+    void geenNummerVanElders()
+    {
+        QFETCH(bool, zwijgt);
+        QFETCH(QString, daarna);
+        Opstelling o;
+        o.ax.meldt = true;
+        App a;
+        o.ax.laadJson(a.json());
+        o.venster.start();
+        o.verwerk();
+        App bel = a;
+        bel.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+        bel.balkTekst = QStringLiteral("06-12345678");
+        App weg = a;
+        weg.balkTekst = daarna;
+        for (int i = 0; i < 3; ++i) {
+            o.ax.laadJson(bel.json());
+            o.speel(QStringLiteral("wacht 1400"));
+            o.ax.zwijgt = zwijgt;
+            o.ax.laadJson(weg.json());
+            o.ax.zwijgt = false;
+            o.speel(QStringLiteral("wacht 700"));
+            o.speel(QStringLiteral("wacht 4900"));
+        }
+        App naam = a;
+        naam.meldingen = {melding(QStringLiteral("Jan de Vries"))};
+        o.ax.laadJson(naam.json());
+        o.speel(QStringLiteral("wacht 1400"));
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), ended(1), ringing(2), ended(2), ringing(3), ended(3)}));
+    }
+
+    // A look in which the browser does not answer is no look at all: a call
+    // in view stays without `ended`, and a notification that came with it
+    // rings within two beats once the browser answers.
+    void vastgelopen_data()
+    {
+        QTest::addColumn<QString>("voor");
+        QTest::addColumn<QString>("tijdens");
+        QTest::addColumn<QStringList>("events");
+
+        QTest::newRow("a call in view") << "gesprek 20 0612345678 0:07"
+                                        << "gesprek 20 0612345678 0:09" << QStringList{ringing(1), answered(1)};
+        QTest::newRow("a notification just loaded") << "historie-tijd 80"
+                                                    << "melding 80" << QStringList{ringing(1)};
+    }
+    void vastgelopen()
+    {
+        QFETCH(QString, voor);
+        QFETCH(QString, tijdens);
+        QFETCH(QStringList, events);
+        Opstelling o;
+        o.ax.meldt = true;
+        o.speel(voor);
+        o.venster.start();
+        o.speel(QStringLiteral("wacht 1400"));
+        o.speel(tijdens);
+        o.ax.vastgelopen = true;
+        o.speel(QStringLiteral("wacht 2100"));
+        o.ax.vastgelopen = false;
+        o.speel(QStringLiteral("wacht 1400"));
+        QCOMPARE(o.gelezen(), events);
     }
 
     // Without Teams' client or a Teams window the watcher does not look on
@@ -648,6 +903,8 @@ private Q_SLOTS:
                 << QJsonArray{tekst(QStringLiteral("geen knoppen"))}
                 << QJsonArray{knop(QStringLiteral("Camera")), knop(woord)} << woord;
         QTest::newRow("no hang-up word") << QJsonArray{} << QJsonArray{knop(QStringLiteral("Camera"))} << QString();
+        QTest::newRow("controls without their hang-up button yet")
+            << QJsonArray{knop(QStringLiteral("Mute")), knop(QStringLiteral("Camera"))} << QJsonArray{} << QString();
     }
     void ophangen()
     {

@@ -9,57 +9,69 @@
 
 // A node of the loaded tree.
 struct NepAccessibility::Gegeven {
+    quint64 id = 0;
+    bool nieuw = false;
+    bool stil = false;
+    size_t vorm = 0; // alike for nodes alike in whole
     QJsonObject attributen;
-    QHash<QString, QList<std::shared_ptr<const Gegeven>>> lijsten;
+    QHash<QString, QList<std::shared_ptr<Gegeven>>> lijsten;
 
-    static std::shared_ptr<const Gegeven> van(const QJsonObject& object)
+    static std::shared_ptr<Gegeven> van(const QJsonObject& object)
     {
         auto g = std::make_shared<Gegeven>();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (it->isArray()) {
+            if (it.key() == QLatin1String("nieuw")) {
+                g->nieuw = it->toBool();
+            } else if (it.key() == QLatin1String("stil")) {
+                g->stil = it->toBool();
+            } else if (it->isArray()) {
+                auto& lijst = g->lijsten[it.key()];
                 for (const QJsonValue& kind : it->toArray())
-                    g->lijsten[it.key()].append(van(kind.toObject()));
+                    lijst.append(van(kind.toObject()));
             } else {
                 g->attributen.insert(it.key(), *it);
             }
         }
+        g->vorm = qHash(QJsonDocument(g->attributen).toJson(QJsonDocument::Compact));
+        QStringList namen = g->lijsten.keys();
+        namen.sort();
+        for (const QString& naam : std::as_const(namen)) {
+            g->vorm = qHashMulti(g->vorm, naam);
+            for (const auto& kind : g->lijsten.value(naam))
+                g->vorm = qHashMulti(g->vorm, kind->vorm, kind->stil);
+        }
         return g;
     }
+    QString rol() const { return attributen.value(QStringLiteral("AXRole")).toString(); }
 };
 
-// An element: the app's place, then the list and position at each level.
+// An element: its object's id.
 struct NepAccessibility::Knoop : AXElement::Knoop {
     const NepAccessibility* ax = nullptr;
-    int app = 0;
-    QList<std::pair<QString, int>> pad;
+    quint64 id = 0;
 
     bool isZelfde(const AXElement::Knoop& ander) const override
     {
         const auto* k = dynamic_cast<const Knoop*>(&ander);
-        return k && k->ax == ax && k->app == app && k->pad == pad;
+        return k && k->ax == ax && k->id == id;
     }
-    size_t sleutel() const override { return qHashMulti(0, ax, app, pad); }
-    AXElement kind(const QString& lijst, int plek) const
-    {
-        auto k = std::make_shared<Knoop>(*this);
-        k->pad.append({lijst, plek});
-        return AXElement(k);
-    }
+    size_t sleutel() const override { return qHashMulti(0, ax, id); }
 };
+
+AXElement NepAccessibility::element(quint64 id) const
+{
+    auto k = std::make_shared<Knoop>();
+    k->ax = this;
+    k->id = id;
+    return AXElement(k);
+}
 
 const NepAccessibility::Gegeven* NepAccessibility::zoek(const AXElement& element) const
 {
     const Knoop* k = element.als<Knoop>();
-    if (!k || k->ax != this || k->app >= m_apps.size())
+    if (!k || k->ax != this)
         return nullptr;
-    const Gegeven* g = m_apps.at(k->app).get();
-    for (const auto& [lijst, plek] : k->pad) {
-        const auto l = g->lijsten.constFind(lijst);
-        if (l == g->lijsten.cend() || plek >= l->size())
-            return nullptr;
-        g = l->at(plek).get();
-    }
-    return g;
+    return m_plaatsen.value(k->id).gegeven;
 }
 
 void NepAccessibility::laad(const QString& naam)
@@ -77,71 +89,168 @@ void NepAccessibility::laad(const QString& naam)
 
 void NepAccessibility::laadJson(const QJsonObject& boom)
 {
-    const auto voor = std::exchange(m_apps, {});
+    QList<std::shared_ptr<Gegeven>> na;
     for (const QJsonValue& app : boom.value(QStringLiteral("apps")).toArray())
-        m_apps.append(Gegeven::van(app.toObject()));
-    if (meldt && !zwijgt)
-        vergelijk(voor);
+        na.append(Gegeven::van(app.toObject()));
+    koppel(std::exchange(m_apps, na), na);
 }
 
-void NepAccessibility::vergelijk(const QList<std::shared_ptr<const Gegeven>>& voor)
+namespace {
+
+// The pairs of positions of `a` and `b` alike in whole, the longest run in order.
+template <typename T>
+QList<std::pair<int, int>> gelijkeRij(const QList<T>& a, const QList<T>& b,
+                                      const std::function<bool(const T&, const T&)>& gelijk)
 {
-    const QString bundel = QStringLiteral("bundleID");
-    bool apps = voor.size() != m_apps.size();
-    for (int i = 0; i < std::min(voor.size(), m_apps.size()); ++i) {
-        if (voor.at(i)->attributen.value(bundel) != m_apps.at(i)->attributen.value(bundel)) {
-            apps = true;
-            continue;
-        }
-        // Every element at the same place: a changed name or description is
-        // a rename; any other difference only a change.
-        bool anders = false;
-        QList<QList<std::pair<QString, int>>> hernoemd;
-        QList<Gewijzigd> gewijzigd;
-        QList<std::pair<QString, int>> pad;
-        std::function<void(const Gegeven&, const Gegeven&)> knoop = [&](const Gegeven& a, const Gegeven& b) {
-            QJsonObject zonderNamen[2] = {a.attributen, b.attributen};
-            for (const char* naam : {"AXTitle", "AXDescription"}) {
-                if (a.attributen.value(QLatin1String(naam)) != b.attributen.value(QLatin1String(naam)))
-                    if (hernoemd.isEmpty() || hernoemd.constLast() != pad)
-                        hernoemd.append(pad);
-                for (QJsonObject& o : zonderNamen)
-                    o.remove(QLatin1String(naam));
+    QList<std::pair<int, int>> uit;
+    int begin = 0;
+    while (begin < a.size() && begin < b.size() && gelijk(a.at(begin), b.at(begin))) {
+        uit.append({begin, begin});
+        ++begin;
+    }
+    int eindA = int(a.size()), eindB = int(b.size());
+    QList<std::pair<int, int>> staart;
+    while (eindA > begin && eindB > begin && gelijk(a.at(eindA - 1), b.at(eindB - 1)))
+        staart.prepend({--eindA, --eindB});
+    const int n = eindA - begin, m = eindB - begin;
+    if (n > 0 && m > 0) {
+        QList<int> l((n + 1) * (m + 1), 0);
+        auto at = [&](int i, int j) -> int& { return l[i * (m + 1) + j]; };
+        for (int i = n - 1; i >= 0; --i)
+            for (int j = m - 1; j >= 0; --j)
+                at(i, j) = gelijk(a.at(begin + i), b.at(begin + j)) ? at(i + 1, j + 1) + 1
+                                                                    : std::max(at(i + 1, j), at(i, j + 1));
+        for (int i = 0, j = 0; i < n && j < m;) {
+            if (gelijk(a.at(begin + i), b.at(begin + j))) {
+                uit.append({begin + i, begin + j});
+                ++i;
+                ++j;
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
             }
-            if (zonderNamen[0] != zonderNamen[1])
-                gewijzigd.append({0, i, pad, std::nullopt, false});
-            anders = anders || a.attributen != b.attributen;
-            QStringList lijsten = a.lijsten.keys() + b.lijsten.keys();
-            lijsten.removeDuplicates();
-            for (const QString& lijst : std::as_const(lijsten)) {
-                const auto voorLijst = a.lijsten.value(lijst);
-                const auto naLijst = b.lijsten.value(lijst);
-                for (int k = 0; k < std::max(voorLijst.size(), naLijst.size()); ++k) {
-                    pad.append({lijst, k});
-                    if (k < voorLijst.size() && k < naLijst.size())
-                        knoop(*voorLijst.at(k), *naLijst.at(k));
-                    else
-                        gewijzigd.append({0, i, pad.first(pad.size() - 1), pad, k < naLijst.size()});
-                    pad.removeLast();
+        }
+    }
+    return uit + staart;
+}
+
+} // namespace
+
+void NepAccessibility::koppel(const QList<std::shared_ptr<Gegeven>>& voor, const QList<std::shared_ptr<Gegeven>>& na)
+{
+    const bool vertel = meldt && !zwijgt;
+    m_plaatsen.clear();
+    QList<Hernoemd> hernoemd;
+    QList<Gewijzigd> gewijzigd;
+    // A node that came: new objects all through.
+    std::function<void(Gegeven&, quint64, quint64)> nieuw = [&](Gegeven& g, quint64 ouder, quint64 app) {
+        g.id = m_volgendeId++;
+        m_plaatsen.insert(g.id, {&g, ouder, app ? app : g.id});
+        for (auto& lijst : g.lijsten)
+            for (const auto& kind : lijst)
+                nieuw(*kind, g.id, app ? app : g.id);
+    };
+    // A node the page kept: its id, and what changed in and under it.
+    std::function<void(const Gegeven&, Gegeven&, quint64, quint64)> houd = [&](const Gegeven& a, Gegeven& b,
+                                                                               quint64 ouder, quint64 app) {
+        b.id = a.id;
+        if (!app)
+            app = b.id;
+        m_plaatsen.insert(b.id, {&b, ouder, app});
+        bool anders = false;
+        for (const char* naam : {"AXTitle", "AXDescription"})
+            anders = anders || a.attributen.value(QLatin1String(naam)) != b.attributen.value(QLatin1String(naam));
+        // Shown text is named by its text.
+        if (b.rol() == QLatin1String("AXStaticText"))
+            anders = anders
+                || a.attributen.value(QStringLiteral("AXValue")) != b.attributen.value(QStringLiteral("AXValue"));
+        if (anders)
+            hernoemd.append({0, app, b.id});
+        QStringList lijsten = a.lijsten.keys() + b.lijsten.keys();
+        lijsten.removeDuplicates();
+        for (const QString& lijst : std::as_const(lijsten)) {
+            const auto oud = a.lijsten.value(lijst);
+            const auto& nu = b.lijsten[lijst];
+            const auto gelijk = gelijkeRij<std::shared_ptr<Gegeven>>(
+                oud, nu, [](const std::shared_ptr<Gegeven>& x, const std::shared_ptr<Gegeven>& y) {
+                    return !y->nieuw && x->vorm == y->vorm && x->stil == y->stil;
+                });
+            QList<int> paar(nu.size(), -1);
+            QList<bool> gehouden(oud.size(), false);
+            for (const auto& [i, j] : gelijk) {
+                paar[j] = i;
+                gehouden[i] = true;
+            }
+            // Between two kept alike, one of the same role at its turn was
+            // changed in place.
+            int vanaf = 0;
+            for (int j = 0; j < nu.size(); ++j) {
+                if (paar.at(j) >= 0) {
+                    vanaf = paar.at(j) + 1;
+                    continue;
+                }
+                if (nu.at(j)->nieuw)
+                    continue;
+                for (int i = vanaf; i < oud.size() && !gehouden.at(i); ++i)
+                    if (oud.at(i)->rol() == nu.at(j)->rol() && oud.at(i)->stil == nu.at(j)->stil) {
+                        paar[j] = i;
+                        gehouden[i] = true;
+                        vanaf = i + 1;
+                        break;
+                    }
+            }
+            for (int i = 0; i < oud.size(); ++i)
+                if (!gehouden.at(i) && !oud.at(i)->stil)
+                    gewijzigd.append({0, app, b.id, oud.at(i)->id, false});
+            for (int j = 0; j < nu.size(); ++j) {
+                if (paar.at(j) >= 0) {
+                    houd(*oud.at(paar.at(j)), *nu.at(j), b.id, app);
+                } else {
+                    nieuw(*nu.at(j), b.id, app);
+                    if (!nu.at(j)->stil)
+                        gewijzigd.append({0, app, b.id, nu.at(j)->id, true});
                 }
             }
-        };
-        knoop(*voor.at(i), *m_apps.at(i));
-        if (anders || !hernoemd.isEmpty() || !gewijzigd.isEmpty()) {
-            stap(i);
-            for (const auto& p : std::as_const(hernoemd))
-                m_hernoemd.append({m_stand, i, p});
-            for (Gewijzigd& g : gewijzigd) {
+        }
+    };
+    // Apps are the same while their bundle id is at its turn.
+    bool apps = voor.size() != na.size();
+    for (int i = 0; i < na.size(); ++i) {
+        const QString bundel = na.at(i)->attributen.value(QStringLiteral("bundleID")).toString();
+        if (i < voor.size() && voor.at(i)->attributen.value(QStringLiteral("bundleID")).toString() == bundel
+            && !na.at(i)->nieuw) {
+            houd(*voor.at(i), *na.at(i), 0, 0);
+        } else {
+            nieuw(*na.at(i), 0, 0);
+            apps = true;
+        }
+    }
+    if (!vertel)
+        return;
+    QSet<quint64> veranderd;
+    for (const Hernoemd& h : std::as_const(hernoemd))
+        veranderd.insert(h.app);
+    for (const Gewijzigd& g : std::as_const(gewijzigd))
+        veranderd.insert(g.app);
+    for (const quint64 app : std::as_const(veranderd)) {
+        stap(app);
+        for (Hernoemd h : std::as_const(hernoemd))
+            if (h.app == app) {
+                h.stand = m_stand;
+                m_hernoemd.append(h);
+            }
+        for (Gewijzigd g : std::as_const(gewijzigd))
+            if (g.app == app) {
                 g.stand = m_stand;
                 m_gewijzigd.append(g);
             }
-        }
     }
     if (apps)
         stap(std::nullopt);
 }
 
-void NepAccessibility::stap(std::optional<int> app)
+void NepAccessibility::stap(std::optional<quint64> app)
 {
     ++m_stand;
     if (app)
@@ -163,7 +272,7 @@ bool NepAccessibility::isGewekt(const Wekker& wekker) const
     if (wekker.apps && m_appStand > *wekker.apps)
         return true;
     for (const auto& [app, stand] : wekker.inhoud)
-        if (const Knoop* k = app.als<Knoop>(); k && k->ax == this && m_inhoudStand.value(k->app) > stand)
+        if (const Knoop* k = app.als<Knoop>(); k && k->ax == this && m_inhoudStand.value(k->id) > stand)
             return true;
     return false;
 }
@@ -180,7 +289,7 @@ std::optional<quint64> NepAccessibility::inhoudStand(const AXElement& inApp)
     const Knoop* k = inApp.als<Knoop>();
     if (!meldt || !k || k->ax != this)
         return std::nullopt;
-    return m_inhoudStand.value(k->app);
+    return m_inhoudStand.value(m_plaatsen.value(k->id).app);
 }
 
 std::optional<QList<AXElement>> NepAccessibility::hernoemdSinds(const AXElement& inApp, quint64 stand)
@@ -188,16 +297,11 @@ std::optional<QList<AXElement>> NepAccessibility::hernoemdSinds(const AXElement&
     const Knoop* k = inApp.als<Knoop>();
     if (!meldt || !k || k->ax != this)
         return std::nullopt;
+    const quint64 app = m_plaatsen.value(k->id).app;
     QList<AXElement> uit;
-    for (const Hernoemd& h : std::as_const(m_hernoemd)) {
-        if (h.stand <= stand || h.app != k->app)
-            continue;
-        auto e = std::make_shared<Knoop>();
-        e->ax = this;
-        e->app = h.app;
-        e->pad = h.pad;
-        uit.append(AXElement(e));
-    }
+    for (const Hernoemd& h : std::as_const(m_hernoemd))
+        if (h.stand > stand && h.app == app)
+            uit.append(element(h.id));
     return uit;
 }
 
@@ -205,23 +309,13 @@ std::optional<QList<Accessibility::Wijziging>> NepAccessibility::gewijzigdSinds(
                                                                                 quint64 tot)
 {
     const Knoop* k = inApp.als<Knoop>();
-    if (!meldt || !k || k->ax != this)
+    if (!meldt || !k || k->ax != this || stand < m_vergetenTot)
         return std::nullopt;
-    auto element = [&](const QList<std::pair<QString, int>>& pad) {
-        auto e = std::make_shared<Knoop>();
-        e->ax = this;
-        e->app = k->app;
-        e->pad = pad;
-        return AXElement(e);
-    };
+    const quint64 app = m_plaatsen.value(k->id).app;
     QList<Wijziging> uit;
-    for (const Gewijzigd& g : std::as_const(m_gewijzigd)) {
-        if (g.stand <= stand || g.stand > tot || g.app != k->app)
-            continue;
-        if (!g.kind)
-            return std::nullopt;
-        uit.append({element(g.ouder), element(*g.kind), g.toegevoegd});
-    }
+    for (const Gewijzigd& g : std::as_const(m_gewijzigd))
+        if (g.stand > stand && g.stand <= tot && g.app == app)
+            uit.append({element(g.ouder), element(g.kind), g.toegevoegd});
     return uit;
 }
 
@@ -281,14 +375,9 @@ QList<AXElement> NepAccessibility::apps(const QString& bundleID)
 {
     ++lezingen;
     QList<AXElement> uit;
-    for (int i = 0; i < m_apps.size(); ++i) {
-        if (m_apps.at(i)->attributen.value(QStringLiteral("bundleID")).toString() != bundleID)
-            continue;
-        auto k = std::make_shared<Knoop>();
-        k->ax = this;
-        k->app = i;
-        uit.append(AXElement(k));
-    }
+    for (const auto& app : std::as_const(m_apps))
+        if (app->attributen.value(QStringLiteral("bundleID")).toString() == bundleID)
+            uit.append(element(app->id));
     return uit;
 }
 
@@ -323,17 +412,15 @@ Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const Q
     if (!k || vastgelopen)
         return {};
     if (attribuut == QLatin1String("AXParent")) {
-        const Knoop* h = element.als<Knoop>();
-        if (h->pad.isEmpty() || k->attributen.contains(attribuut))
+        const quint64 ouder = m_plaatsen.value(element.als<Knoop>()->id).ouder;
+        if (!ouder)
             return {};
-        auto ouder = std::make_shared<Knoop>(*h);
-        ouder->pad.removeLast();
-        return AXElement(ouder);
+        return this->element(ouder);
     }
     if (const auto lijst = k->lijsten.constFind(attribuut); lijst != k->lijsten.cend()) {
         QList<AXElement> uit;
-        for (int i = 0; i < lijst->size(); ++i)
-            uit.append(element.als<Knoop>()->kind(attribuut, i));
+        for (const auto& kind : *lijst)
+            uit.append(this->element(kind->id));
         return uit;
     }
     const QJsonValue v = k->attributen.value(attribuut);
@@ -388,8 +475,8 @@ QList<AXElement> NepAccessibility::loop(const AXElement& wortel, const QString& 
         const Gegeven* g = zoek(e);
         if (!isWortel && g->attributen.value(QStringLiteral("AXRole")).toString() == rol)
             uit.append(e);
-        for (int i = 0; i < g->lijsten.value(QStringLiteral("AXChildren")).size(); ++i)
-            stap(e.als<Knoop>()->kind(QStringLiteral("AXChildren"), i), false);
+        for (const auto& kind : g->lijsten.value(QStringLiteral("AXChildren")))
+            stap(element(kind->id), false);
     };
     if (zoek(wortel))
         stap(wortel, true);

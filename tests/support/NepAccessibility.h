@@ -19,24 +19,27 @@
 //                             "AXChildren": [{"AXRole": "AXButton", "AXTitle": "Opnemen"}]}]}]}
 //
 // Every key of a node is an attribute: a text, a number (true and false are
-// 1 and 0) or a list of nodes. An element is its place in the tree (the app,
-// then list name and position at each level), as an app's objects keep their
-// paths: after laad() a handle read before names what the new tree holds
-// there, and reads as nothing where the new tree has nothing. Its "AXParent"
-// is the node above, unless the node gives "AXParent" itself (then it
-// cannot be read). Work runs at once on the calling thread, or,
-// with `uitgesteld`, only when the test calls voerUit(); work handed in with
-// voorrang() then runs at the next read of an element, as in the real layer,
-// or first in voerUit().
+// 1 and 0) or a list of nodes; but for two that say how the page made it:
+// "nieuw" (a new object, never one of the tree before) and "stil" (a plain
+// wrapper: put in, shown or taken out, the browser tells nothing of it).
 //
-// With `meldt` the tree tells of its changes as a desktop does: each laad()
-// that adds or removes an app moves appStand(), each that changes an app's
-// tree moves its inhoudStand() (and keeps the elements whose "AXTitle" or
-// "AXDescription" changed for hernoemdSinds()), and wekBij() wakes through
-// the event loop. A child added at the end of a list, or taken from its end,
-// is told with its parent (gewijzigdSinds()); any other change, such as an
-// attribute or a child in the middle, without a child. With `zwijgt` a
-// laad() tells nothing, as when the bus drops what the app sent.
+// Every element is an object with an id of its own, as on the bus: a handle
+// names it as long as it is in the tree, and reads as nothing once it went.
+// laad() keeps the objects the page kept, as a page's framework does: under
+// each kept node, the children that are alike in whole stay (the longest run
+// in order), and between those one of the same role at its turn is the same
+// object, changed in place; the rest went and came new. Work runs at once on
+// the calling thread, or, with `uitgesteld`, only when the test calls
+// voerUit(); work handed in with voorrang() then runs at the next read of an
+// element, as in the real layer, or first in voerUit().
+//
+// With `meldt` the tree tells what the desktop's layer hears: each laad()
+// that adds or removes an app moves appStand(); a child added or removed
+// (unless "stil") and an element renamed, described anew or, as shown text,
+// given another text moves its app's inhoudStand() and is kept for
+// gewijzigdSinds() and hernoemdSinds(); nothing else is told. wekBij() wakes
+// through the event loop. With `zwijgt` a laad() tells nothing, as when the
+// bus drops what the app sent.
 class NepAccessibility : public Accessibility {
 public:
     bool vertrouwdAan = true;
@@ -60,6 +63,9 @@ public:
     bool zwijgt = false;
     int wachtend() const { return int(m_wachten.size()); } // wekBij() not yet woken
 
+    // Forgets the changes told so far, as the layer does when more come
+    // than it keeps: gewijzigdSinds() from before now gives nothing.
+    void vergeet() { m_vergetenTot = m_stand; }
     // Replaces the tree with the fixture's.
     void laad(const QString& naam);
     void laadJson(const QJsonObject& boom);
@@ -93,32 +99,41 @@ public:
 private:
     struct Knoop;
     struct Gegeven;
+    struct Plaats {
+        const Gegeven* gegeven = nullptr;
+        quint64 ouder = 0; // 0 for an app
+        quint64 app = 0;
+    };
     void voerVoorrangUit();
     const Gegeven* zoek(const AXElement& element) const;
+    AXElement element(quint64 id) const;
     QList<AXElement> loop(const AXElement& wortel, const QString& rol, int maxAantal, int maxBezocht);
-    // What changed from the tree before to the one loaded.
-    void vergelijk(const QList<std::shared_ptr<const Gegeven>>& voor);
-    void stap(std::optional<int> app);
+    // Gives the new tree the ids of the objects it kept, and tells what changed.
+    void koppel(const QList<std::shared_ptr<Gegeven>>& voor, const QList<std::shared_ptr<Gegeven>>& na);
+    void stap(std::optional<quint64> app);
     bool isGewekt(const Wekker& wekker) const;
 
-    QList<std::shared_ptr<const Gegeven>> m_apps;
+    QList<std::shared_ptr<Gegeven>> m_apps;
+    QHash<quint64, Plaats> m_plaatsen;
+    quint64 m_volgendeId = 1;
     QList<std::function<void()>> m_wachtend;
     QList<std::function<void()>> m_voorrang;
 
     quint64 m_stand = 0;
+    quint64 m_vergetenTot = 0;
     quint64 m_appStand = 0;
-    QHash<int, quint64> m_inhoudStand; // app → stand
+    QHash<quint64, quint64> m_inhoudStand; // app → stand
     struct Hernoemd {
         quint64 stand;
-        int app;
-        QList<std::pair<QString, int>> pad;
+        quint64 app;
+        quint64 id;
     };
     QList<Hernoemd> m_hernoemd;
     struct Gewijzigd {
         quint64 stand;
-        int app;
-        QList<std::pair<QString, int>> ouder;
-        std::optional<QList<std::pair<QString, int>>> kind; // nothing: not told
+        quint64 app;
+        quint64 ouder;
+        quint64 kind;
         bool toegevoegd;
     };
     QList<Gewijzigd> m_gewijzigd;

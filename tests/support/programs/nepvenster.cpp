@@ -11,6 +11,7 @@
 //   nummer <text>      the number label ("nummer" alone: none)
 //   timer <text>       the timer ("timer" alone: none)
 //   knoppen <a>,<b>    the buttons' names, in order ("knoppen" alone: none)
+//   wissel <n>         n times: the last button taken away and put back
 //   venster aan|uit    show or hide the call window
 //   hang <ms>          stop answering for that long, as a hung app does
 // Prints "klaar" once registered, "gedrukt <name>" for every press ("focus op
@@ -150,6 +151,19 @@ public:
                 if (!voor.contains(naam))
                     meld(m_gesprek->pad, QStringLiteral("ChildrenChanged"), QStringLiteral("add"),
                          m_knopPerNaam.value(naam));
+        } else if (woord == QLatin1String("wissel")) {
+            for (int i = 0; i < rest.toInt() && !m_knoppen.isEmpty(); ++i) {
+                const QString naam = m_knoppen.takeLast();
+                bouwGesprek();
+                meld(m_gesprek->pad, QStringLiteral("ChildrenChanged"), QStringLiteral("remove"),
+                     m_knopPerNaam.value(naam));
+                m_knoppen.append(naam);
+                bouwGesprek();
+                meld(m_gesprek->pad, QStringLiteral("ChildrenChanged"), QStringLiteral("add"),
+                     m_knopPerNaam.value(naam));
+            }
+            zeg(QStringLiteral("ok"));
+            return;
         } else if (woord == QLatin1String("venster")) {
             m_zichtbaar = rest == QLatin1String("aan");
         } else if (woord == QLatin1String("hang")) {

@@ -1,0 +1,245 @@
+#include "sources/BijgehoudenZoek.h"
+
+namespace {
+
+constexpr int maxKeten = 256;
+
+} // namespace
+
+BijgehoudenZoek::BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet, std::chrono::milliseconds verversen)
+    : m_rol(std::move(rol)), m_vangnet(vangnet), m_verversen(verversen)
+{}
+
+std::optional<QList<BijgehoudenZoek::Vondst>> BijgehoudenZoek::werkBij(
+    Accessibility& ax, const AXElement& wortel, qint64 nu, bool heel, const QList<Accessibility::Wijziging>& ongemeld,
+    const std::function<QString(const AXElement&)>& tekst)
+{
+    m_heel = false;
+    m_kinderen.clear();
+    const auto stand = ax.inhoudStand(wortel);
+    heel =
+        heel || !(wortel == m_wortel) || !stand || !m_stand || !m_laatstHeel || nu - *m_laatstHeel >= m_vangnet.count();
+    if (!heel) {
+        // Nothing told and nothing seen: what was found stands, and so do
+        // its texts.
+        if (stand == m_stand && ongemeld.isEmpty())
+            return m_vondsten;
+        auto wijzigingen = stand == m_stand ? std::optional(QList<Accessibility::Wijziging>{})
+                                            : ax.gewijzigdSinds(wortel, *m_stand, *stand);
+        if (wijzigingen) {
+            *wijzigingen << ongemeld;
+            heel = !pasToe(ax, wortel, *wijzigingen);
+        } else {
+            heel = true;
+        }
+    }
+    if (heel) {
+        const auto gevonden = ax.zoekRolDoorApp(wortel, m_rol);
+        if (!gevonden) {
+            m_vondsten.clear();
+            m_stand.reset();
+            m_laatstHeel.reset();
+            return std::nullopt;
+        }
+        m_vondsten.clear();
+        for (const AXElement& e : *gevonden)
+            m_vondsten.append({e, {}});
+        m_toegevoegd.clear();
+        m_ouders.clear();
+        m_metWeg = false;
+        m_laatstHeel = nu;
+        m_heel = true;
+    }
+    m_wortel = wortel;
+    m_stand = stand;
+    m_geheugen.begin(ax, wortel, nu, m_verversen);
+    for (Vondst& v : m_vondsten)
+        v.tekst = m_geheugen.tekst(v.el, tekst);
+    m_geheugen.eind();
+    return m_vondsten;
+}
+
+bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel,
+                             const QList<Accessibility::Wijziging>& wijzigingen)
+{
+    QSet<AXElement> bekend;
+    for (const Vondst& v : std::as_const(m_vondsten))
+        bekend.insert(v.el);
+    const auto herbekend = [&] {
+        bekend.clear();
+        for (const Vondst& v : std::as_const(m_vondsten))
+            bekend.insert(v.el);
+    };
+    // Children searched in this pass: what was added under them was there
+    // when they were searched.
+    QSet<AXElement> doorzocht;
+    for (const Accessibility::Wijziging& w : wijzigingen) {
+        if (!w.toegevoegd) {
+            if (const auto deel = m_toegevoegd.constFind(w.kind); deel != m_toegevoegd.cend()) {
+                const QSet<AXElement> weg(deel->cbegin(), deel->cend());
+                m_vondsten.removeIf([&](const Vondst& v) { return weg.contains(v.el); });
+                m_toegevoegd.erase(deel);
+                herbekend();
+            } else if (bekend.contains(w.kind)) {
+                // What it held went with it.
+                const auto i = std::find_if(m_vondsten.cbegin(), m_vondsten.cend(),
+                                            [&](const Vondst& v) { return v.el == w.kind; });
+                neemWeg(ax, i - m_vondsten.cbegin());
+                herbekend();
+            } else {
+                // What it held is taken away once it is met.
+                m_metWeg = true;
+            }
+            continue;
+        }
+        if (bekend.contains(w.kind))
+            continue;
+        // Added where it went again, or outside the root: nothing to find.
+        const auto k = keten(ax, wortel, w.kind);
+        if (!k)
+            continue;
+        bool al = false;
+        std::optional<AXElement> onder;
+        for (qsizetype i = 1; i < k->size(); ++i) {
+            al = al || doorzocht.contains(k->at(i));
+            if (!onder && m_toegevoegd.contains(k->at(i)))
+                onder = k->at(i);
+        }
+        if (al)
+            continue;
+        const auto eigen = AXLezer::attr(ax, w.kind, QStringLiteral("AXRole"));
+        // Shown text holds nothing (a clock's text put anew every second).
+        if (!eigen || (eigen == QLatin1String("AXStaticText") && m_rol != *eigen))
+            continue;
+        auto in = ax.zoekRolDoorApp(w.kind, m_rol);
+        if (!in)
+            return false;
+        if (eigen == m_rol && !in->contains(w.kind))
+            in->prepend(w.kind);
+        QList<AXElement> nieuw;
+        for (const AXElement& e : std::as_const(*in))
+            if (!bekend.contains(e))
+                nieuw << e;
+        if (!nieuw.isEmpty())
+            voegIn(ax, wortel, nieuw);
+        m_toegevoegd[onder.value_or(w.kind)] << nieuw;
+        doorzocht.insert(w.kind);
+        bekend.unite(QSet<AXElement>(nieuw.cbegin(), nieuw.cend()));
+    }
+    return true;
+}
+
+std::optional<QList<AXElement>> BijgehoudenZoek::keten(Accessibility& ax, const AXElement& wortel, const AXElement& e)
+{
+    QList<AXElement> uit{e};
+    for (int i = 0; i < maxKeten; ++i) {
+        const AXElement& laatste = uit.constLast();
+        if (laatste == wortel)
+            return uit;
+        auto ouder = m_ouders.constFind(laatste);
+        if (ouder == m_ouders.cend()) {
+            const auto gelezen = AXLezer::element(ax, laatste, QStringLiteral("AXParent"));
+            if (!gelezen)
+                return std::nullopt;
+            ouder = m_ouders.insert(laatste, *gelezen);
+        }
+        uit << *ouder;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> BijgehoudenZoek::voor(Accessibility& ax, const AXElement& wortel, const AXElement& a,
+                                          const AXElement& b)
+{
+    const auto ka = keten(ax, wortel, a);
+    const auto kb = keten(ax, wortel, b);
+    if (!ka || !kb)
+        return std::nullopt;
+    // Where the two ways up meet, the children they come from decide.
+    const QSet<AXElement> opB(kb->cbegin(), kb->cend());
+    qsizetype ia = 0;
+    while (ia < ka->size() && !opB.contains(ka->at(ia)))
+        ++ia;
+    if (ia == ka->size())
+        return std::nullopt;
+    const qsizetype ib = kb->indexOf(ka->at(ia));
+    if (ia == 0)
+        return true; // a holds b
+    if (ib == 0)
+        return false;
+    const AXElement& samen = ka->at(ia);
+    auto kinderen = m_kinderen.constFind(samen);
+    if (kinderen == m_kinderen.cend())
+        kinderen = m_kinderen.insert(samen, AXLezer::kinderen(ax, samen, QStringLiteral("AXChildren")));
+    const qsizetype pa = kinderen->indexOf(ka->at(ia - 1));
+    const qsizetype pb = kinderen->indexOf(kb->at(ib - 1));
+    if (pa < 0 || pb < 0)
+        return std::nullopt;
+    return pa < pb;
+}
+
+void BijgehoudenZoek::voegIn(Accessibility& ax, const AXElement& wortel, const QList<AXElement>& blok)
+{
+    // What was added lies together: placed by its first element.
+    for (int poging = 0; poging < 16; ++poging) {
+        qsizetype laag = 0, hoog = m_vondsten.size();
+        bool opnieuw = false;
+        while (laag < hoog) {
+            const qsizetype midden = (laag + hoog) / 2;
+            const auto ervoor = voor(ax, wortel, blok.constFirst(), m_vondsten.at(midden).el);
+            if (!ervoor) {
+                // One that went on the way is taken away; what went itself
+                // is not put in.
+                if (isEr(ax, m_vondsten.at(midden).el) || !isEr(ax, blok.constFirst()))
+                    return;
+                neemWeg(ax, midden);
+                opnieuw = true;
+                break;
+            }
+            if (*ervoor)
+                hoog = midden;
+            else
+                laag = midden + 1;
+        }
+        if (opnieuw)
+            continue;
+        for (qsizetype i = 0; i < blok.size(); ++i)
+            m_vondsten.insert(laag + i, {blok.at(i), {}});
+        return;
+    }
+}
+
+void BijgehoudenZoek::neemWeg(Accessibility& ax, qsizetype i)
+{
+    if (i < 0 || i >= m_vondsten.size())
+        return;
+    m_vondsten.removeAt(i);
+    // In document order what an element holds follows it.
+    while (i < m_vondsten.size() && !isEr(ax, m_vondsten.at(i).el))
+        m_vondsten.removeAt(i);
+}
+
+bool BijgehoudenZoek::isEr(Accessibility& ax, const AXElement& e)
+{
+    // An app that does not answer has not taken anything away.
+    return AXLezer::element(ax, e, QStringLiteral("AXParent")).has_value() || ax.reageertNiet(e);
+}
+
+std::optional<BijgehoudenZoek::Vondst> BijgehoudenZoek::eerste(Accessibility& ax,
+                                                               const std::function<bool(const QString&)>& past,
+                                                               bool* weg)
+{
+    for (qsizetype i = 0; i < m_vondsten.size();) {
+        if (!past(m_vondsten.at(i).tekst)) {
+            ++i;
+            continue;
+        }
+        if (isEr(ax, m_vondsten.at(i).el))
+            return m_vondsten.at(i);
+        // Gone with a child the app told of, or without a word.
+        if (weg && !m_metWeg)
+            *weg = true;
+        neemWeg(ax, i);
+    }
+    return std::nullopt;
+}

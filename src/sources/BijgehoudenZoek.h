@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "sources/AXLezer.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The elements of one role under a root (a page's document), in document
+// order, each with a text read of it (a label, a title), kept from one look
+// to the next: a long page holds thousands, and few change. Searched whole at
+// first; then, where the app tells which children it added and removed, only
+// what it added is searched and what it removed is taken away, with what it
+// held; the whole root is searched again where the app cannot tell (it said
+// nothing, or more than it keeps), when asked, and now and then all the same.
+// An element that went with a child that was never found is taken away once
+// it is met (eerste()). Runs on the accessibility thread.
+class BijgehoudenZoek {
+public:
+    struct Vondst {
+        AXElement el;
+        QString tekst;
+    };
+
+    // `vangnet`: how long what is kept stands before the root is searched
+    // whole all the same; `verversen`: how old the texts may grow where the
+    // app does not tell of renames.
+    BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet, std::chrono::milliseconds verversen);
+
+    // What is kept, brought up to date under `wortel` with what the app told
+    // since the last time and with `ongemeld` (changes found by looking, the
+    // app told nothing of); the whole root is searched with `heel`. Nothing
+    // where the app cannot search itself.
+    std::optional<QList<Vondst>> werkBij(Accessibility& ax, const AXElement& wortel, qint64 nu, bool heel,
+                                         const QList<Accessibility::Wijziging>& ongemeld,
+                                         const std::function<QString(const AXElement&)>& tekst);
+    // The first kept element whose text passes and that is still there;
+    // those that went are taken away on the way. `weg`: one that passed
+    // had gone without a word from the app (not with a child it took away).
+    std::optional<Vondst> eerste(Accessibility& ax, const std::function<bool(const QString&)>& past,
+                                 bool* weg = nullptr);
+    // The last werkBij() searched the whole root.
+    bool heelGezocht() const { return m_heel; }
+    std::optional<qint64> laatstHeel() const { return m_laatstHeel; }
+
+private:
+    // Applies the changes; false where a search failed.
+    bool pasToe(Accessibility& ax, const AXElement& wortel, const QList<Accessibility::Wijziging>& wijzigingen);
+    // The element and its parents up to `wortel`; nothing when it is not
+    // under it (elsewhere, or gone).
+    std::optional<QList<AXElement>> keten(Accessibility& ax, const AXElement& wortel, const AXElement& e);
+    // `a` comes before `b` in the document; nothing when one of them went.
+    std::optional<bool> voor(Accessibility& ax, const AXElement& wortel, const AXElement& a, const AXElement& b);
+    // Puts `blok` (found together, in order) where it belongs.
+    void voegIn(Accessibility& ax, const AXElement& wortel, const QList<AXElement>& blok);
+    // Takes the element at `i` away, and the elements right after it that
+    // went with it.
+    void neemWeg(Accessibility& ax, qsizetype i);
+    bool isEr(Accessibility& ax, const AXElement& e);
+
+    QString m_rol;
+    std::chrono::milliseconds m_vangnet;
+    std::chrono::milliseconds m_verversen;
+    AXElement m_wortel;
+    QList<Vondst> m_vondsten;
+    AXLezer::Geheugen m_geheugen;
+    std::optional<quint64> m_stand; // the app's, at the last update
+    std::optional<qint64> m_laatstHeel;
+    bool m_heel = false;
+    // A child that held found elements may have been taken away since the
+    // whole search: those met that went, went with it.
+    bool m_metWeg = false;
+    // The children added since the whole search, with what was found in
+    // each (and in what was added under it since).
+    QHash<AXElement, QList<AXElement>> m_toegevoegd;
+    // An element's parent: an object keeps its place while it lives.
+    QHash<AXElement, AXElement> m_ouders;
+    // Children read in this update, to place elements in order.
+    QHash<AXElement, QList<AXElement>> m_kinderen;
+};
