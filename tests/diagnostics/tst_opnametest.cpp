@@ -146,14 +146,18 @@ std::pair<int, int> langsteStilte(const Opnamebestand::Samples& samples)
     return {langste, eersteStil};
 }
 
-// Runs `opname` for a call of `lengte` seconds, and again for one twice as
-// long while it sets `teKort`: the call ended too soon after what it had to
-// show, as late as a busy machine let that come. Up to a call of 32 s.
+// Runs `opname` for a call of `lengte` seconds recorded to `pad`, and again
+// for one twice as long while it sets `teKort`: the call ended too soon after
+// what it had to show, as late as a busy machine let that come. Up to a call
+// of 32 s. Each try starts without the file, or a wait for it to be readable
+// would see the shorter try's.
 template <typename Opname>
-void langGenoeg(double lengte, Opname opname)
+void langGenoeg(const QString& pad, double lengte, Opname opname)
 {
     for (;; lengte *= 2) {
         bool teKort = false;
+        QFile::remove(pad);
+        QVERIFY(!QFileInfo::exists(pad));
         opname(lengte, teKort);
         if (QTest::currentTestFailed() || !teKort)
             return;
@@ -430,36 +434,52 @@ private Q_SLOTS:
 
     // A player that stops delivering for a while: the recording goes on in
     // one file of the full length, silent on the right for as long as the
-    // player stood still. Without a microphone nothing else keeps time.
+    // player stood still. Without a microphone nothing else keeps time. On a
+    // busy machine the pause can come so late that the call ends in it.
     void spelerPauzeert()
     {
         Speler app({440, 0.25}, QStringLiteral("callsink"));
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("met pauze.m4a"));
-        Programma programma({"--opname-test", QString::number(app.pid()), "8", pad, "zonder-mic"});
-        QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
-        QElapsedTimer pauze;
-        pauze.start();
-        app.pauzeer();
-        QTest::qWait(2000);
-        app.hervat();
-        const double gepauzeerd = double(pauze.elapsed()) / 1000;
-        QCOMPARE(programma.wacht(), 0);
-        const auto som = samenvatting(programma.regels().value(1));
-        QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
-        VERGELIJK_LENGTE(programma, *som, pad, 8.0);
+        langGenoeg(pad, 8, [&](double lengte, bool& teKort) {
+            Programma programma(
+                {"--opname-test", QString::number(app.pid()), QString::number(lengte), pad, "zonder-mic"});
+            QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
+            QElapsedTimer pauze;
+            pauze.start();
+            app.pauzeer();
+            QTest::qWait(2000);
+            app.hervat();
+            const double gepauzeerd = double(pauze.elapsed()) / 1000;
+            // Counted from the tool's start, so never earlier than in the recording.
+            const double hervatOp = programma.looptijd();
+            QCOMPARE(programma.wacht(), 0);
+            const auto som = samenvatting(programma.regels().value(1));
+            QVERIFY2(som, qPrintable(programma.regels().join(u'\n')));
+            VERGELIJK_LENGTE(programma, *som, pad, lengte);
 
-        const auto samples = Opnamebestand::decodeer(pad);
-        QVERIFY(samples);
-        const auto [langste, eersteStil] = langsteStilte(*samples);
-        // The player's own buffer of 20 ms and the tenths counted round it.
-        QVERIFY2(std::abs(langste - gepauzeerd * 10) <= 3,
-                 qPrintable(QStringLiteral("%1 tenths silent, paused %2 s").arg(langste).arg(gepauzeerd)));
-        QVERIFY(eersteStil >= 5);
-        QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
-        const double na = (eersteStil + langste) / 10.0 + 0.3;
-        if (na < samples->seconden() - 0.3)
-            QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
+            const auto samples = Opnamebestand::decodeer(pad);
+            QVERIFY(samples);
+            const auto [langste, eersteStil] = langsteStilte(*samples);
+            const QString gezien =
+                QStringLiteral("%1 tenths silent from %2 of %3 s, paused %4 s, playing again at %5 s")
+                    .arg(langste)
+                    .arg(eersteStil)
+                    .arg(samples->seconden())
+                    .arg(gepauzeerd)
+                    .arg(hervatOp);
+            qInfo("%s", qPrintable(gezien));
+            teKort = hervatOp >= lengte - 1 || eersteStil + langste >= int(samples->seconden() * 10) - 1;
+            if (teKort)
+                return;
+            // The player's own buffer of 20 ms and the tenths counted round it.
+            QVERIFY2(std::abs(langste - gepauzeerd * 10) <= 3, qPrintable(gezien));
+            QVERIFY2(eersteStil >= 5, qPrintable(gezien));
+            QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, 0.2, eersteStil / 10.0 - 0.2) + 12) <= 1);
+            const double na = (eersteStil + langste) / 10.0 + 0.3;
+            if (na < samples->seconden() - 0.3)
+                QVERIFY(std::fabs(Opnamebestand::niveauDb(samples->rechts, na, samples->seconden() - 0.1) + 12) <= 1);
+        });
     }
 
     // The recorder itself stands still (a stalled machine): what the server
@@ -472,7 +492,7 @@ private Q_SLOTS:
         Speler app({440, 0.25}, QStringLiteral("callsink"));
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("stilgezet.m4a"));
-        langGenoeg(6, [&](double lengte, bool& teKort) {
+        langGenoeg(pad, 6, [&](double lengte, bool& teKort) {
             Programma programma(
                 {"--opname-test", QString::number(app.pid()), QString::number(lengte), pad, "zonder-mic"});
             QVERIFY(programma.wachtOp([&] { return Opnamebestand::leesbaar(pad) >= 1.0; }));
@@ -518,7 +538,7 @@ private Q_SLOTS:
         Speler app({440, 0.25}, QStringLiteral("uitsink"), server.adres(), {QString(), true});
         QVERIFY(app.speelt());
         const QString pad = m_map.filePath(QStringLiteral("herstart.m4a"));
-        langGenoeg(8, [&](double lengte, bool& teKort) {
+        langGenoeg(pad, 8, [&](double lengte, bool& teKort) {
             Programma programma({"--opname-test", QString::number(app.pid()), QString::number(lengte), pad},
                                 server.adres());
             QVERIFY2(programma.wachtOpRegel(QStringLiteral("[opname-test] 1 processen")),
