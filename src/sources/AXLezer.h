@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,10 @@ public:
     void begin(Accessibility& ax, const AXElement& inApp, qint64 nu, std::chrono::milliseconds verversen);
     // What `lees` gives for the element: read at its first search only.
     QString tekst(const AXElement& element, const std::function<QString(const AXElement&)>& lees);
+    // What was read of it and holds, without reading; kept for the next search.
+    std::optional<QString> gekend(const AXElement& element);
+    // The app told that it renamed the element since the last search.
+    bool isHernoemd(const AXElement& element) const { return m_hernoemd.contains(element); }
     // After the search: forgets the elements it did not come across.
     void eind();
 
@@ -87,6 +92,7 @@ private:
     std::optional<qint64> m_allesGelezen;
     QHash<AXElement, QString> m_voor;
     QHash<AXElement, QString> m_nu;
+    QSet<AXElement> m_hernoemd;
 };
 
 // A browser window's tab strip, kept per window: only the tab in front

@@ -3,11 +3,18 @@
 namespace {
 
 constexpr int maxKeten = 256;
+// The most children of one part put in that are taken as its parts.
+constexpr qsizetype maxDelen = 16;
+// What is asked to place a part put in, and how many of what a found
+// element held are taken away with it.
+constexpr int maxVragen = 64;
+constexpr int maxMee = 64;
 
 } // namespace
 
-BijgehoudenZoek::BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet, std::chrono::milliseconds verversen)
-    : m_rol(std::move(rol)), m_vangnet(vangnet), m_verversen(verversen)
+BijgehoudenZoek::BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet, std::chrono::milliseconds verversen,
+                                 int maxLezen)
+    : m_rol(std::move(rol)), m_vangnet(vangnet), m_verversen(verversen), m_maxLezen(maxLezen)
 {}
 
 std::optional<QList<BijgehoudenZoek::Vondst>> BijgehoudenZoek::werkBij(
@@ -21,9 +28,12 @@ std::optional<QList<BijgehoudenZoek::Vondst>> BijgehoudenZoek::werkBij(
         heel || !(wortel == m_wortel) || !stand || !m_stand || !m_laatstHeel || nu - *m_laatstHeel >= m_vangnet.count();
     if (!heel) {
         // Nothing told and nothing seen: what was found stands, and so do
-        // its texts.
-        if (stand == m_stand && ongemeld.isEmpty())
+        // its texts, but for those still to be read.
+        if (stand == m_stand && ongemeld.isEmpty()) {
+            if (m_ongelezen > 0)
+                leesTeksten(ax, wortel, nu, tekst);
             return m_vondsten;
+        }
         auto wijzigingen = stand == m_stand ? std::optional(QList<Accessibility::Wijziging>{})
                                             : ax.gewijzigdSinds(wortel, *m_stand, *stand);
         if (wijzigingen) {
@@ -46,17 +56,56 @@ std::optional<QList<BijgehoudenZoek::Vondst>> BijgehoudenZoek::werkBij(
             m_vondsten.append({e, {}});
         m_toegevoegd.clear();
         m_ouders.clear();
+        m_deel.clear();
         m_metWeg = false;
         m_laatstHeel = nu;
         m_heel = true;
     }
     m_wortel = wortel;
     m_stand = stand;
-    m_geheugen.begin(ax, wortel, nu, m_verversen);
-    for (Vondst& v : m_vondsten)
-        v.tekst = m_geheugen.tekst(v.el, tekst);
-    m_geheugen.eind();
+    leesTeksten(ax, wortel, nu, tekst);
     return m_vondsten;
+}
+
+void BijgehoudenZoek::leesTeksten(Accessibility& ax, const AXElement& wortel, qint64 nu,
+                                  const std::function<QString(const AXElement&)>& tekst)
+{
+    m_geheugen.begin(ax, wortel, nu, m_verversen);
+    QList<qsizetype> ongelezen;
+    for (qsizetype i = 0; i < m_vondsten.size(); ++i) {
+        Vondst& v = m_vondsten[i];
+        const auto gekend = m_geheugen.gekend(v.el);
+        v.gelezen = gekend.has_value();
+        if (gekend)
+            v.tekst = *gekend;
+        else
+            ongelezen << i;
+        if (!gekend && !m_gekomen.contains(v.el))
+            m_gekomen.insert(v.el, nu);
+    }
+    // The renamed first, then what came in the smallest parts, each in
+    // document order.
+    const auto rang = [&](qsizetype i) {
+        const AXElement& e = m_vondsten.at(i).el;
+        return std::pair(m_geheugen.isHernoemd(e) ? qsizetype(0) : m_deel.value(e, m_vondsten.size() + 1), i);
+    };
+    if (ongelezen.size() > m_maxLezen)
+        std::stable_sort(ongelezen.begin(), ongelezen.end(),
+                         [&](qsizetype a, qsizetype b) { return rang(a) < rang(b); });
+    const qsizetype lezen = std::min<qsizetype>(ongelezen.size(), m_maxLezen);
+    for (qsizetype j = 0; j < lezen; ++j) {
+        Vondst& v = m_vondsten[ongelezen.at(j)];
+        v.tekst = m_geheugen.tekst(v.el, tekst);
+        v.gelezen = true;
+        m_deel.remove(v.el);
+        m_gekomen.remove(v.el);
+    }
+    m_ongelezen = ongelezen.size() - lezen;
+    if (m_ongelezen == 0) {
+        m_deel.clear();
+        m_gekomen.clear();
+    }
+    m_geheugen.eind();
 }
 
 bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel,
@@ -122,6 +171,10 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel,
                 nieuw << e;
         if (!nieuw.isEmpty())
             voegIn(ax, wortel, nieuw);
+        for (const AXElement& e : std::as_const(nieuw))
+            m_deel.insert(e, nieuw.size());
+        if (nieuw.size() > m_maxLezen)
+            deelOp(ax, w.kind, nieuw);
         m_toegevoegd[onder.value_or(w.kind)] << nieuw;
         doorzocht.insert(w.kind);
         bekend.unite(QSet<AXElement>(nieuw.cbegin(), nieuw.cend()));
@@ -180,33 +233,29 @@ std::optional<bool> BijgehoudenZoek::voor(Accessibility& ax, const AXElement& wo
 
 void BijgehoudenZoek::voegIn(Accessibility& ax, const AXElement& wortel, const QList<AXElement>& blok)
 {
-    // What was added lies together: placed by its first element.
-    for (int poging = 0; poging < 16; ++poging) {
-        qsizetype laag = 0, hoog = m_vondsten.size();
-        bool opnieuw = false;
-        while (laag < hoog) {
-            const qsizetype midden = (laag + hoog) / 2;
-            const auto ervoor = voor(ax, wortel, blok.constFirst(), m_vondsten.at(midden).el);
-            if (!ervoor) {
-                // One that went on the way is taken away; what went itself
-                // is not put in.
-                if (isEr(ax, m_vondsten.at(midden).el) || !isEr(ax, blok.constFirst()))
-                    return;
-                neemWeg(ax, midden);
-                opnieuw = true;
-                break;
-            }
-            if (*ervoor)
-                hoog = midden;
-            else
-                laag = midden + 1;
-        }
-        if (opnieuw)
+    // What was added lies together: placed by its first element. What went
+    // on the way is taken away where it is met, one at a time: after a page
+    // drew its app anew thousands went, which a whole search clears at less
+    // cost than asking each.
+    qsizetype laag = 0, hoog = m_vondsten.size();
+    for (int vragen = 0; laag < hoog && vragen < maxVragen; ++vragen) {
+        const qsizetype midden = (laag + hoog) / 2;
+        const auto ervoor = voor(ax, wortel, blok.constFirst(), m_vondsten.at(midden).el);
+        if (!ervoor) {
+            // What went itself is not put in.
+            if (isEr(ax, m_vondsten.at(midden).el) || !isEr(ax, blok.constFirst()))
+                return;
+            m_vondsten.removeAt(midden);
+            --hoog;
             continue;
-        for (qsizetype i = 0; i < blok.size(); ++i)
-            m_vondsten.insert(laag + i, {blok.at(i), {}});
-        return;
+        }
+        if (*ervoor)
+            hoog = midden;
+        else
+            laag = midden + 1;
     }
+    for (qsizetype i = 0; i < blok.size(); ++i)
+        m_vondsten.insert(laag + i, {blok.at(i), {}});
 }
 
 void BijgehoudenZoek::neemWeg(Accessibility& ax, qsizetype i)
@@ -215,7 +264,7 @@ void BijgehoudenZoek::neemWeg(Accessibility& ax, qsizetype i)
         return;
     m_vondsten.removeAt(i);
     // In document order what an element holds follows it.
-    while (i < m_vondsten.size() && !isEr(ax, m_vondsten.at(i).el))
+    for (int n = 0; n < maxMee && i < m_vondsten.size() && !isEr(ax, m_vondsten.at(i).el); ++n)
         m_vondsten.removeAt(i);
 }
 
@@ -225,12 +274,39 @@ bool BijgehoudenZoek::isEr(Accessibility& ax, const AXElement& e)
     return AXLezer::element(ax, e, QStringLiteral("AXParent")).has_value() || ax.reageertNiet(e);
 }
 
+void BijgehoudenZoek::deelOp(Accessibility& ax, const AXElement& kind, const QList<AXElement>& nieuw)
+{
+    // A page's app drawn anew as one part: its children are its parts (the
+    // navigation, a list of a thousand rows, the call view).
+    const QList<AXElement> delen = AXLezer::kinderen(ax, kind, QStringLiteral("AXChildren"));
+    if (delen.size() < 2 || delen.size() > maxDelen)
+        return;
+    const QSet<AXElement> isNieuw(nieuw.cbegin(), nieuw.cend());
+    for (const AXElement& deel : delen) {
+        auto in = ax.zoekRolDoorApp(deel, m_rol);
+        if (!in)
+            return;
+        if (isNieuw.contains(deel))
+            in->prepend(deel);
+        for (const AXElement& e : std::as_const(*in))
+            if (isNieuw.contains(e))
+                m_deel.insert(e, in->size());
+    }
+}
+
+bool BijgehoudenZoek::onvolledig(qint64 sinds) const
+{
+    if (m_ongelezen == 0)
+        return false;
+    return std::any_of(m_gekomen.cbegin(), m_gekomen.cend(), [&](qint64 gekomen) { return gekomen > sinds; });
+}
+
 std::optional<BijgehoudenZoek::Vondst> BijgehoudenZoek::eerste(Accessibility& ax,
                                                                const std::function<bool(const QString&)>& past,
                                                                bool* weg)
 {
     for (qsizetype i = 0; i < m_vondsten.size();) {
-        if (!past(m_vondsten.at(i).tekst)) {
+        if (!m_vondsten.at(i).gelezen || !past(m_vondsten.at(i).tekst)) {
             ++i;
             continue;
         }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 
 // The elements of one role under a root (a page's document), in document
@@ -20,18 +21,24 @@
 // held; the whole root is searched again where the app cannot tell (it said
 // nothing, or more than it keeps), when asked, and now and then all the same.
 // An element that went with a child that was never found is taken away once
-// it is met (eerste()). Runs on the accessibility thread.
+// it is met (eerste()). A page drawn anew brings thousands of new elements at
+// once, each to be read: at most so many texts are read per update, the
+// renamed first, then what came in the smallest parts (a notification before
+// a list of a thousand rows); the rest is read in the updates after.
+// Runs on the accessibility thread.
 class BijgehoudenZoek {
 public:
     struct Vondst {
         AXElement el;
         QString tekst;
+        bool gelezen = true; // its text is not read yet otherwise
     };
 
     // `vangnet`: how long what is kept stands before the root is searched
     // whole all the same; `verversen`: how old the texts may grow where the
-    // app does not tell of renames.
-    BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet, std::chrono::milliseconds verversen);
+    // app does not tell of renames; `maxLezen`: the texts read per update.
+    BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet, std::chrono::milliseconds verversen,
+                    int maxLezen = std::numeric_limits<int>::max());
 
     // What is kept, brought up to date under `wortel` with what the app told
     // since the last time and with `ongemeld` (changes found by looking, the
@@ -47,6 +54,11 @@ public:
                                  bool* weg = nullptr);
     // The last werkBij() searched the whole root.
     bool heelGezocht() const { return m_heel; }
+    // Some of what is kept has its text still to be read: eerste() passes
+    // those over. `sinds`: of what came after that moment.
+    bool onvolledig() const { return m_ongelezen > 0; }
+    bool onvolledig(qint64 sinds) const;
+    qsizetype aantal() const { return m_vondsten.size(); }
     std::optional<qint64> laatstHeel() const { return m_laatstHeel; }
 
 private:
@@ -64,9 +76,22 @@ private:
     void neemWeg(Accessibility& ax, qsizetype i);
     bool isEr(Accessibility& ax, const AXElement& e);
 
+    // Ranks what came with `kind` by the child of it that it came in.
+    void deelOp(Accessibility& ax, const AXElement& kind, const QList<AXElement>& nieuw);
+    // Reads the texts of what is kept, within the budget.
+    void leesTeksten(Accessibility& ax, const AXElement& wortel, qint64 nu,
+                     const std::function<QString(const AXElement&)>& tekst);
+
     QString m_rol;
     std::chrono::milliseconds m_vangnet;
     std::chrono::milliseconds m_verversen;
+    int m_maxLezen;
+    qsizetype m_ongelezen = 0;
+    // Of what was put in by a change and is not read yet: how many came
+    // with it.
+    QHash<AXElement, qsizetype> m_deel;
+    // Of what is not read yet: when it came.
+    QHash<AXElement, qint64> m_gekomen;
     AXElement m_wortel;
     QList<Vondst> m_vondsten;
     AXLezer::Geheugen m_geheugen;

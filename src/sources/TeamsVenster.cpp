@@ -83,6 +83,11 @@ private:
     struct Houder {
         AXElement el;
         QList<AXElement> kinderen;
+        int diepte = 0;
+        AXElement ouder;
+        // Too many children to read on every look: only their number is,
+        // and they are read where it changed.
+        bool groot = false;
     };
     // What is kept of one Teams window between looks.
     struct Pagina {
@@ -94,8 +99,8 @@ private:
         std::optional<qint64> wortelGezocht;
         // The page's buttons with their labels, and its groups with their
         // titles.
-        BijgehoudenZoek knoppen{QStringLiteral("AXButton"), vangnet, zoekPauze};
-        BijgehoudenZoek groepen{QStringLiteral("AXGroup"), vangnet, zoekPauze};
+        BijgehoudenZoek knoppen{QStringLiteral("AXButton"), vangnet, zoekPauze, maxTeksten};
+        BijgehoudenZoek groepen{QStringLiteral("AXGroup"), vangnet, zoekPauze, maxTeksten};
         // The top of the page: its containers with the children they had
         // as last read, where a framework puts in what it tells nothing of.
         QList<Houder> top;
@@ -125,7 +130,9 @@ private:
     // Looks at the top of the page and its window's title; true when either
     // changed without a word, or the page is due to be searched whole.
     bool bekijk(Pagina& p, qint64 nu);
-    void bouwTop(Pagina& p);
+    // Reads the top from the document, or, with `vanaf`, only what came in
+    // under it.
+    void bouwTop(Pagina& p, QList<Houder> vanaf = {});
     // The page's buttons, from its kept search, or from a walk where the
     // app cannot search itself; nothing in `zoek` then.
     std::optional<BijgehoudenZoek::Vondst> vindKnop(Pagina& p, qint64 nu,
@@ -158,6 +165,8 @@ private:
     // and when it read.
     std::optional<std::pair<AXLezer::Stand, Waarneming>> m_vorige;
     qint64 m_vorigeGelezen = 0;
+    // When the last look saw a notification or call view.
+    std::optional<qint64> m_gezienOp;
 };
 
 QList<TeamsVenster::Lezer::TeamsApp> TeamsVenster::Lezer::teamsApps(bool& vastgelopen)
@@ -297,51 +306,87 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             p.titel = titel;
             p.heelKnoppen = p.heelGroepen = true;
         }
-        for (Houder& h : p.top) {
-            const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
-            if (kinderen == h.kinderen || m_ax.reageertNiet(h.el))
-                continue;
-            for (const AXElement& k : std::as_const(h.kinderen))
-                if (!kinderen.contains(k))
-                    p.ongemeld.append({h.el, k, false});
-            for (const AXElement& k : kinderen)
-                if (!h.kinderen.contains(k))
-                    p.ongemeld.append({h.el, k, true});
-            h.kinderen = kinderen;
-            p.topBouwen = true;
-        }
-        if (p.topBouwen)
+        if (p.topBouwen) {
             bouwTop(p);
+        } else {
+            // Only what changed is read again: a chat list that moves ten
+            // times a second changes the top on every look.
+            QSet<AXElement> weg;
+            QSet<AXElement> afgekapt;
+            QList<Houder> erbij;
+            for (Houder& h : p.top) {
+                if (h.groot
+                    && AXLezer::attr(m_ax, h.el, QStringLiteral("AXNumberOfChildren"))
+                        == QString::number(h.kinderen.size()))
+                    continue;
+                const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+                if (kinderen == h.kinderen || m_ax.reageertNiet(h.el))
+                    continue;
+                for (const AXElement& k : std::as_const(h.kinderen))
+                    if (!kinderen.contains(k)) {
+                        p.ongemeld.append({h.el, k, false});
+                        weg.insert(k);
+                    }
+                for (const AXElement& k : kinderen)
+                    if (!h.kinderen.contains(k)) {
+                        p.ongemeld.append({h.el, k, true});
+                        if (h.diepte < maxTopDiepte && !h.groot)
+                            erbij.append({k, {}, h.diepte + 1, h.el});
+                    }
+                h.kinderen = kinderen;
+                // Grown too long to read on every look.
+                if (kinderen.size() > maxTopKinderen && !h.groot) {
+                    h.groot = true;
+                    afgekapt.insert(h.el);
+                }
+            }
+            // What went takes what was read under it along; a parent comes
+            // before its children.
+            p.top.removeIf([&](const Houder& h) {
+                const bool mee = weg.contains(h.el) || weg.contains(h.ouder) || afgekapt.contains(h.ouder);
+                if (mee)
+                    weg.insert(h.el);
+                return mee;
+            });
+            if (!erbij.isEmpty())
+                bouwTop(p, erbij);
+        }
         p.ongemeldKnoppen << p.ongemeld;
         p.ongemeldGroepen << std::exchange(p.ongemeld, {});
         // What changes deeper without a word is found this often all the
-        // same: a ring's buttons. A long page's groups are many, and a call
-        // view seldom comes where the top does not show it.
-        p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel() || nu - *p.knoppen.laatstHeel() >= stilleNet.count();
+        // same on a short page: a ring's buttons. A long page's groups are
+        // many, and a call view seldom comes where the top does not show it.
+        p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel()
+            || (nu - *p.knoppen.laatstHeel() >= stilleNet.count() && p.knoppen.aantal() <= maxStilleNet);
     }
-    return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty();
+    return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty()
+        || p.knoppen.onvolledig() || p.groepen.onvolledig();
 }
 
-void TeamsVenster::Lezer::bouwTop(Pagina& p)
+void TeamsVenster::Lezer::bouwTop(Pagina& p, QList<Houder> vanaf)
 {
     // Breadth first from the document: the containers with a few children,
     // also those that are empty now.
-    p.top.clear();
-    p.topBouwen = false;
-    QQueue<std::pair<AXElement, int>> rij;
-    rij.enqueue({p.wortel, 0});
+    QQueue<Houder> rij;
+    if (vanaf.isEmpty()) {
+        p.top.clear();
+        p.topBouwen = false;
+        rij.enqueue({p.wortel, {}, 0, {}});
+    } else {
+        for (Houder& h : vanaf)
+            rij.enqueue(std::move(h));
+    }
     for (int gelezen = 0; !rij.isEmpty() && p.top.size() < maxTop && gelezen < 3 * maxTop; ++gelezen) {
-        const auto [e, diepte] = rij.dequeue();
-        const auto rol = AXLezer::attr(m_ax, e, QStringLiteral("AXRole"));
+        Houder h = rij.dequeue();
+        const auto rol = AXLezer::attr(m_ax, h.el, QStringLiteral("AXRole"));
         if (!rol || rol == QLatin1String("AXStaticText") || rol == QLatin1String("AXButton"))
             continue;
-        const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
-        if (kinderen.size() > maxTopKinderen)
-            continue;
-        p.top.append({e, kinderen});
-        if (diepte < maxTopDiepte)
-            for (const AXElement& k : kinderen)
-                rij.enqueue({k, diepte + 1});
+        h.kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+        h.groot = h.kinderen.size() > maxTopKinderen;
+        if (h.diepte < maxTopDiepte && !h.groot)
+            for (const AXElement& k : std::as_const(h.kinderen))
+                rij.enqueue({k, {}, h.diepte + 1, h.el});
+        p.top.append(std::move(h));
     }
 }
 
@@ -622,8 +667,15 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
         return w;
     }
     // What was found went without a word, and nothing stands in its place
-    // yet: the next look decides.
-    w.onzeker = onzeker && !melding && !gesprek;
+    // yet: the next look decides. So too while what a page drew anew since
+    // the call was last seen is still being read: the call may stand among it.
+    const bool onvolledig =
+        gespreksVenster && m_gezienOp && std::any_of(m_paginas.cbegin(), m_paginas.cend(), [&](const Pagina& p) {
+            return p.knoppen.onvolledig(*m_gezienOp) || p.groepen.onvolledig(*m_gezienOp);
+        });
+    w.onzeker = (onzeker || onvolledig) && !melding && !gesprek;
+    if (melding || gesprek)
+        m_gezienOp = nu;
     QHash<ElevateActie, AXElement> knoppen;
     if (melding) {
         w.melding = melding->gezien();
