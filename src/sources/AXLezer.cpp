@@ -15,16 +15,6 @@ constexpr int dumpWaarde = 200;
 // Blanks and tabs, but not line breaks.
 bool isBlank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
-QString zonderBlanken(const QString& tekst)
-{
-    qsizetype begin = 0, eind = tekst.size();
-    while (begin < eind && isBlank(tekst.at(begin)))
-        ++begin;
-    while (eind > begin && isBlank(tekst.at(eind - 1)))
-        --eind;
-    return tekst.mid(begin, eind - begin);
-}
-
 void stap(Accessibility& ax, const AXElement& element, int diepte, const Wandeling& w, Vondst& vondst, int& bezocht)
 {
     if (diepte > w.maxDiepte)
@@ -125,6 +115,16 @@ QString label(Accessibility& ax, const AXElement& element, const QStringList& at
         if (const auto waarde = attr(ax, element, naam))
             delen << *waarde;
     return delen.join(QLatin1Char(' ')).toLower();
+}
+
+QString zonderBlanken(const QString& tekst)
+{
+    qsizetype begin = 0, eind = tekst.size();
+    while (begin < eind && isBlank(tekst.at(begin)))
+        ++begin;
+    while (eind > begin && isBlank(tekst.at(eind - 1)))
+        --eind;
+    return tekst.mid(begin, eind - begin);
 }
 
 bool isTimer(const QString& tekst)

@@ -56,6 +56,8 @@ QString label(Accessibility& ax, const AXElement& element, const QStringList& at
 
 // The whole text is a running call's timer: "0:07", "12:34" or "1:02:03".
 bool isTimer(const QString& tekst);
+// The text without blanks and tabs around it; line breaks stay.
+QString zonderBlanken(const QString& tekst);
 
 // What the desktop has told of the apps of these bundle identifiers, as one
 // value to hold against the last look's: its count of apps and each app's

@@ -145,8 +145,18 @@ private:
     // window, never into a browser's page as a whole, until the texts beside
     // the call's own buttons (`eigen`) hold a number; the last walk when
     // none does.
-    Gebied gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+    Gebied gebiedRond(const AXElement& anker, const Pagina& p, int maxElementen,
                       const std::function<bool(const AXLezer::Knop&)>& eigen);
+    // One shown text or button met on a walk.
+    struct Stuk {
+        QString tekst;
+        std::optional<AXLezer::Knop> knop;
+    };
+    // Walks `e` and what lies under it, in document order or, `terug`, in
+    // reverse, within the budget; false once `verder` says no to a button
+    // met or the budget ran out.
+    bool loopLangs(const AXElement& e, int diepte, bool terug, QList<Stuk>& stukken, int& budget,
+                   const std::function<bool(const AXLezer::Knop&)>& verder);
     AXLezer::Vondst lees(const AXElement& venster, int maxElementen);
     std::optional<AXElement> zoek(const AXElement& in, int maxElementen,
                                   const std::function<bool(const AXElement&)>& test);
@@ -422,42 +432,95 @@ std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu,
     return bediening ? std::optional(bediening->el) : std::nullopt;
 }
 
-TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+bool TeamsVenster::Lezer::loopLangs(const AXElement& e, int diepte, bool terug, QList<Stuk>& stukken, int& budget,
+                                    const std::function<bool(const AXLezer::Knop&)>& verder)
+{
+    if (budget <= 0)
+        return false;
+    if (diepte > 39)
+        return true;
+    --budget;
+    const auto rol = AXLezer::attr(m_ax, e, QStringLiteral("AXRole"));
+    if (rol == QLatin1String("AXStaticText")) {
+        if (const auto waarde = AXLezer::attr(m_ax, e, QStringLiteral("AXValue")))
+            stukken.append({AXLezer::zonderBlanken(*waarde), std::nullopt});
+        return true;
+    }
+    if (rol == QLatin1String("AXButton")) {
+        const AXLezer::Knop k{AXLezer::label(m_ax, e, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")}), e};
+        stukken.append({k.label, k});
+        return verder(k);
+    }
+    const QList<AXElement> kids = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
+    const qsizetype n = std::min<qsizetype>(kids.size(), 100);
+    for (qsizetype i = 0; i < n; ++i)
+        if (!loopLangs(kids.at(terug ? kids.size() - 1 - i : i), diepte + 1, terug, stukken, budget, verder))
+            return false;
+    return true;
+}
+
+TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& anker, const Pagina& p, int maxElementen,
                                                             const std::function<bool(const AXLezer::Knop&)>& eigen)
 {
     // A page as a whole holds more than the call: a history of numbers and
     // times, each row with a button of its own. The call's texts are those
     // between its own buttons and the nearest other button, before them or
-    // else after them.
+    // else after them: read from what was found outwards, in document order
+    // both ways, up to that button, never across the page as a whole (a
+    // thousand rows may lie before the call view).
+    int budget = maxElementen;
+    QList<Stuk> voor;
+    QList<Stuk> zelf;
+    QList<Stuk> na;
+    loopLangs(anker, 0, false, zelf, budget, [](const AXLezer::Knop&) { return true; });
+    const AXElement grens = p.isPagina ? p.wortel : p.venster;
+    for (const bool terug : {true, false}) {
+        QList<Stuk>& stukken = terug ? voor : na;
+        AXElement e = anker;
+        bool verder = true;
+        while (verder && !(e == grens)) {
+            const auto ouder = AXLezer::element(m_ax, e, QStringLiteral("AXParent"));
+            if (!ouder || (p.isPagina && *ouder == grens))
+                break;
+            const QList<AXElement> kids = AXLezer::kinderen(m_ax, *ouder, QStringLiteral("AXChildren"));
+            const qsizetype i = kids.indexOf(e);
+            if (i < 0)
+                break;
+            for (qsizetype j = terug ? i - 1 : i + 1; verder && j >= 0 && j < kids.size(); j += terug ? -1 : 1)
+                verder = loopLangs(kids.at(j), 0, terug, stukken, budget, eigen);
+            e = *ouder;
+        }
+    }
+    std::reverse(voor.begin(), voor.end());
+    // Before: from the other button to the first of the call's own.
+    qsizetype begin = voor.size();
+    while (begin > 0 && !(voor.at(begin - 1).knop && !eigen(*voor.at(begin - 1).knop)))
+        --begin;
+    QStringList ervoor;
+    for (qsizetype i = begin; i < voor.size() && !voor.at(i).knop; ++i)
+        ervoor << voor.at(i).tekst;
+    // After: from the last of the call's own to the other button.
+    qsizetype eind = 0;
+    while (eind < na.size() && !(na.at(eind).knop && !eigen(*na.at(eind).knop)))
+        ++eind;
+    qsizetype vanaf = eind;
+    while (vanaf > 0 && !na.at(vanaf - 1).knop)
+        --vanaf;
+    QStringList erna;
+    for (qsizetype i = vanaf; i < eind; ++i)
+        erna << na.at(i).tekst;
     Gebied g;
-    std::optional<AXElement> gebied = vanaf;
-    for (int niveau = 0; gebied && niveau < maxNiveaus; ++niveau) {
-        if (p.isPagina && *gebied == p.wortel)
-            break;
-        const AXLezer::Vondst v = lees(*gebied, maxElementen);
-        g.vondst = v;
-        const auto k = v.knoppen;
-        qsizetype eerste = 0;
-        while (eerste < k.size() && !eigen(k.at(eerste)))
-            ++eerste;
-        qsizetype laatste = eerste;
-        while (laatste + 1 < k.size() && eigen(k.at(laatste + 1)))
-            ++laatste;
-        // Without buttons of any kind the area is the call's alone.
-        g.teksten = k.isEmpty() ? v.teksten : QStringList{};
-        if (eerste < k.size()) {
-            const qsizetype voorBegin = eerste > 0 ? v.tekstenVoor.at(eerste - 1) : 0;
-            g.teksten = v.teksten.mid(voorBegin, v.tekstenVoor.at(eerste) - voorBegin);
-            if (!XelionVenster::nummer(g.teksten)) {
-                const qsizetype naEind = laatste + 1 < k.size() ? v.tekstenVoor.at(laatste + 1) : v.teksten.size();
-                g.teksten = v.teksten.mid(v.tekstenVoor.at(laatste), naEind - v.tekstenVoor.at(laatste));
+    g.teksten = XelionVenster::nummer(ervoor) ? ervoor : erna;
+    g.nummer = XelionVenster::nummer(g.teksten);
+    for (const QList<Stuk>* deel : {&voor, &zelf, &na})
+        for (const Stuk& s : *deel) {
+            if (s.knop) {
+                g.vondst.knoppen.append(*s.knop);
+                g.vondst.tekstenVoor.append(g.vondst.teksten.size());
+            } else {
+                g.vondst.teksten.append(s.tekst);
             }
         }
-        g.nummer = XelionVenster::nummer(g.teksten);
-        if (g.nummer || *gebied == p.wortel || *gebied == p.venster)
-            break;
-        gebied = AXLezer::element(m_ax, *gebied, QStringLiteral("AXParent"));
-    }
     return g;
 }
 
@@ -490,10 +553,9 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
             }
             // The notification is what lies around its answer button, read
             // at once with it.
-            const auto ouder = opnemen ? AXLezer::element(m_ax, opnemen->el, QStringLiteral("AXParent")) : std::nullopt;
             Gebied g;
-            if (ouder)
-                g = gebiedRond(*ouder, p, maxMelding, [&](const AXLezer::Knop& k) {
+            if (opnemen)
+                g = gebiedRond(opnemen->el, p, maxMelding, [&](const AXLezer::Knop& k) {
                     return eerstePas(k.label) || heeftWoord(k.label, tweedeOpnemen)
                         || heeftWoord(k.label, weigerWoorden) || k.label.contains(QLatin1String("video"));
                 });
@@ -566,8 +628,8 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
                 if (!bediening)
                     continue;
                 const QList<AXLezer::Knop> bedieningKnoppen = lees(*bediening, maxOphangKnop).knoppen;
-                if (const auto ouder = AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent"))) {
-                    const Gebied g = gebiedRond(*ouder, p, maxGesprek, [&](const AXLezer::Knop& k) {
+                {
+                    const Gebied g = gebiedRond(*bediening, p, maxGesprek, [&](const AXLezer::Knop& k) {
                         return std::any_of(bedieningKnoppen.cbegin(), bedieningKnoppen.cend(),
                                            [&](const AXLezer::Knop& b) { return b.el == k.el; });
                     });
@@ -686,7 +748,9 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
         if (gesprek->knoppen.contains(ElevateActie::ophangen))
             knoppen.insert(ElevateActie::ophangen, gesprek->knoppen.value(ElevateActie::ophangen));
     }
-    m_knoppen = knoppen;
+    // A look that cannot tell leaves what a press uses as it was.
+    if (!w.onzeker)
+        m_knoppen = knoppen;
     return w;
 }
 

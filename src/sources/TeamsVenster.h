@@ -64,8 +64,6 @@ public:
     // Where a browser cannot search itself: how far its frame, toolbar and
     // tabs are walked for the page.
     static constexpr int maxPaginaZoek = 400;
-    // How many levels above what a search found are read for the number.
-    static constexpr int maxNiveaus = 4;
     // How long a notification's call waits, in its window, for its call view.
     static constexpr std::chrono::milliseconds overgang{4000};
 

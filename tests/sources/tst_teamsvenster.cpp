@@ -711,6 +711,25 @@ private Q_SLOTS:
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1), ended(1)}));
     }
 
+    // A page that draws its call view beside a thousand history rows in one
+    // container (plain wrappers drop out of a browser's tree): the number
+    // is the one beside the call's controls, read without the history.
+    void gesprekNaLangeHistorie()
+    {
+        Opstelling o;
+        o.ax.meldt = true;
+        QJsonArray inhoud = historie(6000, true);
+        inhoud << groep({tekst(QStringLiteral("06-12345678")), tekst(QStringLiteral("0:07"))})
+               << groep({knop(QStringLiteral("Mute")), knop(QStringLiteral("Ophangen"))},
+                        QStringLiteral("Besturingselementen voor bellen"));
+        o.ax.laadJson(chromium(QStringLiteral("Oproepen | Microsoft Teams - Chromium"), {groep(inhoud)}));
+        o.venster.start();
+        o.verwerk();
+        o.speel(QStringLiteral("wacht 7000"));
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
+        QCOMPARE(o.venster.beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen});
+    }
+
     // A notification withdrawn by renaming its buttons back: no number from
     // elsewhere on the page, told or untold, and a notification that names
     // its caller without a number takes none from the history around it.
