@@ -114,6 +114,7 @@ private:
         QList<Accessibility::Wijziging> ongemeldGroepen;
         bool heelKnoppen = false;
         bool heelGroepen = false;
+        std::optional<qint64> heelNa;
     };
     // The area around what a search found, and the caller's number in it.
     struct Gebied {
@@ -337,6 +338,13 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
                         p.ongemeld.append({h.el, k, false});
                         weg.insert(k);
                     }
+                // A list of a thousand rows gone without a word: the page was
+                // drawn anew. What was found in it goes with a whole search,
+                // once the browser has built the new page; what is renamed
+                // or comes beside it before then is found at once.
+                for (const Houder& g : std::as_const(p.top))
+                    if (g.groot && weg.contains(g.el) && !p.heelNa)
+                        p.heelNa = nu + heelNaHertekenen.count();
                 for (const AXElement& k : kinderen)
                     if (!h.kinderen.contains(k)) {
                         p.ongemeld.append({h.el, k, true});
@@ -361,6 +369,10 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             if (!erbij.isEmpty())
                 bouwTop(p, erbij);
         }
+        if (p.heelNa && nu >= *p.heelNa) {
+            p.heelNa.reset();
+            p.heelKnoppen = p.heelGroepen = true;
+        }
         p.ongemeldKnoppen << p.ongemeld;
         p.ongemeldGroepen << std::exchange(p.ongemeld, {});
         // What changes deeper without a word is found this often all the
@@ -370,7 +382,7 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             || (nu - *p.knoppen.laatstHeel() >= stilleNet.count() && p.knoppen.aantal() <= maxStilleNet);
     }
     return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty()
-        || p.knoppen.onvolledig() || p.groepen.onvolledig();
+        || p.knoppen.onvolledig() || p.groepen.onvolledig() || p.heelNa;
 }
 
 void TeamsVenster::Lezer::bouwTop(Pagina& p, QList<Houder> vanaf)

@@ -243,6 +243,43 @@ private Q_SLOTS:
         QVERIFY(zoek.eerste(ax, is("Opnemen")));
     }
 
+    // A list of hundreds of rows put in is searched a little later than
+    // what came beside it; a button renamed in it meanwhile is found by its
+    // rename; until the list is searched the search tells it is not
+    // complete.
+    void langeLijstLater()
+    {
+        NepAccessibility ax;
+        ax.meldt = true;
+        const auto lijst = [](int hernoemd) {
+            QJsonArray rijen;
+            for (int i = 0; i < 250; ++i)
+                rijen << knop(i == hernoemd ? QStringLiteral("Accepteren") : QStringLiteral("Terugbellen"));
+            return groep(QStringLiteral("lijst"), rijen);
+        };
+        const auto tekst = [&](const AXElement& e) {
+            return AXLezer::attr(ax, e, QStringLiteral("AXTitle")).value_or(QString());
+        };
+        const auto is = [](const char* naam) { return [naam](const QString& t) { return t == QLatin1String(naam); }; };
+        BijgehoudenZoek zoek(QStringLiteral("AXButton"), 30s, 3s);
+        ax.laadJson(pagina({groep(QStringLiteral("podium"))}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 0, false, {}, tekst));
+        const auto melding = groep(QStringLiteral("melding"), {knop(QStringLiteral("Opnemen"))});
+        ax.laadJson(pagina({groep(QStringLiteral("podium"), {melding, lijst(-1)})}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 700, false, {}, tekst));
+        QVERIFY(zoek.eerste(ax, is("Opnemen")));
+        QCOMPARE(zoek.aantal(), 1);
+        QVERIFY(zoek.onvolledig(0));
+        ax.laadJson(pagina({groep(QStringLiteral("podium"), {melding, lijst(120)})}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 1400, false, {}, tekst));
+        QVERIFY(zoek.eerste(ax, is("Accepteren")));
+        QCOMPARE(zoek.aantal(), 2);
+        QVERIFY(zoek.werkBij(ax, document(ax), 2800, false, {}, tekst));
+        QCOMPARE(zoek.aantal(), 251);
+        QVERIFY(!zoek.onvolledig());
+        QCOMPARE(namen(ax, {zoek.eerste(ax, is("Accepteren"))->el}), QStringList{"Accepteren"});
+    }
+
     // What went with a child that held no found element of its own is
     // taken away once it is met, and no whole search follows; what went
     // without a word is told to the caller.
