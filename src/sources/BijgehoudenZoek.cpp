@@ -211,6 +211,9 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const Q
             }
         }
         auto in = ax.zoekRolDoorApp(w.kind, m_rol);
+        // What went again as the page was built holds nothing.
+        if (!in && !isEr(ax, w.kind))
+            continue;
         if (!in)
             return false;
         if (eigen == m_rol && !in->contains(w.kind))

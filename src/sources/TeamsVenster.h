@@ -52,7 +52,7 @@ public:
     static constexpr int maxTopKinderen = 60;
     static constexpr int maxTopDiepte = 5;
     // How long after a page drew its app anew it is searched whole.
-    static constexpr std::chrono::milliseconds heelNaHertekenen{1500};
+    static constexpr std::chrono::milliseconds heelNaHertekenen{3000};
     static inline const QString bundleID = QStringLiteral("com.microsoft.teams2");
     // What a browser window of Teams carries in its title, and the name of
     // its web app.
