@@ -71,6 +71,8 @@ private:
 //   "AXSelected"    1 for the selected one among its siblings (a browser's
 //                   tab in front), else 0
 //   "AXChildren"    its children; "AXWindows" an app's windows
+//   "AXNumberOfChildren" how many children it has (one short answer where
+//                   the list is thousands long)
 //   "AXParent"      its parent
 class Accessibility {
 public:

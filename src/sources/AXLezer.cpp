@@ -15,16 +15,6 @@ constexpr int dumpWaarde = 200;
 // Blanks and tabs, but not line breaks.
 bool isBlank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
-QString zonderBlanken(const QString& tekst)
-{
-    qsizetype begin = 0, eind = tekst.size();
-    while (begin < eind && isBlank(tekst.at(begin)))
-        ++begin;
-    while (eind > begin && isBlank(tekst.at(eind - 1)))
-        --eind;
-    return tekst.mid(begin, eind - begin);
-}
-
 void stap(Accessibility& ax, const AXElement& element, int diepte, const Wandeling& w, Vondst& vondst, int& bezocht)
 {
     if (diepte > w.maxDiepte)
@@ -127,6 +117,16 @@ QString label(Accessibility& ax, const AXElement& element, const QStringList& at
     return delen.join(QLatin1Char(' ')).toLower();
 }
 
+QString zonderBlanken(const QString& tekst)
+{
+    qsizetype begin = 0, eind = tekst.size();
+    while (begin < eind && isBlank(tekst.at(begin)))
+        ++begin;
+    while (eind > begin && isBlank(tekst.at(eind - 1)))
+        --eind;
+    return tekst.mid(begin, eind - begin);
+}
+
 bool isTimer(const QString& tekst)
 {
     static const QRegularExpression timer(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2})?$"),
@@ -154,9 +154,12 @@ void Geheugen::begin(Accessibility& ax, const AXElement& inApp, qint64 nu, std::
 {
     const auto stand = ax.inhoudStand(inApp);
     const auto hernoemd = stand && m_stand ? ax.hernoemdSinds(inApp, *m_stand) : std::nullopt;
+    m_hernoemd.clear();
     if (hernoemd) {
-        for (const AXElement& e : *hernoemd)
+        for (const AXElement& e : *hernoemd) {
             m_voor.remove(e);
+            m_hernoemd.insert(e);
+        }
     } else if (stand || !m_allesGelezen || nu - *m_allesGelezen > verversen.count()) {
         // Renames not (all) known: everything is read anew.
         m_voor.clear();
@@ -172,6 +175,15 @@ QString Geheugen::tekst(const AXElement& element, const std::function<QString(co
     const QString t = eerder != m_voor.cend() ? *eerder : lees(element);
     m_nu.insert(element, t);
     return t;
+}
+
+std::optional<QString> Geheugen::gekend(const AXElement& element)
+{
+    const auto eerder = m_voor.constFind(element);
+    if (eerder == m_voor.cend())
+        return std::nullopt;
+    m_nu.insert(element, *eerder);
+    return *eerder;
 }
 
 void Geheugen::eind() { m_voor = std::exchange(m_nu, {}); }

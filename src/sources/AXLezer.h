@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,8 @@ QString label(Accessibility& ax, const AXElement& element, const QStringList& at
 
 // The whole text is a running call's timer: "0:07", "12:34" or "1:02:03".
 bool isTimer(const QString& tekst);
+// The text without blanks and tabs around it; line breaks stay.
+QString zonderBlanken(const QString& tekst);
 
 // What the desktop has told of the apps of these bundle identifiers, as one
 // value to hold against the last look's: its count of apps and each app's
@@ -79,6 +82,10 @@ public:
     void begin(Accessibility& ax, const AXElement& inApp, qint64 nu, std::chrono::milliseconds verversen);
     // What `lees` gives for the element: read at its first search only.
     QString tekst(const AXElement& element, const std::function<QString(const AXElement&)>& lees);
+    // What was read of it and holds, without reading; kept for the next search.
+    std::optional<QString> gekend(const AXElement& element);
+    // The app told that it renamed the element since the last search.
+    bool isHernoemd(const AXElement& element) const { return m_hernoemd.contains(element); }
     // After the search: forgets the elements it did not come across.
     void eind();
 
@@ -87,6 +94,7 @@ private:
     std::optional<qint64> m_allesGelezen;
     QHash<AXElement, QString> m_voor;
     QHash<AXElement, QString> m_nu;
+    QSet<AXElement> m_hernoemd;
 };
 
 // A browser window's tab strip, kept per window: only the tab in front

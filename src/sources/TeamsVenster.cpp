@@ -83,6 +83,11 @@ private:
     struct Houder {
         AXElement el;
         QList<AXElement> kinderen;
+        int diepte = 0;
+        AXElement ouder;
+        // Too many children to read on every look: only their number is,
+        // and they are read where it changed.
+        bool groot = false;
     };
     // What is kept of one Teams window between looks.
     struct Pagina {
@@ -94,8 +99,8 @@ private:
         std::optional<qint64> wortelGezocht;
         // The page's buttons with their labels, and its groups with their
         // titles.
-        BijgehoudenZoek knoppen{QStringLiteral("AXButton"), vangnet, zoekPauze};
-        BijgehoudenZoek groepen{QStringLiteral("AXGroup"), vangnet, zoekPauze};
+        BijgehoudenZoek knoppen{QStringLiteral("AXButton"), vangnet, zoekPauze, maxTeksten};
+        BijgehoudenZoek groepen{QStringLiteral("AXGroup"), vangnet, zoekPauze, maxTeksten};
         // The top of the page: its containers with the children they had
         // as last read, where a framework puts in what it tells nothing of.
         QList<Houder> top;
@@ -109,6 +114,7 @@ private:
         QList<Accessibility::Wijziging> ongemeldGroepen;
         bool heelKnoppen = false;
         bool heelGroepen = false;
+        std::optional<qint64> heelNa;
     };
     // The area around what a search found, and the caller's number in it.
     struct Gebied {
@@ -125,7 +131,9 @@ private:
     // Looks at the top of the page and its window's title; true when either
     // changed without a word, or the page is due to be searched whole.
     bool bekijk(Pagina& p, qint64 nu);
-    void bouwTop(Pagina& p);
+    // Reads the top from the document, or, with `vanaf`, only what came in
+    // under it.
+    void bouwTop(Pagina& p, QList<Houder> vanaf = {});
     // The page's buttons, from its kept search, or from a walk where the
     // app cannot search itself; nothing in `zoek` then.
     std::optional<BijgehoudenZoek::Vondst> vindKnop(Pagina& p, qint64 nu,
@@ -138,8 +146,18 @@ private:
     // window, never into a browser's page as a whole, until the texts beside
     // the call's own buttons (`eigen`) hold a number; the last walk when
     // none does.
-    Gebied gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+    Gebied gebiedRond(const AXElement& anker, const Pagina& p, int maxElementen,
                       const std::function<bool(const AXLezer::Knop&)>& eigen);
+    // One shown text or button met on a walk.
+    struct Stuk {
+        QString tekst;
+        std::optional<AXLezer::Knop> knop;
+    };
+    // Walks `e` and what lies under it, in document order or, `terug`, in
+    // reverse, within the budget; false once `verder` says no to a button
+    // met or the budget ran out.
+    bool loopLangs(const AXElement& e, int diepte, bool terug, QList<Stuk>& stukken, int& budget,
+                   const std::function<bool(const AXLezer::Knop&)>& verder);
     AXLezer::Vondst lees(const AXElement& venster, int maxElementen);
     std::optional<AXElement> zoek(const AXElement& in, int maxElementen,
                                   const std::function<bool(const AXElement&)>& test);
@@ -158,6 +176,8 @@ private:
     // and when it read.
     std::optional<std::pair<AXLezer::Stand, Waarneming>> m_vorige;
     qint64 m_vorigeGelezen = 0;
+    // When the last look saw a notification or call view.
+    std::optional<qint64> m_gezienOp;
 };
 
 QList<TeamsVenster::Lezer::TeamsApp> TeamsVenster::Lezer::teamsApps(bool& vastgelopen)
@@ -297,51 +317,98 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             p.titel = titel;
             p.heelKnoppen = p.heelGroepen = true;
         }
-        for (Houder& h : p.top) {
-            const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
-            if (kinderen == h.kinderen || m_ax.reageertNiet(h.el))
-                continue;
-            for (const AXElement& k : std::as_const(h.kinderen))
-                if (!kinderen.contains(k))
-                    p.ongemeld.append({h.el, k, false});
-            for (const AXElement& k : kinderen)
-                if (!h.kinderen.contains(k))
-                    p.ongemeld.append({h.el, k, true});
-            h.kinderen = kinderen;
-            p.topBouwen = true;
-        }
-        if (p.topBouwen)
+        if (p.topBouwen) {
             bouwTop(p);
+        } else {
+            // Only what changed is read again: a chat list that moves ten
+            // times a second changes the top on every look.
+            QSet<AXElement> weg;
+            QSet<AXElement> afgekapt;
+            QList<Houder> erbij;
+            for (Houder& h : p.top) {
+                if (h.groot
+                    && AXLezer::attr(m_ax, h.el, QStringLiteral("AXNumberOfChildren"))
+                        == QString::number(h.kinderen.size()))
+                    continue;
+                const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+                if (kinderen == h.kinderen || m_ax.reageertNiet(h.el))
+                    continue;
+                for (const AXElement& k : std::as_const(h.kinderen))
+                    if (!kinderen.contains(k)) {
+                        p.ongemeld.append({h.el, k, false});
+                        weg.insert(k);
+                    }
+                // A list of a thousand rows gone without a word: the page was
+                // drawn anew. What was found in it goes with a whole search,
+                // once the browser has built the new page; what is renamed
+                // or comes beside it before then is found at once.
+                for (const Houder& g : std::as_const(p.top))
+                    if (g.groot && weg.contains(g.el) && !p.heelNa)
+                        p.heelNa = nu + heelNaHertekenen.count();
+                for (const AXElement& k : kinderen)
+                    if (!h.kinderen.contains(k)) {
+                        p.ongemeld.append({h.el, k, true});
+                        if (h.diepte < maxTopDiepte && !h.groot)
+                            erbij.append({k, {}, h.diepte + 1, h.el});
+                    }
+                h.kinderen = kinderen;
+                // Grown too long to read on every look.
+                if (kinderen.size() > maxTopKinderen && !h.groot) {
+                    h.groot = true;
+                    afgekapt.insert(h.el);
+                }
+            }
+            // What went takes what was read under it along; a parent comes
+            // before its children.
+            p.top.removeIf([&](const Houder& h) {
+                const bool mee = weg.contains(h.el) || weg.contains(h.ouder) || afgekapt.contains(h.ouder);
+                if (mee)
+                    weg.insert(h.el);
+                return mee;
+            });
+            if (!erbij.isEmpty())
+                bouwTop(p, erbij);
+        }
+        if (p.heelNa && nu >= *p.heelNa) {
+            p.heelNa.reset();
+            p.heelKnoppen = p.heelGroepen = true;
+        }
         p.ongemeldKnoppen << p.ongemeld;
         p.ongemeldGroepen << std::exchange(p.ongemeld, {});
         // What changes deeper without a word is found this often all the
-        // same: a ring's buttons. A long page's groups are many, and a call
-        // view seldom comes where the top does not show it.
-        p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel() || nu - *p.knoppen.laatstHeel() >= stilleNet.count();
+        // same on a short page: a ring's buttons. A long page's groups are
+        // many, and a call view seldom comes where the top does not show it.
+        p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel()
+            || (nu - *p.knoppen.laatstHeel() >= stilleNet.count() && p.knoppen.aantal() <= maxStilleNet);
     }
-    return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty();
+    return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty()
+        || p.knoppen.onvolledig() || p.groepen.onvolledig() || p.heelNa;
 }
 
-void TeamsVenster::Lezer::bouwTop(Pagina& p)
+void TeamsVenster::Lezer::bouwTop(Pagina& p, QList<Houder> vanaf)
 {
     // Breadth first from the document: the containers with a few children,
     // also those that are empty now.
-    p.top.clear();
-    p.topBouwen = false;
-    QQueue<std::pair<AXElement, int>> rij;
-    rij.enqueue({p.wortel, 0});
+    QQueue<Houder> rij;
+    if (vanaf.isEmpty()) {
+        p.top.clear();
+        p.topBouwen = false;
+        rij.enqueue({p.wortel, {}, 0, {}});
+    } else {
+        for (Houder& h : vanaf)
+            rij.enqueue(std::move(h));
+    }
     for (int gelezen = 0; !rij.isEmpty() && p.top.size() < maxTop && gelezen < 3 * maxTop; ++gelezen) {
-        const auto [e, diepte] = rij.dequeue();
-        const auto rol = AXLezer::attr(m_ax, e, QStringLiteral("AXRole"));
+        Houder h = rij.dequeue();
+        const auto rol = AXLezer::attr(m_ax, h.el, QStringLiteral("AXRole"));
         if (!rol || rol == QLatin1String("AXStaticText") || rol == QLatin1String("AXButton"))
             continue;
-        const QList<AXElement> kinderen = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
-        if (kinderen.size() > maxTopKinderen)
-            continue;
-        p.top.append({e, kinderen});
-        if (diepte < maxTopDiepte)
-            for (const AXElement& k : kinderen)
-                rij.enqueue({k, diepte + 1});
+        h.kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+        h.groot = h.kinderen.size() > maxTopKinderen;
+        if (h.diepte < maxTopDiepte && !h.groot)
+            for (const AXElement& k : std::as_const(h.kinderen))
+                rij.enqueue({k, {}, h.diepte + 1, h.el});
+        p.top.append(std::move(h));
     }
 }
 
@@ -377,42 +444,95 @@ std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu,
     return bediening ? std::optional(bediening->el) : std::nullopt;
 }
 
-TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& vanaf, const Pagina& p, int maxElementen,
+bool TeamsVenster::Lezer::loopLangs(const AXElement& e, int diepte, bool terug, QList<Stuk>& stukken, int& budget,
+                                    const std::function<bool(const AXLezer::Knop&)>& verder)
+{
+    if (budget <= 0)
+        return false;
+    if (diepte > 39)
+        return true;
+    --budget;
+    const auto rol = AXLezer::attr(m_ax, e, QStringLiteral("AXRole"));
+    if (rol == QLatin1String("AXStaticText")) {
+        if (const auto waarde = AXLezer::attr(m_ax, e, QStringLiteral("AXValue")))
+            stukken.append({AXLezer::zonderBlanken(*waarde), std::nullopt});
+        return true;
+    }
+    if (rol == QLatin1String("AXButton")) {
+        const AXLezer::Knop k{AXLezer::label(m_ax, e, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")}), e};
+        stukken.append({k.label, k});
+        return verder(k);
+    }
+    const QList<AXElement> kids = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
+    const qsizetype n = std::min<qsizetype>(kids.size(), 100);
+    for (qsizetype i = 0; i < n; ++i)
+        if (!loopLangs(kids.at(terug ? kids.size() - 1 - i : i), diepte + 1, terug, stukken, budget, verder))
+            return false;
+    return true;
+}
+
+TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& anker, const Pagina& p, int maxElementen,
                                                             const std::function<bool(const AXLezer::Knop&)>& eigen)
 {
     // A page as a whole holds more than the call: a history of numbers and
     // times, each row with a button of its own. The call's texts are those
     // between its own buttons and the nearest other button, before them or
-    // else after them.
+    // else after them: read from what was found outwards, in document order
+    // both ways, up to that button, never across the page as a whole (a
+    // thousand rows may lie before the call view).
+    int budget = maxElementen;
+    QList<Stuk> voor;
+    QList<Stuk> zelf;
+    QList<Stuk> na;
+    loopLangs(anker, 0, false, zelf, budget, [](const AXLezer::Knop&) { return true; });
+    const AXElement grens = p.isPagina ? p.wortel : p.venster;
+    for (const bool terug : {true, false}) {
+        QList<Stuk>& stukken = terug ? voor : na;
+        AXElement e = anker;
+        bool verder = true;
+        while (verder && !(e == grens)) {
+            const auto ouder = AXLezer::element(m_ax, e, QStringLiteral("AXParent"));
+            if (!ouder || (p.isPagina && *ouder == grens))
+                break;
+            const QList<AXElement> kids = AXLezer::kinderen(m_ax, *ouder, QStringLiteral("AXChildren"));
+            const qsizetype i = kids.indexOf(e);
+            if (i < 0)
+                break;
+            for (qsizetype j = terug ? i - 1 : i + 1; verder && j >= 0 && j < kids.size(); j += terug ? -1 : 1)
+                verder = loopLangs(kids.at(j), 0, terug, stukken, budget, eigen);
+            e = *ouder;
+        }
+    }
+    std::reverse(voor.begin(), voor.end());
+    // Before: from the other button to the first of the call's own.
+    qsizetype begin = voor.size();
+    while (begin > 0 && !(voor.at(begin - 1).knop && !eigen(*voor.at(begin - 1).knop)))
+        --begin;
+    QStringList ervoor;
+    for (qsizetype i = begin; i < voor.size() && !voor.at(i).knop; ++i)
+        ervoor << voor.at(i).tekst;
+    // After: from the last of the call's own to the other button.
+    qsizetype eind = 0;
+    while (eind < na.size() && !(na.at(eind).knop && !eigen(*na.at(eind).knop)))
+        ++eind;
+    qsizetype vanaf = eind;
+    while (vanaf > 0 && !na.at(vanaf - 1).knop)
+        --vanaf;
+    QStringList erna;
+    for (qsizetype i = vanaf; i < eind; ++i)
+        erna << na.at(i).tekst;
     Gebied g;
-    std::optional<AXElement> gebied = vanaf;
-    for (int niveau = 0; gebied && niveau < maxNiveaus; ++niveau) {
-        if (p.isPagina && *gebied == p.wortel)
-            break;
-        const AXLezer::Vondst v = lees(*gebied, maxElementen);
-        g.vondst = v;
-        const auto k = v.knoppen;
-        qsizetype eerste = 0;
-        while (eerste < k.size() && !eigen(k.at(eerste)))
-            ++eerste;
-        qsizetype laatste = eerste;
-        while (laatste + 1 < k.size() && eigen(k.at(laatste + 1)))
-            ++laatste;
-        // Without buttons of any kind the area is the call's alone.
-        g.teksten = k.isEmpty() ? v.teksten : QStringList{};
-        if (eerste < k.size()) {
-            const qsizetype voorBegin = eerste > 0 ? v.tekstenVoor.at(eerste - 1) : 0;
-            g.teksten = v.teksten.mid(voorBegin, v.tekstenVoor.at(eerste) - voorBegin);
-            if (!XelionVenster::nummer(g.teksten)) {
-                const qsizetype naEind = laatste + 1 < k.size() ? v.tekstenVoor.at(laatste + 1) : v.teksten.size();
-                g.teksten = v.teksten.mid(v.tekstenVoor.at(laatste), naEind - v.tekstenVoor.at(laatste));
+    g.teksten = XelionVenster::nummer(ervoor) ? ervoor : erna;
+    g.nummer = XelionVenster::nummer(g.teksten);
+    for (const QList<Stuk>* deel : {&voor, &zelf, &na})
+        for (const Stuk& s : *deel) {
+            if (s.knop) {
+                g.vondst.knoppen.append(*s.knop);
+                g.vondst.tekstenVoor.append(g.vondst.teksten.size());
+            } else {
+                g.vondst.teksten.append(s.tekst);
             }
         }
-        g.nummer = XelionVenster::nummer(g.teksten);
-        if (g.nummer || *gebied == p.wortel || *gebied == p.venster)
-            break;
-        gebied = AXLezer::element(m_ax, *gebied, QStringLiteral("AXParent"));
-    }
     return g;
 }
 
@@ -445,10 +565,9 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
             }
             // The notification is what lies around its answer button, read
             // at once with it.
-            const auto ouder = opnemen ? AXLezer::element(m_ax, opnemen->el, QStringLiteral("AXParent")) : std::nullopt;
             Gebied g;
-            if (ouder)
-                g = gebiedRond(*ouder, p, maxMelding, [&](const AXLezer::Knop& k) {
+            if (opnemen)
+                g = gebiedRond(opnemen->el, p, maxMelding, [&](const AXLezer::Knop& k) {
                     return eerstePas(k.label) || heeftWoord(k.label, tweedeOpnemen)
                         || heeftWoord(k.label, weigerWoorden) || k.label.contains(QLatin1String("video"));
                 });
@@ -521,8 +640,8 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
                 if (!bediening)
                     continue;
                 const QList<AXLezer::Knop> bedieningKnoppen = lees(*bediening, maxOphangKnop).knoppen;
-                if (const auto ouder = AXLezer::element(m_ax, *bediening, QStringLiteral("AXParent"))) {
-                    const Gebied g = gebiedRond(*ouder, p, maxGesprek, [&](const AXLezer::Knop& k) {
+                {
+                    const Gebied g = gebiedRond(*bediening, p, maxGesprek, [&](const AXLezer::Knop& k) {
                         return std::any_of(bedieningKnoppen.cbegin(), bedieningKnoppen.cend(),
                                            [&](const AXLezer::Knop& b) { return b.el == k.el; });
                     });
@@ -622,8 +741,15 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
         return w;
     }
     // What was found went without a word, and nothing stands in its place
-    // yet: the next look decides.
-    w.onzeker = onzeker && !melding && !gesprek;
+    // yet: the next look decides. So too while what a page drew anew since
+    // the call was last seen is still being read: the call may stand among it.
+    const bool onvolledig =
+        gespreksVenster && m_gezienOp && std::any_of(m_paginas.cbegin(), m_paginas.cend(), [&](const Pagina& p) {
+            return p.knoppen.onvolledig(*m_gezienOp) || p.groepen.onvolledig(*m_gezienOp);
+        });
+    w.onzeker = (onzeker || onvolledig) && !melding && !gesprek;
+    if (melding || gesprek)
+        m_gezienOp = nu;
     QHash<ElevateActie, AXElement> knoppen;
     if (melding) {
         w.melding = melding->gezien();
@@ -634,7 +760,9 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
         if (gesprek->knoppen.contains(ElevateActie::ophangen))
             knoppen.insert(ElevateActie::ophangen, gesprek->knoppen.value(ElevateActie::ophangen));
     }
-    m_knoppen = knoppen;
+    // A look that cannot tell leaves what a press uses as it was.
+    if (!w.onzeker)
+        m_knoppen = knoppen;
     return w;
 }
 

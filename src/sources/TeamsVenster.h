@@ -36,13 +36,23 @@ public:
     static constexpr std::chrono::milliseconds vangnet{30000};
     // How often a page is searched whole all the same: a framework puts in,
     // shows and takes out plain wrappers, and replaces what a container
-    // holds, without a word on the bus, also deep in the page.
+    // holds, without a word on the bus, also deep in the page. Only a page
+    // of at most so many buttons: searching a long page whole costs the
+    // browser half a second, and more than a read may wait when it is busy;
+    // there the top of the page shows such changes.
     static constexpr std::chrono::milliseconds stilleNet{1400};
+    static constexpr int maxStilleNet = 300;
+    // Texts read per look of what the searches found: a page drawn anew
+    // holds thousands of new buttons and groups.
+    static constexpr int maxTeksten = 250;
     // The top of a page looked at on every look for such changes: at most
-    // so many containers, each of no more children, no deeper.
+    // so many containers, no deeper; of one with more children than
+    // maxTopKinderen (a list of a thousand rows) only their number.
     static constexpr int maxTop = 32;
     static constexpr int maxTopKinderen = 60;
     static constexpr int maxTopDiepte = 5;
+    // How long after a page drew its app anew it is searched whole.
+    static constexpr std::chrono::milliseconds heelNaHertekenen{3000};
     static inline const QString bundleID = QStringLiteral("com.microsoft.teams2");
     // What a browser window of Teams carries in its title, and the name of
     // its web app.
@@ -56,8 +66,6 @@ public:
     // Where a browser cannot search itself: how far its frame, toolbar and
     // tabs are walked for the page.
     static constexpr int maxPaginaZoek = 400;
-    // How many levels above what a search found are read for the number.
-    static constexpr int maxNiveaus = 4;
     // How long a notification's call waits, in its window, for its call view.
     static constexpr std::chrono::milliseconds overgang{4000};
 

@@ -188,6 +188,98 @@ private Q_SLOTS:
         QCOMPARE(zoek.heelGezocht(), heel);
     }
 
+    // More comes at once than is read in one update (an app drawn anew with
+    // a list of rows): what came in the smallest part and what the page
+    // renamed are read first, the rest in the updates after; until then
+    // the search tells it is not complete, and of what came when.
+    void tekstenBinnenBudget()
+    {
+        NepAccessibility ax;
+        ax.meldt = true;
+        const auto lijst = [](const QString& naam, int aantal, int hernoemd = -1) {
+            QJsonArray rijen;
+            for (int i = 0; i < aantal; ++i)
+                rijen << groep(naam + QString::number(i),
+                               {knop(i == hernoemd ? QStringLiteral("Accepteren") : QStringLiteral("Terugbellen"))});
+            return groep(naam, rijen);
+        };
+        const auto app = [&](int hernoemd) {
+            const QJsonObject a = groep(QStringLiteral("app"),
+                                        {lijst(QStringLiteral("nieuw"), 40, hernoemd),
+                                         groep(QStringLiteral("melding"), {knop(QStringLiteral("Opnemen"))})});
+            return hernoemd < 0 ? nieuw(a) : a;
+        };
+        const auto tekst = [&](const AXElement& e) {
+            return AXLezer::attr(ax, e, QStringLiteral("AXTitle")).value_or(QString());
+        };
+        const auto is = [](const char* naam) { return [naam](const QString& t) { return t == QLatin1String(naam); }; };
+        BijgehoudenZoek zoek(QStringLiteral("AXButton"), 30s, 3s, 10);
+
+        ax.laadJson(pagina({lijst(QStringLiteral("oud"), 30), groep(QStringLiteral("podium"))}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 0, false, {}, tekst));
+        QVERIFY(zoek.onvolledig());
+        QCOMPARE(zoek.aantal(), 30);
+        qint64 nu = 700;
+        for (; zoek.onvolledig() && nu < 7000; nu += 700)
+            QVERIFY(zoek.werkBij(ax, document(ax), nu, false, {}, tekst));
+        QCOMPARE(nu, 2100); // 30 texts, 10 an update
+
+        ax.laadJson(pagina({lijst(QStringLiteral("oud"), 30), groep(QStringLiteral("podium"), {app(-1)})}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 2100, false, {}, tekst));
+        QVERIFY(zoek.eerste(ax, is("Opnemen")));
+        QVERIFY(zoek.onvolledig(1400));
+        QVERIFY(!zoek.onvolledig(2100));
+        QCOMPARE(zoek.aantal(), 71);
+
+        // The fortieth row of the new list renamed: read before the rows
+        // ahead of it.
+        ax.laadJson(pagina({lijst(QStringLiteral("oud"), 30), groep(QStringLiteral("podium"), {app(39)})}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 2800, false, {}, tekst));
+        QVERIFY(zoek.eerste(ax, is("Accepteren")));
+        QVERIFY(zoek.onvolledig());
+        for (nu = 3500; zoek.onvolledig() && nu < 7000; nu += 700)
+            QVERIFY(zoek.werkBij(ax, document(ax), nu, false, {}, tekst));
+        QVERIFY(!zoek.onvolledig(0));
+        QVERIFY(zoek.eerste(ax, is("Opnemen")));
+    }
+
+    // A list of hundreds of rows put in is searched a little later than
+    // what came beside it; a button renamed in it meanwhile is found by its
+    // rename; until the list is searched the search tells it is not
+    // complete.
+    void langeLijstLater()
+    {
+        NepAccessibility ax;
+        ax.meldt = true;
+        const auto lijst = [](int hernoemd) {
+            QJsonArray rijen;
+            for (int i = 0; i < 250; ++i)
+                rijen << knop(i == hernoemd ? QStringLiteral("Accepteren") : QStringLiteral("Terugbellen"));
+            return groep(QStringLiteral("lijst"), rijen);
+        };
+        const auto tekst = [&](const AXElement& e) {
+            return AXLezer::attr(ax, e, QStringLiteral("AXTitle")).value_or(QString());
+        };
+        const auto is = [](const char* naam) { return [naam](const QString& t) { return t == QLatin1String(naam); }; };
+        BijgehoudenZoek zoek(QStringLiteral("AXButton"), 30s, 3s);
+        ax.laadJson(pagina({groep(QStringLiteral("podium"))}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 0, false, {}, tekst));
+        const auto melding = groep(QStringLiteral("melding"), {knop(QStringLiteral("Opnemen"))});
+        ax.laadJson(pagina({groep(QStringLiteral("podium"), {melding, lijst(-1)})}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 700, false, {}, tekst));
+        QVERIFY(zoek.eerste(ax, is("Opnemen")));
+        QCOMPARE(zoek.aantal(), 1);
+        QVERIFY(zoek.onvolledig(0));
+        ax.laadJson(pagina({groep(QStringLiteral("podium"), {melding, lijst(120)})}, 0));
+        QVERIFY(zoek.werkBij(ax, document(ax), 1400, false, {}, tekst));
+        QVERIFY(zoek.eerste(ax, is("Accepteren")));
+        QCOMPARE(zoek.aantal(), 2);
+        QVERIFY(zoek.werkBij(ax, document(ax), 2800, false, {}, tekst));
+        QCOMPARE(zoek.aantal(), 251);
+        QVERIFY(!zoek.onvolledig());
+        QCOMPARE(namen(ax, {zoek.eerste(ax, is("Accepteren"))->el}), QStringList{"Accepteren"});
+    }
+
     // What went with a child that held no found element of its own is
     // taken away once it is met, and no whole search follows; what went
     // without a word is told to the caller.

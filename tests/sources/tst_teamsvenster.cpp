@@ -478,10 +478,10 @@ private Q_SLOTS:
     }
 
     // A page that tells of its changes is searched whole again only on the
-    // beat of what it may not tell, as often whatever its length, and of
-    // what a search finds only the new and the renamed is read: looking at a
-    // long page costs no more than looking at a short one, while nothing
-    // happens and when a call comes.
+    // beat of what it may not tell, a long page no more often than a short
+    // one, and of what a search finds only the new and the renamed is read:
+    // looking at a long page costs no more than looking at a short one, once
+    // it is read, while nothing happens and when a call comes.
     void langePagina()
     {
         QList<int> stil;
@@ -494,6 +494,7 @@ private Q_SLOTS:
             o.speel(QStringLiteral("historie-tijd %1").arg(rijen * 4));
             o.venster.start();
             o.verwerk();
+            o.speel(QStringLiteral("wacht 14000"));
             const int gezocht = o.ax.zoekopdrachten;
             int voor = o.ax.gelezen;
             o.speel(QStringLiteral("wacht 7000"));
@@ -508,7 +509,8 @@ private Q_SLOTS:
             QCOMPARE(o.gelezen(), QStringList{ringing(1)});
         }
         QVERIFY2(stil.at(1) <= stil.at(0), qPrintable(QStringLiteral("%1 against %2").arg(stil.at(1)).arg(stil.at(0))));
-        QCOMPARE(stilGezocht.at(1), stilGezocht.at(0));
+        QVERIFY2(stilGezocht.at(1) <= stilGezocht.at(0),
+                 qPrintable(QStringLiteral("%1 against %2").arg(stilGezocht.at(1)).arg(stilGezocht.at(0))));
         QVERIFY2(bellen.at(1) <= bellen.at(0),
                  qPrintable(QStringLiteral("%1 against %2").arg(bellen.at(1)).arg(bellen.at(0))));
         QVERIFY2(bellenGezocht.at(1) <= bellenGezocht.at(0),
@@ -517,38 +519,35 @@ private Q_SLOTS:
 
     // On a long page a change the page tells of is answered by a search of
     // what it added, and what it took away goes with what it held, whatever
-    // it was; changes the bus dropped are found within two beats by a search
-    // of the whole page. Counted from "meet" to the end of the next wait,
-    // a look between two whole searches.
+    // it was; changes the bus dropped are found within two beats where the
+    // number of children of the page's containers changed, and there too only
+    // what changed is searched. Counted from "meet" to the end of the next
+    // wait.
     void veranderingOpLangePagina_data()
     {
         QTest::addColumn<QStringList>("stappen");
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<bool>("heel");
 
         QTest::newRow("a notification: only it is searched")
-            << QStringList{"meet", "melding 6000", "wacht 700"} << QStringList{ringing(1)} << false;
+            << QStringList{"meet", "melding 6000", "wacht 700"} << QStringList{ringing(1)};
         QTest::newRow("the notification goes: what it held goes with it")
             << QStringList{"melding 6000", "wacht 1400", "meet", "historie-tijd 6000", "wacht 700", "wacht 4200"}
-            << QStringList{ringing(1), ended(1)} << false;
+            << QStringList{ringing(1), ended(1)};
         QTest::newRow("a row of the history goes and a notification comes")
-            << QStringList{"meet", "historie-tijd 5980", "melding 5980", "wacht 700"} << QStringList{ringing(1)}
-            << false;
+            << QStringList{"meet", "historie-tijd 5980", "melding 5980", "wacht 700"} << QStringList{ringing(1)};
         QTest::newRow("a call view put above the history: only it is searched")
-            << QStringList{"meet", "gesprek 6000 0612345678 0:07", "wacht 700"} << QStringList{ringing(1), answered(1)}
-            << false;
+            << QStringList{"meet", "gesprek 6000 0612345678 0:07", "wacht 700"} << QStringList{ringing(1), answered(1)};
         QTest::newRow("a notification the bus dropped is seen within two beats")
-            << QStringList{"zwijg", "meet", "melding 6000", "wacht 1400"} << QStringList{ringing(1)} << true;
+            << QStringList{"zwijg", "meet", "melding 6000", "wacht 1400"} << QStringList{ringing(1)};
         QTest::newRow("a notification that went untold ends its call")
             << QStringList{"melding 6000",       "wacht 700", "zwijg",     "meet",
                            "historie-tijd 6000", "wacht 700", "wacht 4200"}
-            << QStringList{ringing(1), ended(1)} << true;
+            << QStringList{ringing(1), ended(1)};
     }
     void veranderingOpLangePagina()
     {
         QFETCH(QStringList, stappen);
         QFETCH(QStringList, events);
-        QFETCH(bool, heel);
         Opstelling o;
         o.ax.meldt = true;
         o.speel(QStringLiteral("historie-tijd 6000"));
@@ -570,8 +569,7 @@ private Q_SLOTS:
         QCOMPARE(o.gelezen(), events);
         // The page holds some 6,000 elements, a notification ten.
         QVERIFY(doorzocht);
-        QVERIFY2(heel ? *doorzocht >= 5000 : *doorzocht < 100,
-                 qPrintable(QStringLiteral("the searches covered %1 elements").arg(*doorzocht)));
+        QVERIFY2(*doorzocht < 100, qPrintable(QStringLiteral("the searches covered %1 elements").arg(*doorzocht)));
     }
 
     // A page drawn the way single-page apps draw, changed step by step: two
@@ -628,6 +626,20 @@ private Q_SLOTS:
             })};
         QTest::newRow("a call view with its groups taken away whole") << QList<App>{
             leeg, met([](App& a) { a.gesprekken = {groep({gespreksweergave("0612345678", "0:07")})}; }), leeg};
+        // Thousands of new buttons and groups at once, read over several
+        // looks: the renamed and the small parts first.
+        const auto lang = [&](const std::function<void(App&)>& zet) {
+            App a = leeg;
+            a.rijen = 1500;
+            zet(a);
+            return a;
+        };
+        QTest::newRow("a long page drawn anew, then buttons renamed")
+            << QList<App>{lang([](App&) {}), lang([](App& a) { a.wortel = 1; }), lang([](App& a) {
+                              a.wortel = 1;
+                              a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+                              a.balkTekst = QStringLiteral("06-12345678");
+                          })};
         QTest::newRow("a notification while the chats and the clock churn")
             << QList<App>{leeg, met([](App& a) { a.churn = 1; }), met([](App& a) {
                               a.churn = 2;
@@ -657,6 +669,65 @@ private Q_SLOTS:
             QCOMPARE(gevolgd(o.events), gevolgd(heel.events));
             QCOMPARE(o.venster.beschikbaar(), heel.venster.beschikbaar());
         }
+    }
+
+    // A call whose page draws its app anew, without a word, while the call
+    // lasts: one call, its hang-up on offer throughout; a long page's
+    // thousands of new elements are read over several looks, the call view
+    // first, and until they are the call stands.
+    void hertekendTijdensGesprek_data()
+    {
+        QTest::addColumn<int>("rijen");
+        QTest::newRow("a short page") << 20;
+        QTest::newRow("a long page") << 1500;
+    }
+    void hertekendTijdensGesprek()
+    {
+        QFETCH(int, rijen);
+        Opstelling o;
+        o.ax.meldt = true;
+        App a;
+        a.rijen = rijen;
+        o.ax.laadJson(a.json());
+        o.venster.start();
+        o.verwerk();
+        o.speel(QStringLiteral("wacht 14000"));
+        for (int i = 0; i < 4; ++i) {
+            a.wortel = i;
+            a.gesprekken = {wikkel(gespreksweergave("0612345678", QStringLiteral("0:0%1").arg(i)))};
+            o.ax.laadJson(a.json());
+            for (int beat = 0; beat < 3; ++beat) {
+                o.speel(QStringLiteral("wacht 700"));
+                if (i > 0 || beat > 0)
+                    QCOMPARE(o.venster.beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen});
+            }
+        }
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
+        // Taken away as the page draws its app anew once more: the call ends
+        // once what the page drew is read.
+        a.gesprekken = {};
+        o.ax.laadJson(a.json());
+        o.speel(QStringLiteral("wacht 9800"));
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1), ended(1)}));
+    }
+
+    // A page that draws its call view beside a thousand history rows in one
+    // container (plain wrappers drop out of a browser's tree): the number
+    // is the one beside the call's controls, read without the history.
+    void gesprekNaLangeHistorie()
+    {
+        Opstelling o;
+        o.ax.meldt = true;
+        QJsonArray inhoud = historie(6000, true);
+        inhoud << groep({tekst(QStringLiteral("06-12345678")), tekst(QStringLiteral("0:07"))})
+               << groep({knop(QStringLiteral("Mute")), knop(QStringLiteral("Ophangen"))},
+                        QStringLiteral("Besturingselementen voor bellen"));
+        o.ax.laadJson(chromium(QStringLiteral("Oproepen | Microsoft Teams - Chromium"), {groep(inhoud)}));
+        o.venster.start();
+        o.verwerk();
+        o.speel(QStringLiteral("wacht 7000"));
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
+        QCOMPARE(o.venster.beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen});
     }
 
     // A notification withdrawn by renaming its buttons back: no number from

@@ -417,6 +417,8 @@ Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const Q
             return {};
         return this->element(ouder);
     }
+    if (attribuut == QLatin1String("AXNumberOfChildren"))
+        return qint64(k->lijsten.value(QStringLiteral("AXChildren")).size());
     if (const auto lijst = k->lijsten.constFind(attribuut); lijst != k->lijsten.cend()) {
         QList<AXElement> uit;
         for (const auto& kind : *lijst)

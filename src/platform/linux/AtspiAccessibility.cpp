@@ -527,7 +527,8 @@ void AtspiAccessibility::wekNiet(quint64 id)
 
 std::optional<QDBusMessage> AtspiAccessibility::roep(const QString& dienst, const QString& pad,
                                                      const QString& interface, const QString& methode,
-                                                     const QVariantList& args, bool* onbekend)
+                                                     const QVariantList& args, bool* onbekend,
+                                                     std::optional<std::chrono::milliseconds> wachttijd)
 {
     if (m_heeftVoorrang.load())
         voerVoorrangUit();
@@ -543,7 +544,7 @@ std::optional<QDBusMessage> AtspiAccessibility::roep(const QString& dienst, cons
         return std::nullopt;
     auto vraag = QDBusMessage::createMethodCall(dienst, pad, interface, methode);
     vraag.setArguments(args);
-    const QDBusMessage antwoord = verbinding->call(vraag, QDBus::Block, int(m_o.wachttijd.count()));
+    const QDBusMessage antwoord = verbinding->call(vraag, QDBus::Block, int(wachttijd.value_or(m_o.wachttijd).count()));
     if (antwoord.type() == QDBusMessage::ReplyMessage)
         return antwoord;
     if (isTijdsoverschrijding(antwoord))
@@ -554,9 +555,10 @@ std::optional<QDBusMessage> AtspiAccessibility::roep(const QString& dienst, cons
 }
 
 std::optional<QDBusMessage> AtspiAccessibility::roep(const Knoop& k, const QString& interface, const QString& methode,
-                                                     const QVariantList& args, bool* onbekend)
+                                                     const QVariantList& args, bool* onbekend,
+                                                     std::optional<std::chrono::milliseconds> wachttijd)
 {
-    return roep(k.dienst, k.pad, interface, methode, args, onbekend);
+    return roep(k.dienst, k.pad, interface, methode, args, onbekend, wachttijd);
 }
 
 std::optional<QVariant> AtspiAccessibility::eigenschap(const Knoop& k, const QString& naam)
@@ -689,6 +691,12 @@ Accessibility::Waarde AtspiAccessibility::waarde(const AXElement& element, const
         return tekstOfNiets(identifier(*k));
     if (attribuut == QLatin1String("AXChildren") || attribuut == QLatin1String("AXWindows"))
         return kinderen(*k);
+    if (attribuut == QLatin1String("AXNumberOfChildren")) {
+        const auto aantal = eigenschap(*k, QStringLiteral("ChildCount"));
+        bool ok = false;
+        const qint64 n = aantal ? aantal->toLongLong(&ok) : 0;
+        return ok ? Waarde{n} : Waarde{};
+    }
     if (attribuut == QLatin1String("AXParent")) {
         const auto ouder = eigenschap(*k, QStringLiteral("Parent"));
         const auto verwijzing = ouder ? verwijzingNaar(*ouder) : std::nullopt;
@@ -837,8 +845,9 @@ std::optional<QList<AXElement>> AtspiAccessibility::zoekMetCollectie(const Knoop
     regel << alles << rolBits << eenVan << QStringList() << alles << false;
     regel.endStructure();
     bool onbekend = false;
-    const auto antwoord = roep(k, iCollection, QStringLiteral("GetMatches"),
-                               {QVariant::fromValue(regel), documentVolgorde, qint32(maxAantal), true}, &onbekend);
+    const auto antwoord =
+        roep(k, iCollection, QStringLiteral("GetMatches"),
+             {QVariant::fromValue(regel), documentVolgorde, qint32(maxAantal), true}, &onbekend, m_o.zoekWachttijd);
     if (!antwoord || antwoord->arguments().isEmpty()) {
         // A search under an element that went says nothing of the app.
         if (onbekend && rol(k))

@@ -31,6 +31,10 @@ public:
         // the session bus's accessibility launcher gives.
         QString busAdres;
         std::chrono::milliseconds wachttijd{1000};
+        // A search of a whole page of thousands of rows takes the browser
+        // half a second, and more when the machine is busy: it is not taken
+        // for an app that stopped answering.
+        std::chrono::milliseconds zoekWachttijd{5000};
         // How long an app whose answer did not come in time is left alone.
         std::chrono::milliseconds rustNaVastlopen{2000};
         QList<AppIdentiteit> identiteiten = AppIdentiteit::alle();
@@ -76,9 +80,11 @@ private:
     struct Knoop;
     std::optional<QDBusConnection> bus();
     std::optional<QDBusMessage> roep(const QString& dienst, const QString& pad, const QString& interface,
-                                     const QString& methode, const QVariantList& args = {}, bool* onbekend = nullptr);
+                                     const QString& methode, const QVariantList& args = {}, bool* onbekend = nullptr,
+                                     std::optional<std::chrono::milliseconds> wachttijd = std::nullopt);
     std::optional<QDBusMessage> roep(const Knoop& k, const QString& interface, const QString& methode,
-                                     const QVariantList& args = {}, bool* onbekend = nullptr);
+                                     const QVariantList& args = {}, bool* onbekend = nullptr,
+                                     std::optional<std::chrono::milliseconds> wachttijd = std::nullopt);
     std::optional<QVariant> eigenschap(const Knoop& k, const QString& naam);
     std::optional<QString> tekst(const Knoop& k, const QString& naam);
     std::optional<quint32> rol(const Knoop& k);
