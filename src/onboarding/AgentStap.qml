@@ -12,7 +12,8 @@ Column {
     id: stap
 
     required property OnboardingStaat staat
-    readonly property string gezicht: staat.agentGezicht
+    readonly property AgentStaat agent: staat.agent
+    readonly property string gezicht: agent.gezicht
 
     spacing: 12
 
@@ -22,12 +23,12 @@ Column {
 
         Notitie {
             width: parent.width
-            tekst: stap.gezicht === "fout" ? stap.staat.agentsFout
+            tekst: stap.gezicht === "fout" ? stap.agent.fout
                                            : "Log eerst in bij Velmor, dan zie je hier je agents."
             TekstKnop {
                 tekst: stap.gezicht === "fout" ? "Opnieuw" : "Naar inloggen"
                 kleur: Merk.cayenne
-                onClicked: stap.gezicht === "fout" ? stap.staat.opnieuw() : stap.staat.ga(OnboardingStap.Velmor)
+                onClicked: stap.gezicht === "fout" ? stap.agent.opnieuw() : stap.staat.ga(OnboardingStap.Velmor)
             }
         }
     }
@@ -67,7 +68,7 @@ Column {
 
     // The search.
     Rectangle {
-        visible: stap.gezicht === "lijst" && stap.staat.agentZoekveld
+        visible: stap.gezicht === "lijst" && stap.agent.zoekveld
         width: stap.width
         height: 36
         radius: 8
@@ -91,8 +92,8 @@ Column {
             activeFocusOnTab: true
             font: Geist.font(14, Gewicht.W400)
             color: Merk.carbon
-            text: stap.staat.agentZoek
-            onTextEdited: stap.staat.agentZoek = text
+            text: stap.agent.zoek
+            onTextEdited: stap.agent.zoek = text
             Accessible.role: Accessible.EditableText
             Accessible.name: "Zoek een agent"
 
@@ -105,7 +106,7 @@ Column {
             }
         }
         Knop {
-            visible: stap.staat.agentZoek !== ""
+            visible: stap.agent.zoek !== ""
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
@@ -114,7 +115,7 @@ Column {
             activeFocusOnTab: true
             ringStraal: 9
             help: "Wis"
-            onClicked: stap.staat.agentZoek = ""
+            onClicked: stap.agent.zoek = ""
 
             Symbool {
                 anchors.centerIn: parent
@@ -127,9 +128,9 @@ Column {
 
     ScrollView {
         id: lijst
-        visible: stap.gezicht === "lijst" && stap.staat.agentRijen.length > 0
+        visible: stap.gezicht === "lijst" && stap.agent.rijen.length > 0
         width: stap.width
-        height: Math.min(rijen.implicitHeight + 2, stap.staat.agentLijstMax)
+        height: Math.min(rijen.implicitHeight + 2, stap.agent.lijstMax)
         contentWidth: availableWidth
 
         Column {
@@ -140,20 +141,20 @@ Column {
             spacing: 8
 
             Repeater {
-                model: stap.staat.agentRijen
+                model: stap.agent.rijen
 
                 Knop {
                     id: rij
                     required property var modelData
                     width: rijen.width
                     height: 12 + inhoud.implicitHeight + 12
-                    enabled: !stap.staat.agentBezig
+                    enabled: !stap.agent.bezig
                     opacity: 1
                     activeFocusOnTab: true
                     ringStraal: 8
                     ringBinnen: true
                     Accessible.name: modelData.naam
-                    onClicked: stap.staat.wissel(modelData.id)
+                    onClicked: stap.agent.wissel(modelData.id)
 
                     Rectangle {
                         anchors.fill: parent
@@ -228,9 +229,9 @@ Column {
     }
 
     Text {
-        visible: stap.gezicht === "lijst" && stap.staat.agentRijen.length === 0
+        visible: stap.gezicht === "lijst" && stap.agent.rijen.length === 0
         width: stap.width
-        text: stap.staat.geenTreffer
+        text: stap.agent.geenTreffer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Geist.font(13, Gewicht.W400)

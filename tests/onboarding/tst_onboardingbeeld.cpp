@@ -137,7 +137,7 @@ private Q_SLOTS:
                 o.teams.zet(Status::geenToegang);
             }
             if (!stand.isEmpty())
-                o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+                o.c.klok.vooruit(TelefonieStaat::zoekTijd);
         };
         const QImage beeld = teken(o, naam, voorbeeld, Stap(start), opzet);
         QVERIFY2(!beeld.isNull(), "light and dark differ");
@@ -234,21 +234,21 @@ private Q_SLOTS:
         }
         const auto opzet = [&](OnboardingStaat& s) {
             if (naam == QLatin1String("inloggen-wacht"))
-                s.koppel();
+                s.koppeling()->koppel();
             if (naam == QLatin1String("inloggen-sleutelfout")) {
                 s.setSleutelOpen(true);
-                s.setSleutel(QStringLiteral("vlm_live_geheim"));
-                s.bewaarSleutel();
-                QTRY_VERIFY(!s.sleutelFout().isEmpty());
+                s.koppeling()->setSleutel(QStringLiteral("vlm_live_geheim"));
+                s.koppeling()->bewaar();
+                QTRY_VERIFY(!s.koppeling()->sleutelFout().isEmpty());
             }
             if (ingelogd && naam != QLatin1String("bellers-laden"))
-                QTRY_VERIFY(s.agentGezicht() != QLatin1String("laden"));
+                QTRY_VERIFY(s.agent()->gezicht() != QLatin1String("laden"));
             if (naam == QLatin1String("bellers-lijst")) {
-                s.wissel(QStringLiteral("5"));
-                QTRY_VERIFY(!s.agentMelding().isEmpty());
+                s.agent()->wissel(QStringLiteral("5"));
+                QTRY_VERIFY(!s.agent()->melding().isEmpty());
             }
             if (naam == QLatin1String("bellers-zoek"))
-                s.setAgentZoek(QStringLiteral("zz "));
+                s.agent()->setZoek(QStringLiteral("zz "));
             if (naam == QLatin1String("klaar-levend"))
                 o.teams.zet(Status::luistert);
         };
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(staat->stap(), int(Stap::telefonie));
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::telefonie));
-        o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        o.c.klok.vooruit(TelefonieStaat::zoekTijd);
         QQuickItem* eersteRij = vanType(opstelling->item(), "StapRegel");
         QVERIFY(eersteRij && eersteRij->property("huidig").toBool());
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
@@ -453,13 +453,13 @@ private Q_SLOTS:
         const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap(start), false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
-        o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        o.c.klok.vooruit(TelefonieStaat::zoekTijd);
         if (stand == QLatin1String("sleutel")) {
             staat->setSleutelOpen(true);
-            staat->setSleutel(QStringLiteral("vlm_live_"));
+            staat->koppeling()->setSleutel(QStringLiteral("vlm_live_"));
         }
         if (stand == QLatin1String("agents"))
-            QTRY_VERIFY(staat->agents());
+            QTRY_VERIFY(staat->agent()->agents());
         m_afdrukker.vooruit(300);
         QQuickWindow* venster = opstelling->venster();
         QCOMPARE(venster->activeFocusItem(), opstelling->item());
