@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -505,6 +506,50 @@ private Q_SLOTS:
         QVERIFY(tabNaar(venster, QStringLiteral("Telefoonsysteem")));
         QTest::keyClick(venster, Qt::Key_Space);
         QCOMPARE(staat->stap(), int(Stap::telefonie));
+    }
+
+    // Each control of the design kit on the way shows its focus ring, and
+    // no other ring shows meanwhile.
+    void eenRingPerTabStop_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("stand");
+        QTest::newRow("sign-in, the key field open") << int(Stap::velmor) << "";
+        QTest::newRow("when to show") << int(Stap::tonen) << "";
+        QTest::newRow("done") << int(Stap::klaar) << "";
+        // Buttons in a scrolling list, a focus scope of its own.
+        QTest::newRow("telephony, two without access") << int(Stap::telefonie) << "zonderToegang";
+        QTest::newRow("caller source, the agents") << int(Stap::agent) << "agents";
+    }
+    void eenRingPerTabStop()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, stand);
+        OnboardingOpstelling o;
+        if (stand == QLatin1String("zonderToegang")) {
+            o.xelion.zet(VensterBron::Status::geenToegang);
+            o.teams.zet(VensterBron::Status::geenToegang);
+        }
+        if (stand == QLatin1String("agents")) {
+            o.c.meldAan();
+            o.c.instellingen.setVelmorHeeftMcpSleutel(true);
+            QJsonArray agents;
+            for (const char* naam : {"Receptie", "Support", "Verkoop"})
+                agents.append(QJsonObject{{"id", QString::fromLatin1(naam)}, {"naam", QString::fromLatin1(naam)}});
+            o.c.dienst.zetAgents(agents);
+        }
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap(start), false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        o.c.klok.vooruit(TelefonieStaat::zoekTijd);
+        staat->setSleutelOpen(true);
+        staat->koppeling()->setSleutel(QStringLiteral("vlm_live_"));
+        if (stand == QLatin1String("agents"))
+            QTRY_COMPARE(staat->agent()->rijen().size(), 3);
+        m_afdrukker.vooruit(300);
+        QCOMPARE(ringen(opstelling->venster()), 0);
+        const QStringList fout = ringRonde(opstelling->venster());
+        QVERIFY2(fout.isEmpty(), qPrintable(fout.join(QStringLiteral(", "))));
     }
 };
 
