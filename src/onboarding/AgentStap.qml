@@ -14,8 +14,31 @@ Column {
     required property OnboardingStaat staat
     readonly property AgentStaat agent: staat.agent
     readonly property string gezicht: agent.gezicht
+    // Read once per change, for all rows.
+    readonly property var rijLijst: agent.rijen
+    // The agent whose row was chosen from the keyboard: its row keeps the
+    // focus wherever it moves in the list.
+    property string focusID
+
+    function volgFocus() {
+        for (let i = 0; i < rijRepeater.count; ++i) {
+            const item = rijRepeater.itemAt(i)
+            if (item && item.modelData.id === stap.focusID) {
+                if (!item.activeFocus)
+                    item.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
 
     spacing: 12
+
+    // Once the rows have all taken their new values.
+    Timer {
+        id: volgen
+        interval: 0
+        onTriggered: stap.volgFocus()
+    }
 
     Blok {
         visible: stap.gezicht === "nietGekoppeld" || stap.gezicht === "fout"
@@ -140,21 +163,39 @@ Column {
             width: lijst.availableWidth - 2
             spacing: 8
 
+            // The rows stay while their number does, so that the one with
+            // the keyboard focus keeps it when what they show changes.
             Repeater {
-                model: stap.agent.rijen
+                id: rijRepeater
+                model: stap.rijLijst.length
 
                 Knop {
                     id: rij
-                    required property var modelData
+                    required property int index
+                    // A row about to go reads as an empty one.
+                    readonly property var modelData: stap.rijLijst[index] ?? {
+                        "id": "",
+                        "naam": "",
+                        "gekozen": false,
+                        "bezig": false,
+                        "melding": ""
+                    }
                     width: rijen.width
                     height: 12 + inhoud.implicitHeight + 12
-                    enabled: !stap.agent.bezig
+                    // While a choice runs the rows wait, but the one with the
+                    // focus keeps it (a disabled one would lose it).
+                    enabled: !stap.agent.bezig || activeFocus
                     opacity: 1
                     activeFocusOnTab: true
                     ringStraal: 8
                     ringBinnen: true
                     Accessible.name: modelData.naam
-                    onClicked: stap.agent.wissel(modelData.id)
+                    onClicked: {
+                        stap.focusID = rij.activeFocus ? rij.modelData.id : ""
+                        stap.agent.wissel(rij.modelData.id)
+                    }
+                    // A chosen agent moves to the top: the focus goes with it.
+                    onModelDataChanged: if (rij.activeFocus && stap.focusID !== "") volgen.restart()
 
                     Rectangle {
                         anchors.fill: parent

@@ -551,6 +551,51 @@ private Q_SLOTS:
         const QStringList fout = ringRonde(opstelling->venster());
         QVERIFY2(fout.isEmpty(), qPrintable(fout.join(QStringLiteral(", "))));
     }
+
+    // Space on an agent chooses it from the keyboard alone: its row keeps
+    // the focus and its ring while the choice runs (the other rows wait)
+    // and after it moved to the top as chosen, and Tab goes on from there
+    // instead of from the first row of the sidebar.
+    void agentKiezenHoudtDeFocus()
+    {
+        OnboardingOpstelling o;
+        o.c.meldAan();
+        o.c.instellingen.setVelmorHeeftMcpSleutel(true);
+        QJsonArray agents;
+        for (const char* naam : {"Receptie", "Support", "Verkoop"})
+            agents.append(QJsonObject{{"id", QString::fromLatin1(naam)}, {"naam", QString::fromLatin1(naam)}});
+        o.c.dienst.zetAgents(agents);
+        // As at the app's start: the stored sources are read.
+        QCoro::waitFor(o.c.client.laadGeheimen());
+        o.c.dienst.zetLookupLink(QStringLiteral("Verkoop"), QJsonObject{{"token", "tok_verkoop_000000000003"}});
+        o.c.dienst.zetVertraging(std::chrono::seconds(2), QStringLiteral("caller_lookup_link"));
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::agent, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        QTRY_COMPARE(staat->agent()->gezicht(), QStringLiteral("lijst"));
+        m_afdrukker.vooruit(300);
+        QQuickWindow* venster = opstelling->venster();
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Verkoop")));
+        QTest::keyClick(venster, Qt::Key_Space);
+        QVERIFY(staat->agent()->bezig());
+        m_afdrukker.vooruit(100);
+        QCOMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Verkoop"));
+        QCOMPARE(ringen(venster), 1);
+
+        QTRY_COMPARE(o.c.dienst.verzoeken(QStringLiteral("caller_lookup_link")).size(), 1);
+        o.c.klok.vooruit(std::chrono::seconds(2));
+        QTRY_VERIFY(!staat->agent()->bezig());
+        QTRY_COMPARE(staat->agent()->bronnen().size(), 1);
+        m_afdrukker.vooruit(300);
+        QTRY_COMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Verkoop"));
+        QCOMPARE(staat->agent()->rijen().value(0).toMap().value("naam").toString(), QStringLiteral("Verkoop"));
+        QCOMPARE(ringen(venster), 1);
+
+        QTest::keyClick(venster, Qt::Key_Tab);
+        QCOMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Receptie"));
+        QCOMPARE(ringen(venster), 1);
+    }
 };
 
 VELMOR_ZONDER_SCHERM_MAIN(TestOnboardingBeeld)
