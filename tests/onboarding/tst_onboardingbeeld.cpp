@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using Stap = OnboardingStap::Waarde;
@@ -595,6 +596,42 @@ private Q_SLOTS:
         QTest::keyClick(venster, Qt::Key_Tab);
         QCOMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Receptie"));
         QCOMPARE(ringen(venster), 1);
+    }
+
+    // Back through a done row of the sidebar with the keyboard: the row,
+    // now the step shown, gives up the focus before it stops being a Tab
+    // stop (Qt warns otherwise), and Return then presses the step's default
+    // button.
+    void terugViaDeZijbalk_data()
+    {
+        QTest::addColumn<int>("toets");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void terugViaDeZijbalk()
+    {
+        QFETCH(int, toets);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("activeFocusOnTab")));
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::tonen, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        QQuickWindow* venster = opstelling->venster();
+        m_afdrukker.vooruit(300);
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Bron van je bellers")));
+        QTest::keyClick(venster, Qt::Key(toets));
+        QCOMPARE(staat->stap(), int(Stap::agent));
+        m_afdrukker.vooruit(300);
+        QCOMPARE(venster->activeFocusItem(), opstelling->item());
+        QCOMPARE(ringen(venster), 0);
+
+        // "Zonder CRM verder".
+        QTest::keyClick(venster, Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::tonen));
+        // The row is a Tab stop again once it is done.
+        m_afdrukker.vooruit(300);
+        QVERIFY(tabNaar(venster, QStringLiteral("Bron van je bellers")));
     }
 };
 
