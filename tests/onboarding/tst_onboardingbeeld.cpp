@@ -633,6 +633,46 @@ private Q_SLOTS:
         m_afdrukker.vooruit(300);
         QVERIFY(tabNaar(venster, QStringLiteral("Bron van je bellers")));
     }
+
+    // The focus ring reached with Tab stands apart from a filled cayenne
+    // button: a band of the window's ground at least 2 points wide between
+    // the fill and the ring, on a light and on a dark desktop.
+    void ringOpGevuldeKnop_data()
+    {
+        QTest::addColumn<bool>("donker");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void ringOpGevuldeKnop()
+    {
+        QFETCH(bool, donker);
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, true, Stap::velmor, donker));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickWindow* venster = opstelling->venster();
+        m_afdrukker.vooruit(300);
+        QVERIFY(tabNaar(venster, QStringLiteral("Inloggen bij Velmor")));
+        QQuickItem* knop = venster->activeFocusItem();
+        QVERIFY(QString::fromLatin1(knop->metaObject()->className()).startsWith(QLatin1String("PilKnop")));
+        m_afdrukker.vooruit(300);
+        const QImage beeld = venster->grabWindow();
+        const qreal schaal = beeld.width() / qreal(venster->width());
+        const QRectF vak = knop->mapRectToScene(QRectF(0, 0, knop->width(), knop->height()));
+        // Left of the button at mid height, where its edge is straight.
+        const auto kleur = [&](qreal dx) {
+            return beeld.pixelColor(int((vak.left() + dx) * schaal), int(vak.center().y() * schaal));
+        };
+        const auto afstand = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const QColor vulling = kleur(4);
+        for (const qreal dx : {-0.5, -1.5})
+            QVERIFY2(afstand(kleur(dx), vulling) > 300,
+                     qPrintable(QStringLiteral("band at %1: %2").arg(dx).arg(kleur(dx).name())));
+        for (const qreal dx : {-2.5, -3.5})
+            QVERIFY2(afstand(kleur(dx), vulling) < 40,
+                     qPrintable(QStringLiteral("ring at %1: %2").arg(dx).arg(kleur(dx).name())));
+    }
 };
 
 VELMOR_ZONDER_SCHERM_MAIN(TestOnboardingBeeld)
