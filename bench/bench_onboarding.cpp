@@ -35,7 +35,7 @@ void verversTik(benchmark::State& state)
     b.elevateInstellingen = [] { return ElevateBediening::instellingen(); };
     OnboardingDiensten diensten(b);
     OnboardingStaat staat(diensten, false, OnboardingStap::telefonie);
-    klok.vooruit(OnboardingStaat::zoekTijd);
+    klok.vooruit(TelefonieStaat::zoekTijd);
     for (auto _ : state) {
         state.PauseTiming();
         // The last look at /proc is as old as a tick apart.

@@ -12,9 +12,33 @@ Column {
     id: stap
 
     required property OnboardingStaat staat
-    readonly property string gezicht: staat.agentGezicht
+    readonly property AgentStaat agent: staat.agent
+    readonly property string gezicht: agent.gezicht
+    // Read once per change, for all rows.
+    readonly property var rijLijst: agent.rijen
+    // The agent whose row was chosen from the keyboard: its row keeps the
+    // focus wherever it moves in the list.
+    property string focusID
+
+    function volgFocus() {
+        for (let i = 0; i < rijRepeater.count; ++i) {
+            const item = rijRepeater.itemAt(i)
+            if (item && item.modelData.id === stap.focusID) {
+                if (!item.activeFocus)
+                    item.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
 
     spacing: 12
+
+    // Once the rows have all taken their new values.
+    Timer {
+        id: volgen
+        interval: 0
+        onTriggered: stap.volgFocus()
+    }
 
     Blok {
         visible: stap.gezicht === "nietGekoppeld" || stap.gezicht === "fout"
@@ -22,12 +46,12 @@ Column {
 
         Notitie {
             width: parent.width
-            tekst: stap.gezicht === "fout" ? stap.staat.agentsFout
+            tekst: stap.gezicht === "fout" ? stap.agent.fout
                                            : "Log eerst in bij Velmor, dan zie je hier je agents."
             TekstKnop {
                 tekst: stap.gezicht === "fout" ? "Opnieuw" : "Naar inloggen"
                 kleur: Merk.cayenne
-                onClicked: stap.gezicht === "fout" ? stap.staat.opnieuw() : stap.staat.ga(OnboardingStap.Velmor)
+                onClicked: stap.gezicht === "fout" ? stap.agent.opnieuw() : stap.staat.ga(OnboardingStap.Velmor)
             }
         }
     }
@@ -67,7 +91,7 @@ Column {
 
     // The search.
     Rectangle {
-        visible: stap.gezicht === "lijst" && stap.staat.agentZoekveld
+        visible: stap.gezicht === "lijst" && stap.agent.zoekveld
         width: stap.width
         height: 36
         radius: 8
@@ -91,8 +115,8 @@ Column {
             activeFocusOnTab: true
             font: Geist.font(14, Gewicht.W400)
             color: Merk.carbon
-            text: stap.staat.agentZoek
-            onTextEdited: stap.staat.agentZoek = text
+            text: stap.agent.zoek
+            onTextEdited: stap.agent.zoek = text
             Accessible.role: Accessible.EditableText
             Accessible.name: "Zoek een agent"
 
@@ -105,7 +129,7 @@ Column {
             }
         }
         Knop {
-            visible: stap.staat.agentZoek !== ""
+            visible: stap.agent.zoek !== ""
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
@@ -114,7 +138,7 @@ Column {
             activeFocusOnTab: true
             ringStraal: 9
             help: "Wis"
-            onClicked: stap.staat.agentZoek = ""
+            onClicked: stap.agent.zoek = ""
 
             Symbool {
                 anchors.centerIn: parent
@@ -127,9 +151,9 @@ Column {
 
     ScrollView {
         id: lijst
-        visible: stap.gezicht === "lijst" && stap.staat.agentRijen.length > 0
+        visible: stap.gezicht === "lijst" && stap.agent.rijen.length > 0
         width: stap.width
-        height: Math.min(rijen.implicitHeight + 2, stap.staat.agentLijstMax)
+        height: Math.min(rijen.implicitHeight + 2, stap.agent.lijstMax)
         contentWidth: availableWidth
 
         Column {
@@ -139,21 +163,39 @@ Column {
             width: lijst.availableWidth - 2
             spacing: 8
 
+            // The rows stay while their number does, so that the one with
+            // the keyboard focus keeps it when what they show changes.
             Repeater {
-                model: stap.staat.agentRijen
+                id: rijRepeater
+                model: stap.rijLijst.length
 
                 Knop {
                     id: rij
-                    required property var modelData
+                    required property int index
+                    // A row about to go reads as an empty one.
+                    readonly property var modelData: stap.rijLijst[index] ?? {
+                        "id": "",
+                        "naam": "",
+                        "gekozen": false,
+                        "bezig": false,
+                        "melding": ""
+                    }
                     width: rijen.width
                     height: 12 + inhoud.implicitHeight + 12
-                    enabled: !stap.staat.agentBezig
+                    // While a choice runs the rows wait, but the one with the
+                    // focus keeps it (a disabled one would lose it).
+                    enabled: !stap.agent.bezig || activeFocus
                     opacity: 1
                     activeFocusOnTab: true
                     ringStraal: 8
                     ringBinnen: true
                     Accessible.name: modelData.naam
-                    onClicked: stap.staat.wissel(modelData.id)
+                    onClicked: {
+                        stap.focusID = rij.activeFocus ? rij.modelData.id : ""
+                        stap.agent.wissel(rij.modelData.id)
+                    }
+                    // A chosen agent moves to the top: the focus goes with it.
+                    onModelDataChanged: if (rij.activeFocus && stap.focusID !== "") volgen.restart()
 
                     Rectangle {
                         anchors.fill: parent
@@ -228,9 +270,9 @@ Column {
     }
 
     Text {
-        visible: stap.gezicht === "lijst" && stap.staat.agentRijen.length === 0
+        visible: stap.gezicht === "lijst" && stap.agent.rijen.length === 0
         width: stap.width
-        text: stap.staat.geenTreffer
+        text: stap.agent.geenTreffer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Geist.font(13, Gewicht.W400)

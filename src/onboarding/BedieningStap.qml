@@ -18,7 +18,7 @@ Column {
         spacing: 6
         bottomPadding: 6
         Repeater {
-            model: stap.staat.toetsen
+            model: stap.staat.bediening.toetsen
             Toets {
                 required property var modelData
                 label: modelData.label
@@ -36,7 +36,7 @@ Column {
 
             SysteemRegel {
                 width: parent.width
-                regel: stap.staat.bedieningRegels[0]
+                regel: stap.staat.bediening.regels[0]
                 onActie: naam => stap.staat.doe(naam)
             }
             Rectangle {
@@ -46,14 +46,14 @@ Column {
             }
             SysteemRegel {
                 width: parent.width
-                regel: stap.staat.bedieningRegels[1]
+                regel: stap.staat.bediening.regels[1]
                 onActie: naam => stap.staat.doe(naam)
             }
             Text {
-                visible: stap.staat.bedieningHint !== ""
+                visible: stap.staat.bediening.hint !== ""
                 x: 40
                 width: parent.width - 40
-                text: stap.staat.bedieningHint
+                text: stap.staat.bediening.hint
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Geist.font(12, Gewicht.W400)
@@ -65,7 +65,7 @@ Column {
     Text {
         width: stap.width
         topPadding: 4
-        text: stap.staat.bedieningVoetnoot
+        text: stap.staat.bediening.voetnoot
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Geist.font(12.5, Gewicht.W400)

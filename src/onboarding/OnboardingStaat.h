@@ -1,16 +1,15 @@
 #pragma once
 
-#include "base/Taak.h"
 #include "calls/Lijn.h"
 #include "card/KaartDiensten.h"
+#include "onboarding/AgentStaat.h"
+#include "onboarding/BedieningStaat.h"
 #include "onboarding/OnboardingDiensten.h"
 #include "onboarding/OnboardingStap.h"
-#include "onboarding/SysteemRegel.h"
-#include "service/VelmorClient.h"
-#include "sources/TelefonieDetectie.h"
-#include "sources/VensterBron.h"
+#include "onboarding/TelefonieStaat.h"
+#include "onboarding/TonenKeuzes.h"
+#include "service/DienstKoppeling.h"
 
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -21,123 +20,66 @@
 #include <optional>
 
 class Klok;
-class Opstarten;
-class SleutelOpslag;
 
-// The onboarding's one state: the step shown, the detection and access flags
-// it keeps fresh (every 1.5 s on the clock), the link state, and what the
-// chrome and the steps derive from them. In preview mode (`voorbeeld`) it
-// holds fixed sample values and nothing it does reaches outside it. Made in
-// QML by the view (its services from `diensten`, else the app's own), or in
-// C++ with services of the caller's own.
+// The onboarding's navigator: the step shown and the chrome around it (the
+// heading, the bottom bar, the sidebar), the welcome page's sample card and
+// the done step's summary. Each step's own state is a piece of its own that
+// it owns: the phone system, the service link (the settings' own), the
+// caller source, when to show the card, and the call control. It keeps the
+// pieces that publish nothing fresh (every 1.5 s on the clock) and starts a
+// step's work when the step shows. In preview mode (`voorbeeld`) the pieces
+// hold fixed sample values and nothing reaches outside. Made in QML by the
+// view (its services from `diensten`, else the app's own), or in C++ with
+// services of the caller's own.
 class OnboardingStaat : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
 
     // Before the state is complete only.
-    Q_PROPERTY(bool voorbeeld READ voorbeeld WRITE setVoorbeeld NOTIFY gewijzigd)
-    Q_PROPERTY(int start READ start WRITE setStart NOTIFY gewijzigd)
-    Q_PROPERTY(OnboardingDiensten* diensten READ diensten WRITE setDiensten NOTIFY gewijzigd)
+    Q_PROPERTY(bool voorbeeld READ voorbeeld WRITE setVoorbeeld NOTIFY invoerGewijzigd)
+    Q_PROPERTY(int start READ start WRITE setStart NOTIFY invoerGewijzigd)
+    Q_PROPERTY(OnboardingDiensten* diensten READ diensten WRITE setDiensten NOTIFY invoerGewijzigd)
 
-    Q_PROPERTY(int stap READ stap NOTIFY gewijzigd)
-    Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY gewijzigd)
-    Q_PROPERTY(QString titel READ titel NOTIFY gewijzigd)
-    Q_PROPERTY(QString intro READ intro NOTIFY gewijzigd)
-    Q_PROPERTY(QString primairLabel READ primairLabel NOTIFY gewijzigd)
-    Q_PROPERTY(bool primairUit READ primairUit NOTIFY gewijzigd)
+    // The pieces.
+    Q_PROPERTY(TelefonieStaat* telefonie READ telefonie CONSTANT)
+    Q_PROPERTY(DienstKoppeling* koppeling READ koppeling CONSTANT)
+    Q_PROPERTY(AgentStaat* agent READ agent CONSTANT)
+    Q_PROPERTY(TonenKeuzes* tonen READ tonen CONSTANT)
+    Q_PROPERTY(BedieningStaat* bediening READ bediening CONSTANT)
+
+    Q_PROPERTY(int stap READ stap NOTIFY stapGewijzigd)
+    Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY stapGewijzigd)
+    Q_PROPERTY(QString titel READ titel NOTIFY stapGewijzigd)
+    Q_PROPERTY(QString intro READ intro NOTIFY stapGewijzigd)
+    Q_PROPERTY(bool terug READ terug NOTIFY stapGewijzigd)
+    // The sidebar: per row stap, naam, nummer (0: none), huidig, gedaan.
+    Q_PROPERTY(QVariantList zijbalk READ zijbalk NOTIFY stapGewijzigd)
+    Q_PROPERTY(QString primairLabel READ primairLabel NOTIFY balkGewijzigd)
+    Q_PROPERTY(bool primairUit READ primairUit NOTIFY balkGewijzigd)
     // The primary place holds the outlined "Later inloggen", which is no
     // default button.
-    Q_PROPERTY(bool primairRand READ primairRand NOTIFY gewijzigd)
-    Q_PROPERTY(bool terug READ terug NOTIFY gewijzigd)
+    Q_PROPERTY(bool primairRand READ primairRand NOTIFY balkGewijzigd)
     // "Bekijk een demo-gesprek", "Sla over" or empty.
-    Q_PROPERTY(QString secundair READ secundair NOTIFY gewijzigd)
-    // The sidebar: per row stap, naam, nummer (0: none), huidig, gedaan.
-    Q_PROPERTY(QVariantList zijbalk READ zijbalk NOTIFY gewijzigd)
+    Q_PROPERTY(QString secundair READ secundair NOTIFY balkGewijzigd)
 
-    Q_PROPERTY(bool gekoppeld READ gekoppeld NOTIFY gewijzigd)
-    Q_PROPERTY(bool heeftSleutel READ heeftSleutel NOTIFY gewijzigd)
-    Q_PROPERTY(bool toegang READ toegang NOTIFY gewijzigd)
-    Q_PROPERTY(bool sneltoetsen READ sneltoetsen NOTIFY gewijzigd)
-    Q_PROPERTY(bool opstarten READ opstarten NOTIFY gewijzigd)
-    Q_PROPERTY(bool zoekt READ zoekt NOTIFY gewijzigd)
-    Q_PROPERTY(QString elevateNaam READ elevateNaam NOTIFY gewijzigd)
-    // The telephony step's blocks (SysteemBlok::kaart) and its footnote.
-    Q_PROPERTY(QVariantList telefonieBlokken READ telefonieBlokkenQml NOTIFY gewijzigd)
-    Q_PROPERTY(QString voetnoot READ voetnootQml NOTIFY gewijzigd)
+    // The sign-in step shows the field for a key.
+    Q_PROPERTY(bool sleutelOpen READ sleutelOpen WRITE setSleutelOpen NOTIFY sleutelOpenGewijzigd)
+    // Linked with the service; in preview everywhere but on the sign-in step.
+    Q_PROPERTY(bool gekoppeld READ gekoppeld NOTIFY gekoppeldGewijzigd)
 
     // The welcome page's sample card: its line, and services that reach
     // nothing of the app.
-    Q_PROPERTY(Lijn voorbeeldLijn READ voorbeeldLijn NOTIFY gewijzigd)
-    Q_PROPERTY(KaartDiensten* kaartDiensten READ kaartDiensten NOTIFY gewijzigd)
-
-    // The call-control step: the three keys (label, toets), the hotkey and
-    // access rows (SysteemRegel::kaart), the hint while access is missing
-    // (empty otherwise) and the footnote.
-    Q_PROPERTY(QVariantList toetsen READ toetsenQml CONSTANT)
-    Q_PROPERTY(QVariantList bedieningRegels READ bedieningRegelsQml NOTIFY gewijzigd)
-    Q_PROPERTY(QString bedieningHint READ bedieningHint NOTIFY gewijzigd)
-    Q_PROPERTY(QString bedieningVoetnoot READ bedieningVoetnoot NOTIFY gewijzigd)
-
-    // The sign-in step: the browser sign-in, and the key typed instead.
-    Q_PROPERTY(bool inlogBezig READ inlogBezig NOTIFY gewijzigd)
-    Q_PROPERTY(QString inlogFout READ inlogFout NOTIFY gewijzigd)
-    Q_PROPERTY(bool sleutelOpen READ sleutelOpen WRITE setSleutelOpen NOTIFY gewijzigd)
-    Q_PROPERTY(QString sleutel READ sleutel WRITE setSleutel NOTIFY gewijzigd)
-    Q_PROPERTY(QString sleutelFout READ sleutelFout NOTIFY gewijzigd)
-    Q_PROPERTY(bool sleutelBezig READ sleutelBezig NOTIFY gewijzigd)
-    Q_PROPERTY(bool kanBewaren READ kanBewaren NOTIFY gewijzigd)
-    Q_PROPERTY(QString sleutelPlaatshouder READ sleutelPlaatshouder CONSTANT)
-
-    // The caller-source step: which face ("nietGekoppeld", "fout", "laden",
-    // "geen", "lijst"), the search, and per shown agent id, naam, gekozen,
-    // bezig and melding.
-    Q_PROPERTY(QString agentGezicht READ agentGezicht NOTIFY gewijzigd)
-    Q_PROPERTY(QString agentsFout READ agentsFout NOTIFY gewijzigd)
-    Q_PROPERTY(QString agentZoek READ agentZoek WRITE setAgentZoek NOTIFY gewijzigd)
-    Q_PROPERTY(bool agentZoekveld READ agentZoekveld NOTIFY gewijzigd)
-    Q_PROPERTY(int agentLijstMax READ agentLijstMax NOTIFY gewijzigd)
-    Q_PROPERTY(QVariantList agentRijen READ agentRijen NOTIFY gewijzigd)
-    Q_PROPERTY(QString geenTreffer READ geenTreffer NOTIFY gewijzigd)
-    Q_PROPERTY(bool agentBezig READ agentBezig NOTIFY gewijzigd)
-
-    // The when-to-show step. In preview these are the view's own.
-    Q_PROPERTY(bool toonInkomend READ toonInkomend NOTIFY gewijzigd)
-    Q_PROPERTY(bool toonUitgaand READ toonUitgaand NOTIFY gewijzigd)
-    Q_PROPERTY(bool toonBijOvergaan READ toonBijOvergaan NOTIFY gewijzigd)
-    Q_PROPERTY(QString weergave READ weergave NOTIFY gewijzigd)
+    Q_PROPERTY(Lijn voorbeeldLijn READ voorbeeldLijn NOTIFY kaartGewijzigd)
+    Q_PROPERTY(KaartDiensten* kaartDiensten READ kaartDiensten NOTIFY kaartGewijzigd)
 
     // The done step: per row icoon, label, waarde, ok.
-    Q_PROPERTY(QVariantList samenvatting READ samenvattingQml NOTIFY gewijzigd)
-    Q_PROPERTY(QString detectieTekst READ detectieTekstQml NOTIFY gewijzigd)
+    Q_PROPERTY(QVariantList samenvatting READ samenvattingQml NOTIFY samenvattingGewijzigd)
 
 public:
-    // What the telephony step is drawn from.
-    struct TelefonieStand {
-        TelefonieDetectie detectie = TelefonieDetectie::Zoekt{};
-        QString elevateNaam;
-        bool xelionAanwezig = false;
-        VensterBron::Status xelion = VensterBron::Status::geenApp;
-        VensterBron::Status driecx = VensterBron::Status::geenApp;
-        VensterBron::Status teams = VensterBron::Status::geenApp;
-        bool voorbeeld = false;
-    };
-    static QList<SysteemBlok> telefonieBlokken(const TelefonieStand& stand);
-    static QString voetnoot(const TelefonieStand& stand);
-
-    // The call-control step: the keys the card posts, and the hotkey and
-    // access rows.
-    static QList<std::pair<QString, QString>> toetsen();
-    static QList<SysteemRegel> bedieningRegels(bool toegang, bool sneltoetsen, const QString& elevateNaam);
-
-    // The agents to show for a search: the chosen ones first, each group in
-    // loaded order.
-    static QList<VelmorClient::Agent> zichtbareAgents(const QList<VelmorClient::Agent>& agents, const QString& zoek,
-                                                      const QList<VelmorClient::LookupBron>& bronnen);
-
     // What the done step sums up.
     struct AfrondStand {
-        TelefonieStand telefonie;
+        TelefonieStaat::Stand telefonie;
         bool gekoppeld = false;
         QList<VelmorClient::LookupBron> bronnen;
         bool toonInkomend = true;
@@ -152,15 +94,9 @@ public:
         bool ok = false;
         bool operator==(const Samenvatting&) const = default;
     };
-    static QString detectieTekst(const TelefonieStand& stand);
     static QList<Samenvatting> samenvatting(const AfrondStand& stand);
 
-    // The sample values of the preview.
-    static QList<VelmorClient::Agent> voorbeeldAgents();
-    static QList<VelmorClient::LookupBron> voorbeeldBronnen();
-
     static constexpr std::chrono::milliseconds verversTijd{1500};
-    static constexpr std::chrono::milliseconds zoekTijd{1400};
 
     // For QML: complete once its properties are set.
     explicit OnboardingStaat(QObject* ouder = nullptr);
@@ -179,69 +115,32 @@ public:
     OnboardingDiensten* diensten() const { return m_diensten; }
     void setDiensten(OnboardingDiensten* diensten);
 
+    TelefonieStaat* telefonie() const { return m_telefonie; }
+    DienstKoppeling* koppeling() const { return m_koppeling; }
+    AgentStaat* agent() const { return m_agent; }
+    TonenKeuzes* tonen() const { return m_tonen; }
+    BedieningStaat* bediening() const { return m_bediening; }
+
     int stap() const { return m_stap; }
     OnboardingStap::Waarde stapWaarde() const { return OnboardingStap::Waarde(m_stap); }
     QString eyebrow() const;
     QString titel() const { return OnboardingStap::titel(m_stap); }
     QString intro() const;
+    bool terug() const;
+    QVariantList zijbalk() const;
     QString primairLabel() const;
     bool primairUit() const;
     bool primairRand() const;
-    bool terug() const;
     QString secundair() const;
-    QVariantList zijbalk() const;
 
+    bool sleutelOpen() const { return m_sleutelOpen; }
+    void setSleutelOpen(bool open);
     bool gekoppeld() const;
-    bool heeftSleutel() const { return m_heeftSleutel; }
-    bool toegang() const { return m_toegang; }
-    bool sneltoetsen() const { return m_sneltoetsen; }
-    bool opstarten() const { return m_opstarten; }
-    const TelefonieDetectie& detectie() const { return m_detectie; }
-    bool zoekt() const { return std::holds_alternative<TelefonieDetectie::Zoekt>(m_detectie); }
-    QString elevateNaam() const { return m_elevateNaam; }
-    const QList<VelmorClient::LookupBron>& bronnen() const { return m_bronnen; }
-    const std::optional<QList<VelmorClient::Agent>>& agents() const { return m_agents; }
-    TelefonieStand telefonieStand() const;
-    QVariantList telefonieBlokkenQml() const;
-    QString voetnootQml() const { return voetnoot(telefonieStand()); }
     Lijn voorbeeldLijn() const;
     KaartDiensten* kaartDiensten() const { return m_kaartDiensten.get(); }
 
-    QVariantList toetsenQml() const;
-    QVariantList bedieningRegelsQml() const;
-    QString bedieningHint() const;
-    QString bedieningVoetnoot() const;
-
-    bool inlogBezig() const;
-    QString inlogFout() const;
-    bool sleutelOpen() const { return m_sleutelOpen; }
-    void setSleutelOpen(bool open);
-    QString sleutel() const { return m_sleutel; }
-    void setSleutel(const QString& sleutel);
-    QString sleutelFout() const;
-    bool sleutelBezig() const;
-    bool kanBewaren() const;
-    QString sleutelPlaatshouder() const;
-
-    QString agentGezicht() const;
-    QString agentsFout() const { return m_agentsFout.value_or(QString()); }
-    QString agentZoek() const { return m_agentZoek; }
-    void setAgentZoek(const QString& zoek);
-    bool agentZoekveld() const { return m_agents && m_agents->size() >= 5; }
-    int agentLijstMax() const { return agentZoekveld() ? 176 : 214; }
-    QVariantList agentRijen() const;
-    QString geenTreffer() const;
-    bool agentBezig() const { return m_agentBezig.has_value(); }
-    const QMap<QString, QString>& agentMelding() const { return m_agentMelding; }
-
-    bool toonInkomend() const;
-    bool toonUitgaand() const;
-    bool toonBijOvergaan() const;
-    QString weergave() const;
-
     AfrondStand afrondStand() const;
     QVariantList samenvattingQml() const;
-    QString detectieTekstQml() const { return detectieTekst(telefonieStand()); }
 
     // Every step change: sets the step, and starts the step's work.
     Q_INVOKABLE void ga(int stap);
@@ -258,23 +157,14 @@ public:
     // One tick of the refresh: detection, access and hotkeys read again.
     void ververs();
 
-    // The sign-in step: the browser sign-in and its cancel, and saving the
-    // typed key (one save at a time, none for blanks). Inert in preview.
-    Q_INVOKABLE void koppel();
-    Q_INVOKABLE void annuleer();
-    Q_INVOKABLE void bewaarSleutel();
-    // The caller-source step: a row's click chooses or drops its agent;
-    // "Opnieuw" loads the agents again.
-    Q_INVOKABLE void wissel(const QString& agentID);
-    Q_INVOKABLE void opnieuw();
-    // The when-to-show step: a card, the checkbox ("toonInkomend",
-    // "toonUitgaand", "toonBijOvergaan"), the theme and the login switch.
-    Q_INVOKABLE void zetToon(const QString& sleutel, bool aan);
-    Q_INVOKABLE void kiesWeergave(const QString& weergave);
-    Q_INVOKABLE void kiesOpstarten(bool aan);
-
 Q_SIGNALS:
-    void gewijzigd();
+    void invoerGewijzigd();
+    void stapGewijzigd();
+    void balkGewijzigd();
+    void sleutelOpenGewijzigd();
+    void gekoppeldGewijzigd();
+    void kaartGewijzigd();
+    void samenvattingGewijzigd();
     // The primary button on the last step: the host stores and closes.
     void klaar();
 
@@ -282,18 +172,8 @@ private:
     void begin();
     void tik();
     void koppelingGewijzigd();
-    void bijStap();
-    QCoro::Task<> laadAgents(Token token);
-    QCoro::Task<> kies(VelmorClient::Agent agent, Token token);
     void koppelingMisschienAnders();
-    void leesBronnen();
-    void laatAgentVallen(const QString& agentID);
-    void voegBronToe(const VelmorClient::LookupBron& bron);
-    bool leesToegang() const;
-    bool leesSneltoetsen() const;
-    TelefonieDetectie detecteer() const;
-    QString leesElevateNaam() const;
-    bool leesXelionGeinstalleerd() const;
+    void bijStap();
 
     bool m_voorbeeld = false;
     int m_start = OnboardingStap::welkom;
@@ -303,41 +183,19 @@ private:
     // Guarded: a test's clock may go before the view that used it.
     QPointer<Klok> m_klok;
     bool m_begonnen = false;
-
     int m_stap = OnboardingStap::welkom;
-    TelefonieDetectie m_detectie = TelefonieDetectie::Zoekt{};
-    QString m_elevateNaam;
-    bool m_xelionGeinstalleerd = false;
+    // The stored key's flag as the link last reported it (a save that
+    // worked sets it at once).
     bool m_heeftSleutel = false;
-    bool m_toegang = false;
-    bool m_sneltoetsen = false;
-    bool m_opstarten = false;
-    QList<VelmorClient::LookupBron> m_bronnen;
-    std::optional<QList<VelmorClient::Agent>> m_agents;
-
     bool m_sleutelOpen = false;
-    QString m_sleutel;
-    std::unique_ptr<SleutelOpslag> m_sleutelOpslag;
 
-    std::optional<QString> m_agentsFout;
-    std::optional<QString> m_agentBezig;
-    QMap<QString, QString> m_agentMelding;
-    QString m_agentZoek;
-    // The automatic pick of a single agent was cut short: it runs again on
-    // the next visit.
-    bool m_autoKeuzeOpen = false;
-
-    // The preview's own when-to-show choices.
-    bool m_voorbeeldInkomend = true;
-    bool m_voorbeeldUitgaand = true;
-    bool m_voorbeeldBijOvergaan = true;
-    QString m_voorbeeldWeergave = QStringLiteral("systeem");
-    std::unique_ptr<Opstarten> m_opstartenKeuze;
+    // Children: they go with the navigator.
+    TelefonieStaat* m_telefonie;
+    DienstKoppeling* m_koppeling;
+    AgentStaat* m_agent;
+    TonenKeuzes* m_tonen;
+    BedieningStaat* m_bediening;
 
     std::unique_ptr<KaartDiensten> m_kaartDiensten;
-    Taak m_stapTaak;
-    // Work that outlives a step change: a row's choice, "Opnieuw".
-    Taak m_keuzeTaak;
-    Taak m_opnieuwTaak;
     std::optional<quint64> m_tik;
 };

@@ -19,7 +19,17 @@ Item {
     property bool ring: activeFocus
 
     implicitHeight: 34
-    activeFocusOnTab: gedaan
+    // Set by hand, not bound: a row that stops being a Tab stop (its step
+    // shows again) first gives the focus back to the window, where Return
+    // presses the step's default button; Qt keeps a Tab stop that holds
+    // the focus.
+    activeFocusOnTab: false
+    Component.onCompleted: activeFocusOnTab = gedaan
+    onGedaanChanged: {
+        if (!gedaan && activeFocus)
+            focus = false
+        activeFocusOnTab = gedaan
+    }
     Accessible.role: Accessible.Button
     Accessible.name: naam
     Accessible.onPressAction: if (regel.gedaan) regel.ga()

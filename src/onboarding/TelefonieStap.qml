@@ -18,7 +18,7 @@ Column {
 
     Blok {
         width: stap.width
-        visible: stap.staat.zoekt
+        visible: stap.staat.telefonie.zoekt
 
         Row {
             spacing: 14
@@ -37,7 +37,7 @@ Column {
 
     ScrollView {
         id: lijst
-        visible: !stap.staat.zoekt
+        visible: !stap.staat.telefonie.zoekt
         width: stap.width
         height: Math.min(blokken.implicitHeight + 2, 300, stap.ruimte - voetnoot.height - stap.spacing)
         contentWidth: availableWidth
@@ -51,7 +51,7 @@ Column {
             spacing: 10
 
             Repeater {
-                model: stap.staat.telefonieBlokken
+                model: stap.staat.telefonie.blokken
                 Blok {
                     id: blok
                     required property var modelData
@@ -95,7 +95,7 @@ Column {
     Text {
         id: voetnoot
         width: stap.width
-        text: stap.staat.voetnoot
+        text: stap.staat.telefonie.voetnoot
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Geist.font(12.5, Gewicht.W400)

@@ -24,25 +24,25 @@ Column {
             id: inkomend
             width: kaarten.breedte
             height: kaarten.hoogte
-            aan: stap.staat.toonInkomend
-            onOmgezet: nieuw => stap.staat.zetToon("toonInkomend", nieuw)
+            aan: stap.staat.tonen.toonInkomend
+            onOmgezet: nieuw => stap.staat.tonen.zetToon("toonInkomend", nieuw)
             icoon: "phone.arrow.down.left"
             titel: "Inkomend"
             sub: "Als iemand jou belt."
 
             Vinkje {
-                enabled: stap.staat.toonInkomend
-                aan: stap.staat.toonBijOvergaan
+                enabled: stap.staat.tonen.toonInkomend
+                aan: stap.staat.tonen.toonBijOvergaan
                 tekst: "Al tonen als de telefoon overgaat"
-                onOmgezet: nieuw => stap.staat.zetToon("toonBijOvergaan", nieuw)
+                onOmgezet: nieuw => stap.staat.tonen.zetToon("toonBijOvergaan", nieuw)
             }
         }
         KeuzeBlok {
             id: uitgaand
             width: kaarten.breedte
             height: kaarten.hoogte
-            aan: stap.staat.toonUitgaand
-            onOmgezet: nieuw => stap.staat.zetToon("toonUitgaand", nieuw)
+            aan: stap.staat.tonen.toonUitgaand
+            onOmgezet: nieuw => stap.staat.tonen.zetToon("toonUitgaand", nieuw)
             icoon: "phone.arrow.up.right"
             titel: "Uitgaand"
             sub: "Als jij iemand belt. Zo lees je je in voor er wordt opgenomen."
@@ -50,7 +50,7 @@ Column {
     }
 
     Text {
-        visible: !stap.staat.toonInkomend && !stap.staat.toonUitgaand
+        visible: !stap.staat.tonen.toonInkomend && !stap.staat.tonen.toonUitgaand
         width: stap.width
         text: "Met beide uit verschijnt de kaart niet vanzelf. Je vindt de laatste beller dan in het systeemvak."
         textFormat: Text.PlainText
@@ -74,8 +74,8 @@ Column {
             id: thema
             anchors.right: parent.right
             width: 230
-            weergave: stap.staat.weergave
-            onGekozen: weergave => stap.staat.kiesWeergave(weergave)
+            weergave: stap.staat.tonen.weergave
+            onGekozen: weergave => stap.staat.tonen.kiesWeergave(weergave)
         }
     }
 
@@ -93,8 +93,8 @@ Column {
         Schakelaar {
             id: schakelaar
             anchors.right: parent.right
-            aan: stap.staat.opstarten
-            onOmgezet: nieuw => stap.staat.kiesOpstarten(nieuw)
+            aan: stap.staat.tonen.opstarten
+            onOmgezet: nieuw => stap.staat.tonen.kiesOpstarten(nieuw)
         }
     }
 }

@@ -42,25 +42,25 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 groot: true
                 icon: "arrow.up.forward.app"
-                enabled: !stap.staat.inlogBezig
-                tekst: stap.staat.inlogBezig ? "Wachten op je browser…" : "Inloggen bij Velmor"
-                onClicked: stap.staat.koppel()
+                enabled: !stap.staat.koppeling.aanmeldBezig
+                tekst: stap.staat.koppeling.aanmeldBezig ? "Wachten op je browser…" : "Inloggen bij Velmor"
+                onClicked: stap.staat.koppeling.koppel()
             }
             Draaier {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: stap.staat.inlogBezig
+                visible: stap.staat.koppeling.aanmeldBezig
             }
             TekstKnop {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: stap.staat.inlogBezig
+                visible: stap.staat.koppeling.aanmeldBezig
                 tekst: "Annuleer"
                 kleur: Merk.muted
-                onClicked: stap.staat.annuleer()
+                onClicked: stap.staat.koppeling.annuleer()
             }
         }
         Text {
             width: parent.width
-            text: stap.staat.inlogBezig ? "Log in in het browservenster dat net openging en kom daarna hier terug."
+            text: stap.staat.koppeling.aanmeldBezig ? "Log in in het browservenster dat net openging en kom daarna hier terug."
                                         : "Je browser opent. Log in zoals je gewend bent."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -70,7 +70,7 @@ Column {
         Text {
             visible: text !== ""
             width: parent.width
-            text: stap.staat.inlogFout
+            text: stap.staat.koppeling.aanmeldFout
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Geist.font(13, Gewicht.W400)
@@ -129,9 +129,9 @@ Column {
                     clip: true
                     font: Geist.font(13, Gewicht.W400)
                     color: Merk.carbon
-                    text: stap.staat.sleutel
-                    onTextEdited: stap.staat.sleutel = text
-                    onAccepted: stap.staat.bewaarSleutel()
+                    text: stap.staat.koppeling.sleutel
+                    onTextEdited: stap.staat.koppeling.sleutel = text
+                    onAccepted: stap.staat.koppeling.bewaar()
                     Accessible.role: Accessible.EditableText
                     Accessible.passwordEdit: true
                     Accessible.name: "MCP-sleutel"
@@ -139,7 +139,7 @@ Column {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: veld.text === ""
-                        text: stap.staat.sleutelPlaatshouder
+                        text: stap.staat.koppeling.voorbeeld
                         textFormat: Text.PlainText
                         font: veld.font
                         color: Merk.dust
@@ -149,14 +149,14 @@ Column {
             PilKnop {
                 anchors.verticalCenter: parent.verticalCenter
                 tekst: "Bewaar"
-                enabled: stap.staat.kanBewaren
-                onClicked: stap.staat.bewaarSleutel()
+                enabled: stap.staat.koppeling.kanBewaren
+                onClicked: stap.staat.koppeling.bewaar()
             }
         }
         Text {
             visible: stap.staat.sleutelOpen && text !== ""
             width: parent.width
-            text: stap.staat.sleutelFout
+            text: stap.staat.koppeling.sleutelFout
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Geist.font(13, Gewicht.W400)

@@ -1,8 +1,8 @@
 #include "settings/AgentKiezerStaat.h"
 
+#include "service/AgentZoek.h"
 #include "settings/InstellingDiensten.h"
 
-#include <QLocale>
 #include <QSet>
 #include <QVariantMap>
 
@@ -50,21 +50,7 @@ void AgentKiezerStaat::setZoek(const QString& zoek)
 
 QList<VelmorClient::Agent> AgentKiezerStaat::zichtbaar() const
 {
-    const QList<VelmorClient::Agent> agents = m_agents.value_or(QList<VelmorClient::Agent>());
-    qsizetype van = 0, tot = m_zoek.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (van < tot && blank(m_zoek.at(van)))
-        ++van;
-    while (tot > van && blank(m_zoek.at(tot - 1)))
-        --tot;
-    if (van == tot)
-        return agents;
-    const QLocale taal;
-    const QString gezocht = taal.toLower(m_zoek.mid(van, tot - van));
-    QList<VelmorClient::Agent> uit;
-    std::copy_if(agents.begin(), agents.end(), std::back_inserter(uit),
-                 [&](const VelmorClient::Agent& a) { return taal.toLower(a.naam).contains(gezocht); });
-    return uit;
+    return AgentZoek::filter(m_agents.value_or(QList<VelmorClient::Agent>()), m_zoek);
 }
 
 QVariantList AgentKiezerStaat::agentLijst() const

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using Stap = OnboardingStap::Waarde;
@@ -137,7 +139,7 @@ private Q_SLOTS:
                 o.teams.zet(Status::geenToegang);
             }
             if (!stand.isEmpty())
-                o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+                o.c.klok.vooruit(TelefonieStaat::zoekTijd);
         };
         const QImage beeld = teken(o, naam, voorbeeld, Stap(start), opzet);
         QVERIFY2(!beeld.isNull(), "light and dark differ");
@@ -234,21 +236,21 @@ private Q_SLOTS:
         }
         const auto opzet = [&](OnboardingStaat& s) {
             if (naam == QLatin1String("inloggen-wacht"))
-                s.koppel();
+                s.koppeling()->koppel();
             if (naam == QLatin1String("inloggen-sleutelfout")) {
                 s.setSleutelOpen(true);
-                s.setSleutel(QStringLiteral("vlm_live_geheim"));
-                s.bewaarSleutel();
-                QTRY_VERIFY(!s.sleutelFout().isEmpty());
+                s.koppeling()->setSleutel(QStringLiteral("vlm_live_geheim"));
+                s.koppeling()->bewaar();
+                QTRY_VERIFY(!s.koppeling()->sleutelFout().isEmpty());
             }
             if (ingelogd && naam != QLatin1String("bellers-laden"))
-                QTRY_VERIFY(s.agentGezicht() != QLatin1String("laden"));
+                QTRY_VERIFY(s.agent()->gezicht() != QLatin1String("laden"));
             if (naam == QLatin1String("bellers-lijst")) {
-                s.wissel(QStringLiteral("5"));
-                QTRY_VERIFY(!s.agentMelding().isEmpty());
+                s.agent()->wissel(QStringLiteral("5"));
+                QTRY_VERIFY(!s.agent()->melding().isEmpty());
             }
             if (naam == QLatin1String("bellers-zoek"))
-                s.setAgentZoek(QStringLiteral("zz "));
+                s.agent()->setZoek(QStringLiteral("zz "));
             if (naam == QLatin1String("klaar-levend"))
                 o.teams.zet(Status::luistert);
         };
@@ -375,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(staat->stap(), int(Stap::telefonie));
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::telefonie));
-        o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        o.c.klok.vooruit(TelefonieStaat::zoekTijd);
         QQuickItem* eersteRij = vanType(opstelling->item(), "StapRegel");
         QVERIFY(eersteRij && eersteRij->property("huidig").toBool());
         QTest::keyClick(opstelling->venster(), Qt::Key_Return);
@@ -453,13 +455,13 @@ private Q_SLOTS:
         const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap(start), false));
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
-        o.c.klok.vooruit(OnboardingStaat::zoekTijd);
+        o.c.klok.vooruit(TelefonieStaat::zoekTijd);
         if (stand == QLatin1String("sleutel")) {
             staat->setSleutelOpen(true);
-            staat->setSleutel(QStringLiteral("vlm_live_"));
+            staat->koppeling()->setSleutel(QStringLiteral("vlm_live_"));
         }
         if (stand == QLatin1String("agents"))
-            QTRY_VERIFY(staat->agents());
+            QTRY_VERIFY(staat->agent()->agents());
         m_afdrukker.vooruit(300);
         QQuickWindow* venster = opstelling->venster();
         QCOMPARE(venster->activeFocusItem(), opstelling->item());
@@ -505,6 +507,171 @@ private Q_SLOTS:
         QVERIFY(tabNaar(venster, QStringLiteral("Telefoonsysteem")));
         QTest::keyClick(venster, Qt::Key_Space);
         QCOMPARE(staat->stap(), int(Stap::telefonie));
+    }
+
+    // Each control of the design kit on the way shows its focus ring, and
+    // no other ring shows meanwhile.
+    void eenRingPerTabStop_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("stand");
+        QTest::newRow("sign-in, the key field open") << int(Stap::velmor) << "";
+        QTest::newRow("when to show") << int(Stap::tonen) << "";
+        QTest::newRow("done") << int(Stap::klaar) << "";
+        // Buttons in a scrolling list, a focus scope of its own.
+        QTest::newRow("telephony, two without access") << int(Stap::telefonie) << "zonderToegang";
+        QTest::newRow("caller source, the agents") << int(Stap::agent) << "agents";
+    }
+    void eenRingPerTabStop()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, stand);
+        OnboardingOpstelling o;
+        if (stand == QLatin1String("zonderToegang")) {
+            o.xelion.zet(VensterBron::Status::geenToegang);
+            o.teams.zet(VensterBron::Status::geenToegang);
+        }
+        if (stand == QLatin1String("agents")) {
+            o.c.meldAan();
+            o.c.instellingen.setVelmorHeeftMcpSleutel(true);
+            QJsonArray agents;
+            for (const char* naam : {"Receptie", "Support", "Verkoop"})
+                agents.append(QJsonObject{{"id", QString::fromLatin1(naam)}, {"naam", QString::fromLatin1(naam)}});
+            o.c.dienst.zetAgents(agents);
+        }
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap(start), false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        o.c.klok.vooruit(TelefonieStaat::zoekTijd);
+        staat->setSleutelOpen(true);
+        staat->koppeling()->setSleutel(QStringLiteral("vlm_live_"));
+        if (stand == QLatin1String("agents"))
+            QTRY_COMPARE(staat->agent()->rijen().size(), 3);
+        m_afdrukker.vooruit(300);
+        QCOMPARE(ringen(opstelling->venster()), 0);
+        const QStringList fout = ringRonde(opstelling->venster());
+        QVERIFY2(fout.isEmpty(), qPrintable(fout.join(QStringLiteral(", "))));
+    }
+
+    // Space on an agent chooses it from the keyboard alone: its row keeps
+    // the focus and its ring while the choice runs (the other rows wait)
+    // and after it moved to the top as chosen, and Tab goes on from there
+    // instead of from the first row of the sidebar.
+    void agentKiezenHoudtDeFocus()
+    {
+        OnboardingOpstelling o;
+        o.c.meldAan();
+        o.c.instellingen.setVelmorHeeftMcpSleutel(true);
+        QJsonArray agents;
+        for (const char* naam : {"Receptie", "Support", "Verkoop"})
+            agents.append(QJsonObject{{"id", QString::fromLatin1(naam)}, {"naam", QString::fromLatin1(naam)}});
+        o.c.dienst.zetAgents(agents);
+        // As at the app's start: the stored sources are read.
+        QCoro::waitFor(o.c.client.laadGeheimen());
+        o.c.dienst.zetLookupLink(QStringLiteral("Verkoop"), QJsonObject{{"token", "tok_verkoop_000000000003"}});
+        o.c.dienst.zetVertraging(std::chrono::seconds(2), QStringLiteral("caller_lookup_link"));
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::agent, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        QTRY_COMPARE(staat->agent()->gezicht(), QStringLiteral("lijst"));
+        m_afdrukker.vooruit(300);
+        QQuickWindow* venster = opstelling->venster();
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Verkoop")));
+        QTest::keyClick(venster, Qt::Key_Space);
+        QVERIFY(staat->agent()->bezig());
+        m_afdrukker.vooruit(100);
+        QCOMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Verkoop"));
+        QCOMPARE(ringen(venster), 1);
+
+        QTRY_COMPARE(o.c.dienst.verzoeken(QStringLiteral("caller_lookup_link")).size(), 1);
+        o.c.klok.vooruit(std::chrono::seconds(2));
+        QTRY_VERIFY(!staat->agent()->bezig());
+        QTRY_COMPARE(staat->agent()->bronnen().size(), 1);
+        m_afdrukker.vooruit(300);
+        QTRY_COMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Verkoop"));
+        QCOMPARE(staat->agent()->rijen().value(0).toMap().value("naam").toString(), QStringLiteral("Verkoop"));
+        QCOMPARE(ringen(venster), 1);
+
+        QTest::keyClick(venster, Qt::Key_Tab);
+        QCOMPARE(focusNaam(venster->activeFocusItem()), QStringLiteral("Receptie"));
+        QCOMPARE(ringen(venster), 1);
+    }
+
+    // Back through a done row of the sidebar with the keyboard: the row,
+    // now the step shown, gives up the focus before it stops being a Tab
+    // stop (Qt warns otherwise), and Return then presses the step's default
+    // button.
+    void terugViaDeZijbalk_data()
+    {
+        QTest::addColumn<int>("toets");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void terugViaDeZijbalk()
+    {
+        QFETCH(int, toets);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("activeFocusOnTab")));
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, false, Stap::tonen, false));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        auto* staat = opstelling->item()->property("staat").value<OnboardingStaat*>();
+        QQuickWindow* venster = opstelling->venster();
+        m_afdrukker.vooruit(300);
+
+        QVERIFY(tabNaar(venster, QStringLiteral("Bron van je bellers")));
+        QTest::keyClick(venster, Qt::Key(toets));
+        QCOMPARE(staat->stap(), int(Stap::agent));
+        m_afdrukker.vooruit(300);
+        QCOMPARE(venster->activeFocusItem(), opstelling->item());
+        QCOMPARE(ringen(venster), 0);
+
+        // "Zonder CRM verder".
+        QTest::keyClick(venster, Qt::Key_Return);
+        QCOMPARE(staat->stap(), int(Stap::tonen));
+        // The row is a Tab stop again once it is done.
+        m_afdrukker.vooruit(300);
+        QVERIFY(tabNaar(venster, QStringLiteral("Bron van je bellers")));
+    }
+
+    // The focus ring reached with Tab stands apart from a filled cayenne
+    // button: a band of the window's ground at least 2 points wide between
+    // the fill and the ring, on a light and on a dark desktop.
+    void ringOpGevuldeKnop_data()
+    {
+        QTest::addColumn<bool>("donker");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void ringOpGevuldeKnop()
+    {
+        QFETCH(bool, donker);
+        OnboardingOpstelling o;
+        const auto opstelling = m_afdrukker.stelOp(opdracht(o, true, Stap::velmor, donker));
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickWindow* venster = opstelling->venster();
+        m_afdrukker.vooruit(300);
+        QVERIFY(tabNaar(venster, QStringLiteral("Inloggen bij Velmor")));
+        QQuickItem* knop = venster->activeFocusItem();
+        QVERIFY(QString::fromLatin1(knop->metaObject()->className()).startsWith(QLatin1String("PilKnop")));
+        m_afdrukker.vooruit(300);
+        const QImage beeld = venster->grabWindow();
+        const qreal schaal = beeld.width() / qreal(venster->width());
+        const QRectF vak = knop->mapRectToScene(QRectF(0, 0, knop->width(), knop->height()));
+        // Left of the button at mid height, where its edge is straight.
+        const auto kleur = [&](qreal dx) {
+            return beeld.pixelColor(int((vak.left() + dx) * schaal), int(vak.center().y() * schaal));
+        };
+        const auto afstand = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const QColor vulling = kleur(4);
+        for (const qreal dx : {-0.5, -1.5})
+            QVERIFY2(afstand(kleur(dx), vulling) > 300,
+                     qPrintable(QStringLiteral("band at %1: %2").arg(dx).arg(kleur(dx).name())));
+        for (const qreal dx : {-2.5, -3.5})
+            QVERIFY2(afstand(kleur(dx), vulling) < 40,
+                     qPrintable(QStringLiteral("ring at %1: %2").arg(dx).arg(kleur(dx).name())));
     }
 };
 

@@ -151,8 +151,8 @@ private Q_SLOTS:
 
         // What the row showed, change by change.
         QStringList rij;
-        connect(staat, &OnboardingStaat::gewijzigd, this, [&] {
-            const QVariantMap r = staat->agentRijen().value(0).toMap();
+        connect(staat->agent(), &AgentStaat::gewijzigd, this, [&] {
+            const QVariantMap r = staat->agent()->rijen().value(0).toMap();
             const QString stand = r.isEmpty() ? QString()
                                               : r.value("naam").toString()
                     + (r.value("bezig").toBool() ? " draait" : "") + (r.value("gekozen").toBool() ? " gekozen" : "");
@@ -162,7 +162,7 @@ private Q_SLOTS:
         toets(Qt::Key_Return);
         QCOMPARE(staat->stap(), int(Stap::agent));
         // The second call after signing in carries the token too.
-        QTRY_VERIFY(staat->agentRijen().value(0).toMap().value("gekozen").toBool());
+        QTRY_VERIFY(staat->agent()->rijen().value(0).toMap().value("gekozen").toBool());
         QCOMPARE(rij, (QStringList{"Receptie", "Receptie draait", "Receptie gekozen"}));
         m_afdrukker.vooruit(300);
         QVERIFY(teksten().contains(QStringLiteral("[checkmark.circle.fill]")));
@@ -193,14 +193,14 @@ private Q_SLOTS:
         QVERIFY(veld->hasActiveFocus());
         typ(m_opstelling->venster(), QStringLiteral("vlm_live_onbekend_000000000000"));
         toets(Qt::Key_Return);
-        QTRY_VERIFY(!staat->sleutelFout().isEmpty());
+        QTRY_VERIFY(!staat->koppeling()->sleutelFout().isEmpty());
         QCOMPARE(o.dienst.verzoeken("lijst_agents").size(), 1);
 
         QVERIFY(klik(QStringLiteral("Later inloggen")));
         QCOMPARE(staat->stap(), int(Stap::agent));
         for (const Stap stap : {Stap::tonen, Stap::bediening}) {
             toets(Qt::Key_Return);
-            QVERIFY(!staat->sleutelBezig());
+            QVERIFY(!staat->koppeling()->sleutelBezig());
             QCOMPARE(staat->stap(), int(stap));
             m_afdrukker.vooruit(300);
         }
@@ -228,15 +228,15 @@ private Q_SLOTS:
         QVERIFY(veld);
         veld->forceActiveFocus();
         // A paste: the text as the clipboard held it.
-        staat->setSleutel(VelmorDienst::testSleutel + QLatin1Char('\n'));
+        staat->koppeling()->setSleutel(VelmorDienst::testSleutel + QLatin1Char('\n'));
         o.dienst.zetVertraging(2s, "lijst_agents");
         toets(Qt::Key_Return);
-        QVERIFY(staat->sleutelBezig());
+        QVERIFY(staat->koppeling()->sleutelBezig());
         toets(Qt::Key_Return);
         QTRY_COMPARE(o.dienst.verzoeken("lijst_agents").size(), 1);
         o.klok.vooruit(2s);
-        QTRY_VERIFY(!staat->sleutelBezig());
-        QCOMPARE(staat->sleutelFout(), QString());
+        QTRY_VERIFY(!staat->koppeling()->sleutelBezig());
+        QCOMPARE(staat->koppeling()->sleutelFout(), QString());
         QCOMPARE(o.dienst.verzoeken("lijst_agents").size(), 1);
         QCOMPARE(veld->property("text").toString(), QString());
         m_afdrukker.vooruit(300);
@@ -253,8 +253,8 @@ private Q_SLOTS:
         QVERIFY(o.dienst.verzoeken("caller_lookup_link").isEmpty());
         QCOMPARE(staat->primairLabel(), QStringLiteral("Zonder CRM verder"));
         QVERIFY(klik(QStringLiteral("Support")));
-        QTRY_COMPARE(staat->bronnen().size(), 1);
-        QCOMPARE(staat->agentRijen().value(0).toMap().value("naam").toString(), QStringLiteral("Support"));
+        QTRY_COMPARE(staat->agent()->bronnen().size(), 1);
+        QCOMPARE(staat->agent()->rijen().value(0).toMap().value("naam").toString(), QStringLiteral("Support"));
         const QList<Bron> verwacht{
             {QStringLiteral("tok_support_00000000002"), QStringLiteral("a2"), QStringLiteral("Support")}};
         QTRY_COMPARE(o.inSleutelbos(), verwacht);

@@ -1,8 +1,11 @@
 #include "OnboardingOpstelling.h"
 #include "onboarding/OnboardingStaat.h"
 
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <vector>
 
 using Stap = OnboardingStap::Waarde;
 using Status = VensterBron::Status;
@@ -40,8 +43,8 @@ class TestOnboardingStaat : public QObject {
     void gezocht(OnboardingStaat& s)
     {
         s.ga(OnboardingStap::telefonie);
-        o->c.klok.vooruit(OnboardingStaat::zoekTijd);
-        QVERIFY(!s.zoekt());
+        o->c.klok.vooruit(TelefonieStaat::zoekTijd);
+        QVERIFY(!s.telefonie()->zoekt());
     }
 
 private Q_SLOTS:
@@ -164,7 +167,7 @@ private Q_SLOTS:
         s->primair();
         s->doeSecundair();
         QCOMPARE(s->stap(), int(Stap::telefonie));
-        o->c.klok.vooruit(OnboardingStaat::zoekTijd);
+        o->c.klok.vooruit(TelefonieStaat::zoekTijd);
         QVERIFY(s->standaard()); // "Toch doorgaan"
         QCOMPARE(s->stap(), int(Stap::velmor));
         QVERIFY(!s->standaard()); // "Later inloggen" is no default button
@@ -220,7 +223,7 @@ private Q_SLOTS:
     {
         const auto s = maak(false, Stap::velmor);
         QVERIFY(!s->gekoppeld());
-        QSignalSpy gewijzigd(s.get(), &OnboardingStaat::gewijzigd);
+        QSignalSpy gewijzigd(s.get(), &OnboardingStaat::gekoppeldGewijzigd);
         o->c.instellingen.setVelmorHeeftMcpSleutel(true);
         QVERIFY(!s->gekoppeld()); // until the link says it changed
         Q_EMIT o->c.client.koppelingGewijzigd();
@@ -242,21 +245,21 @@ private Q_SLOTS:
         o->toetsen.xtest = true;
         const auto s = maak();
         o->c.klok.vooruit(std::chrono::seconds(10)); // refresh ticks on the welcome page
-        QVERIFY(s->zoekt());
+        QVERIFY(s->telefonie()->zoekt());
         s->ga(Stap::telefonie);
         o->c.klok.vooruit(std::chrono::milliseconds(1399));
-        QVERIFY(s->zoekt());
+        QVERIFY(s->telefonie()->zoekt());
         QVERIFY(s->primairUit());
         o->c.klok.vooruit(std::chrono::milliseconds(1));
-        QVERIFY(!s->zoekt());
-        QCOMPARE(beschrijving(s->detectie()), QStringLiteral("geen"));
+        QVERIFY(!s->telefonie()->zoekt());
+        QCOMPARE(beschrijving(s->telefonie()->detectie()), QStringLiteral("geen"));
         QCOMPARE(s->primairLabel(), tochDoorgaan);
         QVERIFY(!s->primairUit());
 
         // From then on the refresh detects again.
         o->elevateUC(true, true, true);
         o->c.klok.vooruit(OnboardingStaat::verversTijd);
-        QCOMPARE(beschrijving(s->detectie()), QStringLiteral("elevate(draait: true)"));
+        QCOMPARE(beschrijving(s->telefonie()->detectie()), QStringLiteral("elevate(draait: true)"));
         QCOMPARE(s->primairLabel(), volgende);
     }
 
@@ -269,8 +272,8 @@ private Q_SLOTS:
         s->ga(Stap::telefonie);
         o->c.klok.vooruit(std::chrono::milliseconds(300));
         s->ga(Stap::velmor);
-        QVERIFY(QTest::qWaitFor([&] { return !s->zoekt(); }));
-        QCOMPARE(beschrijving(s->detectie()), QStringLiteral("elevateZonderLog"));
+        QVERIFY(QTest::qWaitFor([&] { return !s->telefonie()->zoekt(); }));
+        QCOMPARE(beschrijving(s->telefonie()->detectie()), QStringLiteral("elevateZonderLog"));
         QCOMPARE(o->c.klok.monotoon(), 300);
     }
 
@@ -279,16 +282,18 @@ private Q_SLOTS:
     void verversing()
     {
         const auto s = maak(false, Stap::bediening);
-        QSignalSpy gewijzigd(s.get(), &OnboardingStaat::gewijzigd);
+        QSignalSpy gewijzigd(s->bediening(), &BedieningStaat::gewijzigd);
+        QSignalSpy telefonie(s->telefonie(), &TelefonieStaat::gewijzigd);
         o->c.klok.vooruit(OnboardingStaat::verversTijd * 3);
         QCOMPARE(gewijzigd.size(), 0);
         o->sneltoetsen(true);
         o->toetsen.xtest = true;
         QVERIFY(s->primairUit());
         o->c.klok.vooruit(OnboardingStaat::verversTijd);
-        QVERIFY(s->toegang() && s->sneltoetsen());
+        QVERIFY(s->bediening()->toegang() && s->bediening()->sneltoetsen());
         QVERIFY(!s->primairUit());
         QCOMPARE(gewijzigd.size(), 1);
+        QCOMPARE(telefonie.size(), 0);
     }
 
     // The preview holds fixed sample values whatever the machine, and over
@@ -303,30 +308,43 @@ private Q_SLOTS:
         o->xelion.zet(Status::geenToegang);
         o->driecx.zet(Status::luistert);
         const auto s = maak(true, Stap::telefonie);
-        QSignalSpy gewijzigd(s.get(), &OnboardingStaat::gewijzigd);
+        // Every change signal of the navigator and of its pieces.
+        std::vector<std::unique_ptr<QSignalSpy>> spionnen;
+        for (QObject* deel : std::initializer_list<QObject*>{s.get(), s->telefonie(), s->koppeling(), s->agent(),
+                                                             s->tonen(), s->bediening()})
+            for (int i = 0; i < deel->metaObject()->methodCount(); ++i)
+                if (const QMetaMethod m = deel->metaObject()->method(i);
+                    m.methodType() == QMetaMethod::Signal && m.name().endsWith("ewijzigd"))
+                    spionnen.push_back(std::make_unique<QSignalSpy>(deel, m));
+        const auto gewijzigd = [&] {
+            qsizetype n = 0;
+            for (const auto& spion : spionnen)
+                n += spion->size();
+            return n;
+        };
         const auto blik = [&] {
-            return QStringList{beschrijving(s->detectie()),
-                               Log::tekst(s->toegang()),
-                               Log::tekst(s->sneltoetsen()),
-                               Log::tekst(s->opstarten()),
-                               Log::tekst(s->heeftSleutel()),
-                               s->elevateNaam(),
+            return QStringList{beschrijving(s->telefonie()->detectie()),
+                               Log::tekst(s->bediening()->toegang()),
+                               Log::tekst(s->bediening()->sneltoetsen()),
+                               Log::tekst(s->tonen()->opstarten()),
+                               Log::tekst(s->koppeling()->gekoppeld()),
+                               s->telefonie()->elevateNaam(),
                                s->primairLabel(),
-                               QString::number(s->telefonieBlokkenQml().size())};
+                               QString::number(s->telefonie()->blokkenQml().size())};
         };
         const QStringList eerst = blik();
         QCOMPARE(
             eerst,
             (QStringList{"elevate(draait: true)", "true", "true", "false", "false", "Elevate UC", "Volgende", "1"}));
-        QCOMPARE(s->agents()->size(), 6);
-        QCOMPARE(s->bronnen().size(), 1);
+        QCOMPARE(s->agent()->agents()->size(), 6);
+        QCOMPARE(s->agent()->bronnen().size(), 1);
 
         o->elevate = ElevateLogLezer::NietGevonden{};
         o->teams.zet(Status::luistert);
         Q_EMIT o->c.client.koppelingGewijzigd();
         o->c.klok.vooruit(std::chrono::seconds(10));
         QCOMPARE(blik(), eerst);
-        QCOMPARE(gewijzigd.size(), 0);
+        QCOMPARE(gewijzigd(), 0);
 
         for (const char* actie : {"openElevate", "openXelion", "vraagToegang"})
             s->doe(QString::fromLatin1(actie));
@@ -423,7 +441,7 @@ private Q_SLOTS:
         QFETCH(bool, voorbeeld);
         QFETCH(QStringList, regels);
         QFETCH(bool, langeVoetnoot);
-        OnboardingStaat::TelefonieStand s;
+        TelefonieStaat::Stand s;
         s.detectie = detectie == QLatin1String("zoekt") ? TelefonieDetectie(TelefonieDetectie::Zoekt{})
             : detectie == QLatin1String("draait")       ? TelefonieDetectie(TelefonieDetectie::Elevate{true})
             : detectie == QLatin1String("uit")          ? TelefonieDetectie(TelefonieDetectie::Elevate{false})
@@ -436,14 +454,14 @@ private Q_SLOTS:
         s.teams = teams;
         s.voorbeeld = voorbeeld;
         QStringList gezien;
-        const QList<SysteemBlok> blokken = OnboardingStaat::telefonieBlokken(s);
+        const QList<SysteemBlok> blokken = TelefonieStaat::blokken(s);
         for (const SysteemBlok& b : blokken) {
             gezien << regel(b);
             // Every button without access carries the Linux hint; no other row has one.
             QCOMPARE(!b.hint.isEmpty(), b.regel.status.actie == QLatin1String("vraagToegang"));
         }
         QCOMPARE(gezien, regels);
-        QCOMPARE(OnboardingStaat::voetnoot(s).startsWith(QLatin1String("Bel je met")), langeVoetnoot);
+        QCOMPARE(TelefonieStaat::voetnoot(s).startsWith(QLatin1String("Bel je met")), langeVoetnoot);
 
         // The notes under the Elevate row, each with its open button.
         for (const SysteemBlok& b : blokken) {

@@ -81,14 +81,14 @@ class TestOnboardingStappen : public QObject {
     QString rijNamen(const OnboardingStaat& s)
     {
         QStringList uit;
-        for (const QVariant& v : s.agentRijen()) {
+        for (const QVariant& v : s.agent()->rijen()) {
             const QVariantMap rij = v.toMap();
             uit << rij.value("naam").toString() + (rij.value("gekozen").toBool() ? "*" : "")
                     + (rij.value("bezig").toBool() ? "~" : "");
         }
         return uit.join(QLatin1Char(' '));
     }
-    QString melding(const OnboardingStaat& s, const QString& id) { return s.agentMelding().value(id); }
+    QString melding(const OnboardingStaat& s, const QString& id) { return s.agent()->melding().value(id); }
     // Waits until the client has ended `aantal` calls of `tool`, answered or
     // cut short: the step has done what it does with each by then, as it
     // does so before the client logs anything else.
@@ -133,7 +133,7 @@ private Q_SLOTS:
             bronnen.append(bron("t" + id, id, std::nullopt));
         const auto lijst =
             agents({"Receptie", "Support", "Verkoop", "Planning", "Facturatie", "Buiten openingstijden"});
-        QCOMPARE(namen(OnboardingStaat::zichtbareAgents(lijst, zoek, bronnen)), verwacht);
+        QCOMPARE(namen(AgentStaat::zichtbareAgents(lijst, zoek, bronnen)), verwacht);
     }
 
     // The no-match line quotes the search as typed; the search field and
@@ -143,28 +143,28 @@ private Q_SLOTS:
         gekoppeld();
         o->c.dienst.zetAgents(agentsJson({"Receptie", "Support", "Verkoop", "Planning"}));
         auto s = maak(Stap::agent);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
-        QVERIFY(!s->agentZoekveld());
-        QCOMPARE(s->agentLijstMax(), 214);
-        s->setAgentZoek(QStringLiteral("  Zz "));
-        QCOMPARE(s->agentRijen().size(), 0);
-        QCOMPARE(s->geenTreffer(), QStringLiteral("Geen agent gevonden met \u201C  Zz \u201D."));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
+        QVERIFY(!s->agent()->zoekveld());
+        QCOMPARE(s->agent()->lijstMax(), 214);
+        s->agent()->setZoek(QStringLiteral("  Zz "));
+        QCOMPARE(s->agent()->rijen().size(), 0);
+        QCOMPARE(s->agent()->geenTreffer(), QStringLiteral("Geen agent gevonden met \u201C  Zz \u201D."));
 
         s.reset();
         o = std::make_unique<OnboardingOpstelling>();
         gekoppeld();
         o->c.dienst.zetAgents(agentsJson({"Receptie", "Support", "Verkoop", "Planning", "Facturatie"}));
         auto vijf = maak(Stap::agent);
-        QTRY_COMPARE(vijf->agentGezicht(), QStringLiteral("lijst"));
-        QVERIFY(vijf->agentZoekveld());
-        QCOMPARE(vijf->agentLijstMax(), 176);
+        QTRY_COMPARE(vijf->agent()->gezicht(), QStringLiteral("lijst"));
+        QVERIFY(vijf->agent()->zoekveld());
+        QCOMPARE(vijf->agent()->lijstMax(), 176);
     }
 
     // Faces in order: not linked, load failed, loading, none, the list.
     void gezichten()
     {
         auto s = maak(Stap::agent);
-        QCOMPARE(s->agentGezicht(), QStringLiteral("nietGekoppeld"));
+        QCOMPARE(s->agent()->gezicht(), QStringLiteral("nietGekoppeld"));
         QCOMPARE(s->primairLabel(), QStringLiteral("Zonder CRM verder"));
         QVERIFY(o->c.dienst.verzoeken().isEmpty());
         s->ga(Stap::velmor);
@@ -173,20 +173,20 @@ private Q_SLOTS:
         o->c.dienst.volgende("lijst_agents", VelmorDienst::Antwoord::toolTekst("Agents tijdelijk weg", true));
         o->c.dienst.zetVertraging(2s, "lijst_agents");
         s->ga(Stap::agent);
-        QCOMPARE(s->agentGezicht(), QStringLiteral("laden"));
+        QCOMPARE(s->agent()->gezicht(), QStringLiteral("laden"));
         QTRY_COMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 1);
         o->c.klok.vooruit(2s);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("fout"));
-        QVERIFY2(s->agentsFout().startsWith(QStringLiteral("Kon je agents niet ophalen: ")),
-                 qPrintable(s->agentsFout()));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("fout"));
+        QVERIFY2(s->agent()->fout().startsWith(QStringLiteral("Kon je agents niet ophalen: ")),
+                 qPrintable(s->agent()->fout()));
 
         // "Opnieuw" shows the loading face again, then the agents.
         o->c.dienst.zetAgents(QJsonArray());
-        s->opnieuw();
-        QCOMPARE(s->agentGezicht(), QStringLiteral("laden"));
+        s->agent()->opnieuw();
+        QCOMPARE(s->agent()->gezicht(), QStringLiteral("laden"));
         QTRY_COMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 2);
         o->c.klok.vooruit(2s);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("geen"));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("geen"));
     }
 
     // Leaving while the agents load says nothing; coming back loads again.
@@ -199,18 +199,18 @@ private Q_SLOTS:
         auto s = maak(Stap::agent);
         QTRY_COMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 1);
         s->ga(Stap::tonen);
-        QCOMPARE(s->agentsFout(), QString());
-        QVERIFY(!s->agents());
+        QCOMPARE(s->agent()->fout(), QString());
+        QVERIFY(!s->agent()->agents());
         o->c.klok.vooruit(10s);
         QVERIFY(afgehandeld(log, QStringLiteral("lijst_agents"), 1));
-        QCOMPARE(s->agentsFout(), QString());
-        QVERIFY(!s->agents());
+        QCOMPARE(s->agent()->fout(), QString());
+        QVERIFY(!s->agent()->agents());
 
         s->ga(Stap::agent);
-        QCOMPARE(s->agentGezicht(), QStringLiteral("laden"));
+        QCOMPARE(s->agent()->gezicht(), QStringLiteral("laden"));
         QTRY_COMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 2);
         o->c.klok.vooruit(10s);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie Support"));
     }
 
@@ -226,11 +226,11 @@ private Q_SLOTS:
         auto s = maak(Stap::agent);
         QTRY_COMPARE(o->c.dienst.verzoeken("caller_lookup_link").size(), 1);
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie~"));
-        QVERIFY(s->agentBezig());
+        QVERIFY(s->agent()->bezig());
 
         s->ga(Stap::tonen);
         QVERIFY(afgehandeld(log, QStringLiteral("caller_lookup_link"), 1));
-        QVERIFY(!s->agentBezig());
+        QVERIFY(!s->agent()->bezig());
         QCOMPARE(melding(*s, "1"), QString());
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie"));
 
@@ -239,8 +239,8 @@ private Q_SLOTS:
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie~"));
         o->c.klok.vooruit(5s);
         QTRY_COMPARE(rijNamen(*s), QStringLiteral("Receptie*"));
-        QCOMPARE(s->bronnen(), (QList<Bron>{bron("tok-rec", "1", "Receptie")}));
-        QCOMPARE(o->c.client.lookupBronnen(), s->bronnen());
+        QCOMPARE(s->agent()->bronnen(), (QList<Bron>{bron("tok-rec", "1", "Receptie")}));
+        QCOMPARE(o->c.client.lookupBronnen(), s->agent()->bronnen());
         QCOMPARE(s->primairLabel(), QStringLiteral("Volgende"));
     }
 
@@ -251,9 +251,9 @@ private Q_SLOTS:
         QCoro::waitFor(o->c.client.setLookupBronnen({bron("los", std::nullopt, std::nullopt)}));
         o->c.dienst.zetAgents(agentsJson({"Receptie"}));
         auto s = maak(Stap::agent);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
         // A pick would have begun with the list.
-        QVERIFY(!s->agentBezig());
+        QVERIFY(!s->agent()->bezig());
         naEerdereVerzoeken();
         QVERIFY(o->c.dienst.verzoeken("caller_lookup_link").isEmpty());
         QCOMPARE(s->primairLabel(), QStringLiteral("Volgende"));
@@ -264,10 +264,10 @@ private Q_SLOTS:
     {
         o->c.dienst.zetAgents(agentsJson({"Receptie", "Support"}));
         auto s = maak(Stap::agent);
-        QCOMPARE(s->agentGezicht(), QStringLiteral("nietGekoppeld"));
+        QCOMPARE(s->agent()->gezicht(), QStringLiteral("nietGekoppeld"));
         o->c.meldAan();
         QCoro::waitFor(o->c.client.setMcpSleutel(VelmorDienst::testSleutel));
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
     }
 
     // A change made through the client elsewhere (the settings window)
@@ -279,18 +279,18 @@ private Q_SLOTS:
         o->c.dienst.zetAgents(agentsJson({"Receptie", "Support", "Verkoop"}));
         o->c.dienst.zetLookupLink("3", QJsonObject{{"token", "tok-v"}});
         auto s = maak(Stap::agent);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
         QVERIFY(o->c.client.kiesBron(bron("tok-s", "2", "Support")));
         QCOMPARE(rijNamen(*s), QStringLiteral("Support* Receptie Verkoop"));
         QCOMPARE(regels(OnboardingStaat::samenvatting(s->afrondStand()))[2],
                  QStringLiteral("CRM-gegevens: Support (ok)"));
-        s->wissel("3");
-        QTRY_VERIFY(!s->agentBezig());
+        s->agent()->wissel("3");
+        QTRY_VERIFY(!s->agent()->bezig());
         QVERIFY(o->c.client.voegTokenToe(QStringLiteral("een-losse-token-van-elders")));
         QCOMPARE(o->c.client.lookupBronnen(),
                  (QList<Bron>{bron("tok-s", "2", "Support"), bron("tok-v", "3", "Verkoop"),
                               bron("een-losse-token-van-elders", std::nullopt, std::nullopt)}));
-        QCOMPARE(s->bronnen(), o->c.client.lookupBronnen());
+        QCOMPARE(s->agent()->bronnen(), o->c.client.lookupBronnen());
         s->ga(Stap::klaar);
         QCOMPARE(regels(OnboardingStaat::samenvatting(s->afrondStand()))[2],
                  QStringLiteral("CRM-gegevens: Support, Verkoop (ok)"));
@@ -314,57 +314,57 @@ private Q_SLOTS:
             {bron("tok-a", "1", "Receptie"), bron("tok-b", "2", "Support"), bron("tok-a2", "1", "Receptie oud")}));
         o->c.dienst.zetAgents(agentsJson({"Receptie", "Support", "Verkoop"}));
         auto s = maak(Stap::agent);
-        QTRY_COMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QTRY_COMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie* Support* Verkoop"));
 
         if (geval == "weg") {
-            s->wissel("1");
-            QCOMPARE(s->bronnen(), (QList<Bron>{bron("tok-b", "2", "Support")}));
-            QCOMPARE(o->c.client.lookupBronnen(), s->bronnen());
+            s->agent()->wissel("1");
+            QCOMPARE(s->agent()->bronnen(), (QList<Bron>{bron("tok-b", "2", "Support")}));
+            QCOMPARE(o->c.client.lookupBronnen(), s->agent()->bronnen());
             QCOMPARE(rijNamen(*s), QStringLiteral("Support* Receptie Verkoop"));
             naEerdereVerzoeken();
             QVERIFY(o->c.dienst.verzoeken("caller_lookup_link").isEmpty());
         } else if (geval == "vervang") {
             o->c.dienst.zetLookupLink("3", QJsonObject{{"token", "tok-b"}});
-            s->wissel("3");
-            QTRY_VERIFY(!s->agentBezig());
-            QCOMPARE(s->bronnen(),
+            s->agent()->wissel("3");
+            QTRY_VERIFY(!s->agent()->bezig());
+            QCOMPARE(s->agent()->bronnen(),
                      (QList<Bron>{bron("tok-a", "1", "Receptie"), bron("tok-a2", "1", "Receptie oud"),
                                   bron("tok-b", "3", "Verkoop")}));
-            QCOMPARE(o->c.client.lookupBronnen(), s->bronnen());
+            QCOMPARE(o->c.client.lookupBronnen(), s->agent()->bronnen());
         } else if (geval == "melding") {
             QCOMPARE(o->c.client.lookupBronnen().size(), 3);
-            s->wissel("3");
-            QTRY_VERIFY(!s->agentBezig());
+            s->agent()->wissel("3");
+            QTRY_VERIFY(!s->agent()->bezig());
             QVERIFY(melding(*s, "3").startsWith(QStringLiteral("Deze agent heeft nog geen caller lookup.")));
             // Another agent's failure leaves the first message; trying again clears it first.
-            s->wissel("2");
-            s->wissel("2");
+            s->agent()->wissel("2");
+            s->agent()->wissel("2");
             QTRY_VERIFY(!melding(*s, "2").isEmpty());
-            QTRY_VERIFY(!s->agentBezig());
+            QTRY_VERIFY(!s->agent()->bezig());
             QVERIFY(!melding(*s, "3").isEmpty());
             o->c.dienst.volgende("caller_lookup_link",
                                  VelmorDienst::Antwoord::toolResultaat(
                                      QJsonObject{{"token", "tok-v"}, {"waarschuwing", "Agent staat op pauze"}}));
             o->c.dienst.zetVertraging(1s, "caller_lookup_link");
-            s->wissel("3");
+            s->agent()->wissel("3");
             QCOMPARE(melding(*s, "3"), QString());
             QTRY_COMPARE(o->c.dienst.verzoeken("caller_lookup_link").size(), 3);
             o->c.klok.vooruit(1s);
-            QTRY_VERIFY(!s->agentBezig());
+            QTRY_VERIFY(!s->agent()->bezig());
             QCOMPARE(melding(*s, "3"), QStringLiteral("Agent staat op pauze"));
         } else {
             o->c.dienst.zetVertraging(3s, "caller_lookup_link");
-            s->wissel("3");
-            QVERIFY(s->agentBezig());
+            s->agent()->wissel("3");
+            QVERIFY(s->agent()->bezig());
             QCOMPARE(rijNamen(*s), QStringLiteral("Receptie* Support* Verkoop~"));
             // While one runs no other row starts anything, a chosen one included.
-            s->wissel("1");
-            s->wissel("3");
-            QCOMPARE(s->bronnen().size(), 3);
+            s->agent()->wissel("1");
+            s->agent()->wissel("3");
+            QCOMPARE(s->agent()->bronnen().size(), 3);
             QTRY_COMPARE(o->c.dienst.verzoeken("caller_lookup_link").size(), 1);
             o->c.klok.vooruit(3s);
-            QTRY_VERIFY(!s->agentBezig());
+            QTRY_VERIFY(!s->agent()->bezig());
             QCOMPARE(o->c.dienst.verzoeken("caller_lookup_link").size(), 1);
         }
     }
@@ -375,22 +375,22 @@ private Q_SLOTS:
         // A sign-in the preview could start, were it not inert.
         o->inloggen();
         auto s = maak(Stap::agent, true);
-        QCOMPARE(s->agentGezicht(), QStringLiteral("lijst"));
+        QCOMPARE(s->agent()->gezicht(), QStringLiteral("lijst"));
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie* Support Verkoop Planning Facturatie Buiten openingstijden"));
-        s->wissel("1");
-        s->wissel("2");
-        s->opnieuw();
-        s->koppel();
-        s->annuleer();
-        s->setSleutel(QStringLiteral("vlm_live_abc"));
-        s->bewaarSleutel();
-        s->kiesOpstarten(true);
-        s->zetToon("toonInkomend", false);
-        s->kiesWeergave("donker");
+        s->agent()->wissel("1");
+        s->agent()->wissel("2");
+        s->agent()->opnieuw();
+        s->koppeling()->koppel();
+        s->koppeling()->annuleer();
+        s->koppeling()->setSleutel(QStringLiteral("vlm_live_abc"));
+        s->koppeling()->bewaar();
+        s->tonen()->kiesOpstarten(true);
+        s->tonen()->zetToon("toonInkomend", false);
+        s->tonen()->kiesWeergave("donker");
         QCOMPARE(rijNamen(*s), QStringLiteral("Receptie* Support Verkoop Planning Facturatie Buiten openingstijden"));
-        QVERIFY(s->opstarten());
-        QVERIFY(!s->toonInkomend());
-        QVERIFY(!s->sleutelBezig());
+        QVERIFY(s->tonen()->opstarten());
+        QVERIFY(!s->tonen()->toonInkomend());
+        QVERIFY(!s->koppeling()->sleutelBezig());
         QVERIFY(!o->oauth->bezig());
         QVERIFY(o->nietsGedaan());
         QVERIFY(o->c.dienst.verzoeken().isEmpty());
@@ -433,15 +433,15 @@ private Q_SLOTS:
             return r["titel"].toString() + " | " + r["sub"].toString() + " | "
                 + r["status"].toMap()["tekst"].toString();
         };
-        QCOMPARE(tekst(s->bedieningRegelsQml()[0]), toetsRegel);
-        QCOMPARE(tekst(s->bedieningRegelsQml()[1]), toegangRegel);
-        QCOMPARE(!s->bedieningHint().isEmpty(), hint);
+        QCOMPARE(tekst(s->bediening()->regelsQml()[0]), toetsRegel);
+        QCOMPARE(tekst(s->bediening()->regelsQml()[1]), toegangRegel);
+        QCOMPARE(!s->bediening()->hint().isEmpty(), hint);
         QCOMPARE(s->primairUit(), primairUit);
         QCOMPARE(s->secundair(), primairUit ? QStringLiteral("Sla over") : QString());
-        QCOMPARE(s->bedieningVoetnoot(),
+        QCOMPARE(s->bediening()->voetnoot(),
                  QStringLiteral("De app drukt alleen een toets in als Elevate UC er op dat moment naar luistert."));
         // The keys the card posts on Linux.
-        QCOMPARE(OnboardingStaat::toetsen(),
+        QCOMPARE(BedieningStaat::toetsen(),
                  (QList<std::pair<QString, QString>>{
                      {"Opnemen", "Ctrl+Shift+A"}, {"Weigeren", "Ctrl+Shift+D"}, {"Ophangen", "Ctrl+Shift+H"}}));
     }
@@ -542,16 +542,16 @@ private Q_SLOTS:
     void tonen()
     {
         auto s = maak(Stap::tonen);
-        s->zetToon("toonInkomend", false);
+        s->tonen()->zetToon("toonInkomend", false);
         QVERIFY(!o->c.instellingen.toonInkomend());
-        s->zetToon("toonBijOvergaan", false);
+        s->tonen()->zetToon("toonBijOvergaan", false);
         QVERIFY(o->c.instellingen.toonBijOvergaan());
-        s->zetToon("toonInkomend", true);
-        s->zetToon("toonBijOvergaan", false);
+        s->tonen()->zetToon("toonInkomend", true);
+        s->tonen()->zetToon("toonBijOvergaan", false);
         QVERIFY(!o->c.instellingen.toonBijOvergaan());
-        s->kiesWeergave("donker");
+        s->tonen()->kiesWeergave("donker");
         QCOMPARE(o->c.instellingen.weergave(), QStringLiteral("donker"));
-        QCOMPARE(s->weergave(), QStringLiteral("donker"));
+        QCOMPARE(s->tonen()->weergave(), QStringLiteral("donker"));
     }
 
     // The switch writes and removes the autostart file; a forced failure
@@ -568,12 +568,12 @@ private Q_SLOTS:
         OnboardingDiensten diensten(b);
         {
             OnboardingStaat s(diensten, false, Stap::tonen);
-            QVERIFY(!s.opstarten());
-            s.kiesOpstarten(true);
-            QVERIFY(s.opstarten());
+            QVERIFY(!s.tonen()->opstarten());
+            s.tonen()->kiesOpstarten(true);
+            QVERIFY(s.tonen()->opstarten());
             QVERIFY(QFile::exists(bestand));
-            s.kiesOpstarten(false);
-            QVERIFY(!s.opstarten());
+            s.tonen()->kiesOpstarten(false);
+            QVERIFY(!s.tonen()->opstarten());
             QVERIFY(!QFile::exists(bestand));
             QCOMPARE(echt.registraties, 1);
             QCOMPARE(echt.deregistraties, 1);
@@ -584,16 +584,16 @@ private Q_SLOTS:
             QVERIFY(blokkade.open(QIODevice::WriteOnly));
             blokkade.close();
             LogVanger log;
-            s.kiesOpstarten(true);
-            QVERIFY(!s.opstarten());
+            s.tonen()->kiesOpstarten(true);
+            QVERIFY(!s.tonen()->opstarten());
             QCOMPARE(echt.registraties, 2);
             QCOMPARE(echt.deregistraties, 1);
             QFile::remove(blokkade.fileName());
         }
         {
             OnboardingStaat s(diensten, true, Stap::tonen);
-            s.kiesOpstarten(true);
-            QVERIFY(s.opstarten());
+            s.tonen()->kiesOpstarten(true);
+            QVERIFY(s.tonen()->opstarten());
             QVERIFY(!QFile::exists(bestand));
             QCOMPARE(echt.registraties, 2);
         }
@@ -605,33 +605,34 @@ private Q_SLOTS:
     void sleutel()
     {
         auto s = maak(Stap::velmor);
-        s->setSleutel(QStringLiteral("   "));
-        QVERIFY(!s->kanBewaren());
-        s->bewaarSleutel();
-        QVERIFY(!s->sleutelBezig());
+        s->koppeling()->setSleutel(QStringLiteral("   "));
+        QVERIFY(!s->koppeling()->kanBewaren());
+        s->koppeling()->bewaar();
+        QVERIFY(!s->koppeling()->sleutelBezig());
 
         o->c.dienst.zetVertraging(2s, "lijst_agents");
-        s->setSleutel(QStringLiteral("vlm_live_fout"));
-        s->bewaarSleutel();
-        QVERIFY(s->sleutelBezig());
-        QVERIFY(!s->kanBewaren());
-        s->bewaarSleutel();
+        s->koppeling()->setSleutel(QStringLiteral("vlm_live_fout"));
+        s->koppeling()->bewaar();
+        QVERIFY(s->koppeling()->sleutelBezig());
+        QVERIFY(!s->koppeling()->kanBewaren());
+        s->koppeling()->bewaar();
         QTRY_COMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 1);
         o->c.klok.vooruit(2s);
-        QTRY_VERIFY(!s->sleutelBezig());
-        QVERIFY2(s->sleutelFout().startsWith(QStringLiteral("Werkt niet: ")), qPrintable(s->sleutelFout()));
-        QCOMPARE(s->sleutel(), QStringLiteral("vlm_live_fout"));
+        QTRY_VERIFY(!s->koppeling()->sleutelBezig());
+        QVERIFY2(s->koppeling()->sleutelFout().startsWith(QStringLiteral("Werkt niet: ")),
+                 qPrintable(s->koppeling()->sleutelFout()));
+        QCOMPARE(s->koppeling()->sleutel(), QStringLiteral("vlm_live_fout"));
         QCOMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 1);
         QVERIFY(!s->gekoppeld());
 
-        s->setSleutel(VelmorDienst::testSleutel + QLatin1Char('\n'));
-        s->bewaarSleutel();
-        QCOMPARE(s->sleutelFout(), QString());
+        s->koppeling()->setSleutel(VelmorDienst::testSleutel + QLatin1Char('\n'));
+        s->koppeling()->bewaar();
+        QCOMPARE(s->koppeling()->sleutelFout(), QString());
         QTRY_COMPARE(o->c.dienst.verzoeken("lijst_agents").size(), 2);
         o->c.klok.vooruit(2s);
-        QTRY_VERIFY(!s->sleutelBezig());
-        QCOMPARE(s->sleutelFout(), QString());
-        QCOMPARE(s->sleutel(), QString());
+        QTRY_VERIFY(!s->koppeling()->sleutelBezig());
+        QCOMPARE(s->koppeling()->sleutelFout(), QString());
+        QCOMPARE(s->koppeling()->sleutel(), QString());
         QVERIFY(s->gekoppeld());
         QTRY_VERIFY(o->c.instellingen.velmorHeeftMcpSleutel());
         QCOMPARE(s->primairLabel(), QStringLiteral("Volgende"));

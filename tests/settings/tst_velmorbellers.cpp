@@ -445,6 +445,54 @@ private Q_SLOTS:
         }
     }
 
+    // One focus ring at each Tab stop of the window, and none in it while
+    // the picker holds the focus: a ring follows the keyboard's active
+    // focus, not an item's focus within its scope, which the button that
+    // opened the picker keeps.
+    void eenRingPerTabStop()
+    {
+        InstellingOpstelling o;
+        VelmorDienst dienst;
+        QVERIFY(dienst.start());
+        o.instellingen.setVelmorBase(dienst.adres());
+        o.oauth.gekoppeld = true;
+        dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+        dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a1"}, {"naam", "Receptie"}}});
+
+        Afdrukker afdrukker;
+        const auto opstelling =
+            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                                {QStringLiteral("deel"), int(InstellingDeel::bellers)}}});
+        QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
+        QQuickWindow* venster = opstelling->venster();
+        QObject* popup = opstelling->item()
+                             ->findChild<QObject*>(QStringLiteral("bellersDeel"))
+                             ->property("kiezer")
+                             .value<QObject*>();
+        QVERIFY(popup);
+        afdrukker.vooruit(200);
+        QCOMPARE(ringen(venster), 0);
+        const QStringList fout = ringRonde(venster);
+        QVERIFY2(fout.isEmpty(), qPrintable(fout.join(QStringLiteral(", "))));
+
+        const QString knop = QStringLiteral("Agent kiezen…");
+        QVERIFY(tabNaar(venster, knop));
+        QCOMPARE(ringen(venster), 1);
+        QTest::keyClick(venster, Qt::Key_Space);
+        QTRY_VERIFY(popup->property("visible").toBool());
+        QTRY_VERIFY(openKiezer(venster));
+        afdrukker.vooruit(300);
+        QVERIFY(focusNaam(venster->activeFocusItem()) != knop);
+        QCOMPARE(ringen(venster), 0);
+
+        QTest::keyClick(venster, Qt::Key_Escape);
+        afdrukker.vooruit(300);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(focusNaam(venster->activeFocusItem()), knop);
+        QCOMPARE(ringen(venster), 1);
+    }
+
     // Texts from outside are shown as text: an agent or source name and the
     // service's message holding an image make the window fetch nothing. The
     // image is one the test serves, which a view that reads markup asks for
