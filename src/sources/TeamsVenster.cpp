@@ -171,6 +171,17 @@ private:
     // The buttons of the last look, replaced only once a look is complete:
     // a press made halfway through a look uses those of the one before.
     QHash<ElevateActie, AXElement> m_knoppen;
+    // Where the hang-up button of the last look lay: its page's root and the
+    // child indexes down to it. A framework that draws its app anew puts the
+    // same controls in the same place, and no look may have read them yet
+    // when the card presses.
+    struct Plek {
+        AXElement wortel;
+        QList<qsizetype> pad;
+    };
+    std::optional<Plek> m_ophangPlek;
+    std::optional<Plek> plekVan(const AXElement& knop);
+    std::optional<AXElement> ophangOpPlek(const Plek& plek);
     QString m_vorigeMeldingStand;
     // The last look without a call, what the desktop had told as it began,
     // and when it read.
@@ -761,9 +772,53 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
             knoppen.insert(ElevateActie::ophangen, gesprek->knoppen.value(ElevateActie::ophangen));
     }
     // A look that cannot tell leaves what a press uses as it was.
-    if (!w.onzeker)
+    if (!w.onzeker) {
+        const AXElement ophangen = knoppen.value(ElevateActie::ophangen);
+        if (!ophangen.isGeldig())
+            m_ophangPlek.reset();
+        else if (!(ophangen == m_knoppen.value(ElevateActie::ophangen)) || !m_ophangPlek)
+            m_ophangPlek = plekVan(ophangen);
         m_knoppen = knoppen;
+    }
     return w;
+}
+
+std::optional<TeamsVenster::Lezer::Plek> TeamsVenster::Lezer::plekVan(const AXElement& knop)
+{
+    QList<qsizetype> pad;
+    AXElement e = knop;
+    for (int diepte = 0; diepte < 40; ++diepte) {
+        const auto ouder = AXLezer::element(m_ax, e, QStringLiteral("AXParent"));
+        if (!ouder)
+            return std::nullopt;
+        const qsizetype i = AXLezer::kinderen(m_ax, *ouder, QStringLiteral("AXChildren")).indexOf(e);
+        if (i < 0)
+            return std::nullopt;
+        pad.prepend(i);
+        const auto bij = std::find_if(m_paginas.cbegin(), m_paginas.cend(),
+                                      [&](const Pagina& p) { return p.isPagina && p.wortel == *ouder; });
+        if (bij != m_paginas.cend())
+            return Plek{*ouder, pad};
+        e = *ouder;
+    }
+    return std::nullopt;
+}
+
+std::optional<AXElement> TeamsVenster::Lezer::ophangOpPlek(const Plek& plek)
+{
+    AXElement e = plek.wortel;
+    for (const qsizetype i : plek.pad) {
+        const QList<AXElement> kids = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
+        if (i >= kids.size())
+            return std::nullopt;
+        e = kids.at(i);
+    }
+    // Only a button that says it hangs up, as a look would read it.
+    if (AXLezer::attr(m_ax, e, QStringLiteral("AXRole")) != QLatin1String("AXButton")
+        || !heeftWoord(AXLezer::label(m_ax, e, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")}),
+                       ophangWoorden))
+        return std::nullopt;
+    return e;
 }
 
 bool TeamsVenster::Lezer::druk(ElevateActie actie)
@@ -771,8 +826,17 @@ bool TeamsVenster::Lezer::druk(ElevateActie actie)
     // The button the last look found, as 3CX's are: a new read of the page
     // would keep the user waiting. One that is gone by now is not pressed.
     const AXElement knop = m_knoppen.value(actie);
-    return knop.isGeldig() && AXLezer::attr(m_ax, knop, QStringLiteral("AXRole")) == QLatin1String("AXButton")
-        && m_ax.druk(knop);
+    const auto drukOp = [this](const AXElement& k) {
+        return k.isGeldig() && AXLezer::attr(m_ax, k, QStringLiteral("AXRole")) == QLatin1String("AXButton")
+            && m_ax.druk(k);
+    };
+    if (drukOp(knop))
+        return true;
+    // A call view drawn anew since: its hang-up button where the old one lay.
+    if (actie != ElevateActie::ophangen || !knop.isGeldig() || !m_ophangPlek)
+        return false;
+    const auto nieuw = ophangOpPlek(*m_ophangPlek);
+    return nieuw && !(*nieuw == knop) && drukOp(*nieuw);
 }
 
 TeamsVenster::TeamsVenster(Accessibility& ax, Workspace& workspace, Klok& klok, QObject* ouder)

@@ -678,12 +678,25 @@ private Q_SLOTS:
     void hertekendTijdensGesprek_data()
     {
         QTest::addColumn<int>("rijen");
-        QTest::newRow("a short page") << 20;
-        QTest::newRow("a long page") << 1500;
+        // The call view as the last redraw puts it in, and what the card's
+        // hang-up presses then (empty: nothing).
+        QTest::addColumn<QJsonObject>("opnieuw");
+        QTest::addColumn<QString>("gedrukt");
+        const QJsonObject weergave = gespreksweergave("0612345678", QStringLiteral("0:04"));
+        QTest::newRow("a short page") << 20 << weergave << "Ophangen";
+        QTest::newRow("a long page") << 1500 << weergave << "Ophangen";
+        QTest::newRow("another control where the hang-up lay")
+            << 20
+            << groep({groep({tekst(QStringLiteral("0612345678")), tekst(QStringLiteral("0:04"))}),
+                      groep({knop(QStringLiteral("Camera")), knop(QStringLiteral("Mute"))},
+                            QStringLiteral("Besturingselementen voor bellen"))})
+            << QString();
     }
     void hertekendTijdensGesprek()
     {
         QFETCH(int, rijen);
+        QFETCH(QJsonObject, opnieuw);
+        QFETCH(QString, gedrukt);
         Opstelling o;
         o.ax.meldt = true;
         App a;
@@ -702,6 +715,21 @@ private Q_SLOTS:
                     QCOMPARE(o.venster.beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen});
             }
         }
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
+        // The card's hang-up pressed after a redraw that no look read yet:
+        // the button the last look found is gone, the call view's new one
+        // is pressed, and only one that says it hangs up.
+        a.wortel = 4;
+        a.gesprekken = {wikkel(opnieuw)};
+        o.ax.laadJson(a.json());
+        LogVanger log;
+        QVERIFY(o.venster.doe(ElevateActie::ophangen));
+        o.verwerk();
+        QCOMPARE(o.ax.gedrukt, gedrukt.isEmpty() ? QStringList{} : QStringList{gedrukt});
+        QCOMPARE(log.regels(QStringLiteral("[teams] ophangen")),
+                 QStringList{gedrukt.isEmpty() ? "[teams] ophangen in Teams: mislukt"
+                                               : "[teams] ophangen in Teams: ingedrukt"});
+        o.speel(QStringLiteral("wacht 2100"));
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
         // Taken away as the page draws its app anew once more: the call ends
         // once what the page drew is read.
