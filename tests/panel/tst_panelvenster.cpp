@@ -219,8 +219,9 @@ private Q_SLOTS:
         const int binnenX = CallerPanelController::rand;
         const int buitenX = 2 * CallerPanelController::rand + KaartMaat::breedte;
         // Its animation ticks once the events in hand are handled, which a
-        // frame may come before.
-        QCoreApplication::sendPostedEvents();
+        // frame may come before, and on a busy machine also the window
+        // system's. The clock stands still meanwhile.
+        QTest::qWait(100);
         for (int t = 16; t <= 480; t += 16) {
             const qreal verwacht = buitenX + (binnenX - buitenX) * veer.valueForProgress(std::min(1.0, t / 420.0));
             const int links = o.venster->mask().boundingRect().left();
