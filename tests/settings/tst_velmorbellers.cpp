@@ -144,6 +144,25 @@ private:
     QStringList m_gevraagd;
 };
 
+// The stand-in service, linked by login, with the key the app sends.
+bool koppelAan(InstellingOpstelling& o, VelmorDienst& dienst)
+{
+    if (!dienst.start())
+        return false;
+    o.instellingen.setVelmorBase(dienst.adres());
+    o.oauth.gekoppeld = true;
+    dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+    return true;
+}
+
+// The settings window on its caller-source section.
+auto bellersDeel(Afdrukker& afdrukker, InstellingOpstelling& o)
+{
+    return afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
+                             .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
+                                               {QStringLiteral("deel"), int(InstellingDeel::bellers)}}});
+}
+
 } // namespace
 
 class TestVelmorBellers : public QObject {
@@ -399,18 +418,12 @@ private Q_SLOTS:
     {
         InstellingOpstelling o;
         VelmorDienst dienst;
-        QVERIFY(dienst.start());
-        o.instellingen.setVelmorBase(dienst.adres());
-        o.oauth.gekoppeld = true;
-        dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+        QVERIFY(koppelAan(o, dienst));
         dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a1"}, {"naam", "Receptie"}},
                                     QJsonObject{{"id", "a2"}, {"naam", "Support"}}});
 
         Afdrukker afdrukker;
-        const auto opstelling =
-            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
-                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
-                                                {QStringLiteral("deel"), int(InstellingDeel::bellers)}}});
+        const auto opstelling = bellersDeel(afdrukker, o);
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickWindow* venster = opstelling->venster();
         QObject* deel = opstelling->item()->findChild<QObject*>(QStringLiteral("bellersDeel"));
@@ -453,17 +466,11 @@ private Q_SLOTS:
     {
         InstellingOpstelling o;
         VelmorDienst dienst;
-        QVERIFY(dienst.start());
-        o.instellingen.setVelmorBase(dienst.adres());
-        o.oauth.gekoppeld = true;
-        dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
+        QVERIFY(koppelAan(o, dienst));
         dienst.zetAgents(QJsonArray{QJsonObject{{"id", "a1"}, {"naam", "Receptie"}}});
 
         Afdrukker afdrukker;
-        const auto opstelling =
-            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
-                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
-                                                {QStringLiteral("deel"), int(InstellingDeel::bellers)}}});
+        const auto opstelling = bellersDeel(afdrukker, o);
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QQuickWindow* venster = opstelling->venster();
         QObject* popup = opstelling->item()
@@ -501,11 +508,8 @@ private Q_SLOTS:
     {
         InstellingOpstelling o;
         VelmorDienst dienst;
-        QVERIFY(dienst.start());
+        QVERIFY(koppelAan(o, dienst));
         const QString beeld = QStringLiteral("<img src=\"image://vanger/beeld\">");
-        o.instellingen.setVelmorBase(dienst.adres());
-        o.oauth.gekoppeld = true;
-        dienst.voegSleutelToe(std::get<QString>(o.oauth.toegang));
         dienst.zetAgents(QJsonArray{QJsonObject{{"id", "x"}, {"naam", beeld}}});
         dienst.zetLookupLink("x", QJsonObject{{"token", "tok_x_00000000000000"}, {"waarschuwing", beeld}});
         QCoro::waitFor(o.client.setLookupBronnen({Bron{"tok_y_00000000000000", "y", beeld}}));
@@ -513,10 +517,7 @@ private Q_SLOTS:
         Afdrukker afdrukker;
         auto* vanger = new BeeldVanger;
         afdrukker.engine().addImageProvider(QStringLiteral("vanger"), vanger);
-        const auto opstelling =
-            afdrukker.stelOp({.type = QStringLiteral("SettingsView"),
-                              .eigenschappen = {{QStringLiteral("diensten"), QVariant::fromValue(o.diensten.get())},
-                                                {QStringLiteral("deel"), int(InstellingDeel::bellers)}}});
+        const auto opstelling = bellersDeel(afdrukker, o);
         QVERIFY2(opstelling->fout.isEmpty(), qPrintable(opstelling->fout));
         QObject* deel = opstelling->item()->findChild<QObject*>(QStringLiteral("bellersDeel"));
         QVERIFY(deel);
