@@ -149,11 +149,6 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const Q
     QSet<AXElement> bekend;
     for (const Vondst& v : std::as_const(m_vondsten))
         bekend.insert(v.el);
-    const auto herbekend = [&] {
-        bekend.clear();
-        for (const Vondst& v : std::as_const(m_vondsten))
-            bekend.insert(v.el);
-    };
     // Children searched in this pass: what was added under them was there
     // when they were searched.
     QSet<AXElement> doorzocht;
@@ -164,13 +159,13 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const Q
                 const QSet<AXElement> weg(deel->cbegin(), deel->cend());
                 m_vondsten.removeIf([&](const Vondst& v) { return weg.contains(v.el); });
                 m_toegevoegd.erase(deel);
-                herbekend();
+                bekend.subtract(weg);
             } else if (bekend.contains(w.kind)) {
                 // What it held went with it.
                 const auto i = std::find_if(m_vondsten.cbegin(), m_vondsten.cend(),
                                             [&](const Vondst& v) { return v.el == w.kind; });
-                neemWeg(ax, i - m_vondsten.cbegin());
-                herbekend();
+                for (const Vondst& v : neemWeg(ax, i - m_vondsten.cbegin()))
+                    bekend.remove(v.el);
             } else {
                 // What it held is taken away once it is met.
                 m_metWeg = true;
@@ -337,14 +332,16 @@ void BijgehoudenZoek::voegIn(Accessibility& ax, const AXElement& wortel, const Q
         m_vondsten.insert(laag + i, {blok.at(i), {}});
 }
 
-void BijgehoudenZoek::neemWeg(Accessibility& ax, qsizetype i)
+QList<BijgehoudenZoek::Vondst> BijgehoudenZoek::neemWeg(Accessibility& ax, qsizetype i)
 {
+    QList<Vondst> weg;
     if (i < 0 || i >= m_vondsten.size())
-        return;
-    m_vondsten.removeAt(i);
+        return weg;
+    weg << m_vondsten.takeAt(i);
     // In document order what an element holds follows it.
     for (int n = 0; n < maxMee && i < m_vondsten.size() && !isEr(ax, m_vondsten.at(i).el); ++n)
-        m_vondsten.removeAt(i);
+        weg << m_vondsten.takeAt(i);
+    return weg;
 }
 
 bool BijgehoudenZoek::isEr(Accessibility& ax, const AXElement& e)

@@ -74,8 +74,8 @@ private:
     // Puts `blok` (found together, in order) where it belongs.
     void voegIn(Accessibility& ax, const AXElement& wortel, const QList<AXElement>& blok);
     // Takes the element at `i` away, and the elements right after it that
-    // went with it.
-    void neemWeg(Accessibility& ax, qsizetype i);
+    // went with it; gives what it took.
+    QList<Vondst> neemWeg(Accessibility& ax, qsizetype i);
     bool isEr(Accessibility& ax, const AXElement& e);
 
     // Ranks what came with `kind` by the child of it that it came in.

@@ -337,6 +337,13 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             QSet<AXElement> afgekapt;
             QList<Houder> erbij;
             for (Houder& h : p.top) {
+                // What went, went whole, with what it held: telling each of
+                // its children apart (a list of a thousand rows) costs the
+                // search seconds of asking after what is gone.
+                if (weg.contains(h.el) || weg.contains(h.ouder)) {
+                    weg.insert(h.el);
+                    continue;
+                }
                 if (h.groot
                     && AXLezer::attr(m_ax, h.el, QStringLiteral("AXNumberOfChildren"))
                         == QString::number(h.kinderen.size()))
@@ -349,13 +356,6 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
                         p.ongemeld.append({h.el, k, false});
                         weg.insert(k);
                     }
-                // A list of a thousand rows gone without a word: the page was
-                // drawn anew. What was found in it goes with a whole search,
-                // once the browser has built the new page; what is renamed
-                // or comes beside it before then is found at once.
-                for (const Houder& g : std::as_const(p.top))
-                    if (g.groot && weg.contains(g.el) && !p.heelNa)
-                        p.heelNa = nu + heelNaHertekenen.count();
                 for (const AXElement& k : kinderen)
                     if (!h.kinderen.contains(k)) {
                         p.ongemeld.append({h.el, k, true});
@@ -369,6 +369,13 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
                     afgekapt.insert(h.el);
                 }
             }
+            // A list of a thousand rows gone without a word: the page was
+            // drawn anew. What was found in it goes with a whole search, once
+            // the browser has built the new page; what is renamed or comes
+            // beside it before then is found at once.
+            if (!p.heelNa && std::any_of(p.top.cbegin(), p.top.cend(),
+                                         [&](const Houder& g) { return g.groot && weg.contains(g.el); }))
+                p.heelNa = nu + heelNaHertekenen.count();
             // What went takes what was read under it along; a parent comes
             // before its children.
             p.top.removeIf([&](const Houder& h) {

@@ -572,6 +572,36 @@ private Q_SLOTS:
         QVERIFY2(*doorzocht < 100, qPrintable(QStringLiteral("the searches covered %1 elements").arg(*doorzocht)));
     }
 
+    // A long page whose app is drawn anew without a word: what went is let
+    // go whole, not asked after row by row (each question a round trip to a
+    // browser that is busy building the new page). Beside the new page's
+    // texts, read within their budget, the look that sees the redraw reads
+    // what it reads on a short page.
+    void hertekendZonderWoord()
+    {
+        QList<int> gelezen;
+        for (const int rijen : {20, 1500}) {
+            Opstelling o;
+            o.ax.meldt = true;
+            App a;
+            a.rijen = rijen;
+            o.ax.laadJson(a.json());
+            o.venster.start();
+            o.verwerk();
+            o.speel(QStringLiteral("wacht 14000"));
+            a.wortel = 1;
+            o.ax.laadJson(a.json());
+            const int voor = o.ax.gelezen;
+            o.speel(QStringLiteral("wacht 700"));
+            gelezen << o.ax.gelezen - voor;
+        }
+        // The new page's texts: two searches' budgets, with what placing
+        // what they found asks.
+        const int ruimte = 3 * TeamsVenster::maxTeksten;
+        QVERIFY2(gelezen.at(1) <= gelezen.at(0) + ruimte,
+                 qPrintable(QStringLiteral("%1 against %2").arg(gelezen.at(1)).arg(gelezen.at(0))));
+    }
+
     // A page drawn the way single-page apps draw, changed step by step: two
     // beats after each step the watcher, which kept what it found, follows
     // the call that a watcher seeing the page for the first time finds (or
