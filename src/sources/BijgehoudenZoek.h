@@ -59,6 +59,7 @@ public:
     // those over. `sinds`: of what came after that moment.
     bool onvolledig() const { return m_ongelezen > 0 || !m_uitgesteld.isEmpty(); }
     bool onvolledig(qint64 sinds) const;
+    bool heeftOngelezen() const { return m_ongelezen > 0; }
     qsizetype aantal() const { return m_vondsten.size(); }
     std::optional<qint64> laatstHeel() const { return m_laatstHeel; }
 

@@ -26,18 +26,18 @@ void Kijkritme::start(QObject* eigenaar, bool meteen, std::function<void()> kijk
         plan(m_interval);
 }
 
-void Kijkritme::plan(Klok::Duur wacht)
+void Kijkritme::plan(Klok::Duur wacht, bool opDeMaat)
 {
     if (m_plan)
         m_klok.schrap(*m_plan);
     // A plan struck off may still come in: only the latest counts, and
     // nothing of this object is touched once its owner has gone.
     const quint64 generatie = ++m_generatie;
-    m_plan = m_klok.plan(wacht, [this, generatie, eigenaar = m_eigenaar] {
+    m_plan = m_klok.plan(wacht, [this, generatie, opDeMaat, eigenaar = m_eigenaar] {
         if (!eigenaar || generatie != m_generatie)
             return;
         m_plan.reset();
-        tik(true);
+        tik(opDeMaat);
     });
 }
 
@@ -60,7 +60,7 @@ void Kijkritme::tik(bool opDeMaat)
     m_kijk();
 }
 
-void Kijkritme::naLook(bool toegang, bool rust, const Accessibility::Wekker& wekker)
+void Kijkritme::naLook(bool toegang, bool rust, const Accessibility::Wekker& wekker, bool gauw)
 {
     m_toegang = toegang;
     if (m_wekker)
@@ -69,8 +69,15 @@ void Kijkritme::naLook(bool toegang, bool rust, const Accessibility::Wekker& wek
         m_wekker = m_ax.wekBij(m_eigenaar, wekker, [this] { gewekt(); });
     // Resting takes a desktop that tells when there is something to see.
     m_rust = toegang && rust && m_wekker != 0;
-    if (!m_leest)
+    if (m_leest)
+        return;
+    if (gauw && toegang && !m_rust) {
+        const qint64 nu = m_klok.monotoon();
+        const qint64 vroegst = m_laatsteLook ? *m_laatsteLook + naMelding.count() : nu;
+        plan(Klok::Duur(std::max<qint64>(0, vroegst - nu)), false);
+    } else {
         plan(totDeMaat());
+    }
 }
 
 void Kijkritme::gewekt()

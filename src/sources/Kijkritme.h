@@ -43,8 +43,10 @@ public:
     // inRust. Otherwise the beat goes
     // on, and what `wekker` waits for brings the next look forward (to no
     // sooner than naMelding after the last). Where the desktop tells
-    // nothing, the beat always goes on.
-    void naLook(bool toegang, bool rust, const Accessibility::Wekker& wekker = {});
+    // nothing, the beat always goes on. `gauw`: the look left part of its
+    // reading to the next (a page drawn anew, read a part at a time), which
+    // comes naMelding after it instead of on the beat.
+    void naLook(bool toegang, bool rust, const Accessibility::Wekker& wekker = {}, bool gauw = false);
     // Resting: no look on the beat.
     bool rust() const { return m_rust; }
 
@@ -65,7 +67,7 @@ public:
     }
 
 private:
-    void plan(Klok::Duur wacht);
+    void plan(Klok::Duur wacht, bool opDeMaat = true);
     void tik(bool opDeMaat);
     void gewekt();
     // Until the next beat that fits what the last look found.

@@ -704,8 +704,12 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu, const std::optiona
         bool stilVeranderd = false;
         for (Pagina& p : m_paginas)
             stilVeranderd = bekijk(p, nu) || stilVeranderd;
-        if (!stilVeranderd)
-            return m_vorige->second;
+        // Nothing unread either: bekijk() tells of that as a change.
+        if (!stilVeranderd) {
+            Waarneming vorige = m_vorige->second;
+            vorige.achterstand = false;
+            return vorige;
+        }
     }
     m_vorige.reset();
     w = leesAlles(nu, gespreksVenster, w);
@@ -766,6 +770,9 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
             return p.knoppen.onvolledig(*m_gezienOp) || p.groepen.onvolledig(*m_gezienOp);
         });
     w.onzeker = (onzeker || onvolledig) && !melding && !gesprek;
+    w.achterstand = std::any_of(m_paginas.cbegin(), m_paginas.cend(), [](const Pagina& p) {
+        return p.knoppen.heeftOngelezen() || p.groepen.heeftOngelezen();
+    });
     if (melding || gesprek)
         m_gezienOp = nu;
     QHash<ElevateActie, AXElement> knoppen;
@@ -891,7 +898,7 @@ void TeamsVenster::pasToe(const Waarneming& w)
     // Without Teams' client or a Teams window there is nothing to look at
     // until an app comes or a browser's window changes.
     if (w.draait)
-        m_ritme.naLook(w.vertrouwd, false);
+        m_ritme.naLook(w.vertrouwd, false, {}, w.achterstand);
     else
         m_ritme.naLook(w.vertrouwd, true, {w.appStand, w.wekOp});
     const bool leesbaar = zetStatusNaLook(w.draait, w.vertrouwd);

@@ -118,6 +118,9 @@ private:
         std::optional<Gezien> gesprek;
         // The tracked call's window is there with its Teams tab behind another.
         bool achtergrond = false;
+        // Texts of what a page drew anew are still to be read: the next look
+        // comes soon, not on the beat.
+        bool achterstand = false;
         // As the look began: the desktop's count of apps, and that of the
         // browsers that show no Teams window, for a window that turns into one.
         std::optional<quint64> appStand;

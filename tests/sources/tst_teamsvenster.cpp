@@ -602,6 +602,28 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 against %2").arg(gelezen.at(1)).arg(gelezen.at(0))));
     }
 
+    // A long page searched whole (read for the first time, or drawn anew
+    // beyond what the bus keeps) brings thousands of texts, read a part a
+    // look in the order of the page: while some are left the looks come
+    // soon, and a notification at the page's end reaches the card within
+    // two seconds.
+    void langePaginaMetMelding()
+    {
+        Opstelling o;
+        o.ax.meldt = true;
+        App a;
+        a.rijen = 1500;
+        a.meldingen = {melding()};
+        o.ax.laadJson(a.json());
+        o.venster.start();
+        o.verwerk();
+        int ms = 0;
+        for (; ms < 10000 && o.gelezen().isEmpty(); ms += 100)
+            o.speel(QStringLiteral("wacht 100"));
+        QCOMPARE(o.gelezen(), QStringList{ringing(1)});
+        QVERIFY2(ms <= 2000, qPrintable(QStringLiteral("the ring after %1 ms").arg(ms)));
+    }
+
     // A page drawn the way single-page apps draw, changed step by step: two
     // beats after each step the watcher, which kept what it found, follows
     // the call that a watcher seeing the page for the first time finds (or
