@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace AXLezer {
 
 namespace {
@@ -204,17 +206,15 @@ QList<AXElement> Tabbladen::tabs(const AXElement& venster, bool opnieuw)
     return uit;
 }
 
-bool Tabbladen::heeftAchter(const AXElement& venster, const std::function<bool(const QString&)>& past)
+bool Tabbladen::heeftTab(const AXElement& venster, const std::function<bool(const QString&)>& past)
 {
     QList<AXElement> alle = tabs(venster, false);
     // A strip that lost its tabs was replaced: the window's own is searched again.
     if (alle.isEmpty())
         alle = tabs(venster, true);
-    for (const AXElement& tab : std::as_const(alle))
-        if (past(attr(m_ax, tab, QStringLiteral("AXTitle")).value_or(QString()))
-            && attr(m_ax, tab, QStringLiteral("AXSelected")) == QLatin1String("0"))
-            return true;
-    return false;
+    return std::any_of(alle.cbegin(), alle.cend(), [&](const AXElement& tab) {
+        return past(attr(m_ax, tab, QStringLiteral("AXTitle")).value_or(QString()));
+    });
 }
 
 void Tabbladen::behoud(const QList<AXElement>& vensters)

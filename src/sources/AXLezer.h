@@ -103,9 +103,10 @@ private:
 class Tabbladen {
 public:
     explicit Tabbladen(Accessibility& ax) : m_ax(ax) {}
-    // The window holds a tab whose name passes `past`, and that tab is not
-    // the one in front.
-    bool heeftAchter(const AXElement& venster, const std::function<bool(const QString&)>& past);
+    // The window holds a tab whose name passes `past`: one behind another,
+    // or the one in front where the window's title has not followed yet
+    // (a tab brought to the front selects it before the title changes).
+    bool heeftTab(const AXElement& venster, const std::function<bool(const QString&)>& past);
     // Forgets every window but these.
     void behoud(const QList<AXElement>& vensters);
 

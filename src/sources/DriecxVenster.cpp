@@ -242,7 +242,7 @@ DriecxVenster::Resultaat DriecxVenster::Lezer::leesAlles(qint64 nu, bool volgtGe
     // The call's tab behind another tab of its window: the call stays as it
     // is, and its page, which cannot be read now, is kept for when it is back.
     if (volgtGesprek && m_gebied && !ramen.contains(m_gebiedVenster) && alleVensters.contains(m_gebiedVenster)
-        && m_tabbladen.heeftAchter(m_gebiedVenster, [this](const QString& tab) { return isDriecx(tab, m_webApps); })) {
+        && m_tabbladen.heeftTab(m_gebiedVenster, [this](const QString& tab) { return isDriecx(tab, m_webApps); })) {
         r.gevonden = r.achtergrond = true;
         m_knoppen.clear();
         return r;

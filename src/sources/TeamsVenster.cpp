@@ -739,10 +739,10 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
     for (const TeamsApp& app : std::as_const(apps))
         w.vensters << app.vensters;
     // Another tab in front of the call's: its window is there, and so is
-    // its tab, behind.
+    // its tab, behind (or coming to the front).
     if (gespreksVenster && !w.vensters.contains(*gespreksVenster) && alleVensters.contains(*gespreksVenster))
         w.achtergrond =
-            m_tabbladen.heeftAchter(*gespreksVenster, [](const QString& tab) { return tab.contains(naam); });
+            m_tabbladen.heeftTab(*gespreksVenster, [](const QString& tab) { return tab.contains(naam); });
     m_tabbladen.behoud(alleVensters);
     w.draait = vastgelopen || !apps.isEmpty() || w.achtergrond;
     // Windows that closed or lost their Teams title are forgotten.

@@ -235,6 +235,13 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
             return true;
         } else if (woord == QLatin1String("crm") || woord == QLatin1String("voor")) {
             crm = woord == QLatin1String("crm");
+        } else if (woord == QLatin1String("wissel")) {
+            // Brought to the front: the strip selects the tab before the
+            // window's title and page follow.
+            const QString tab = titel.section(QStringLiteral(" - "), 0, 0);
+            ax.laadJson(chromium(QStringLiteral("Klanten - Chromium"), {tekst(QStringLiteral("Klant 020 1234567"))},
+                                 {QLatin1Char('*') + tab, QStringLiteral("Klanten")}));
+            return true;
         } else if (woord == QLatin1String("sluit")) {
             gesloten = crm = true;
         } else if (woord == QLatin1String("historie") || woord == QLatin1String("historie-tijd")) {
@@ -403,6 +410,10 @@ private Q_SLOTS:
                            "historie 40",
                            "wacht 700"}
             << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
+        QTest::newRow("a call's tab brought to the front before the window's title follows stays the call")
+            << QStringList{"gesprek 40 0612345678 0:07", "wacht 700", "crm", "wacht 1400", "wissel", "wacht 700",
+                           "voor", "wacht 700"}
+            << QStringList{ringing(1), answered(1)} << QStringList{};
         QTest::newRow("a ringing call behind another tab rings on")
             << QStringList{"melding 40", "wacht 700", "crm", "wacht 7000", "voor", "wacht 700"}
             << QStringList{ringing(1)} << QStringList{};
