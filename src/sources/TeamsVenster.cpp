@@ -373,8 +373,9 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
             // drawn anew. What was found in it goes with a whole search, once
             // the browser has built the new page; what is renamed or comes
             // beside it before then is found at once.
-            if (!p.heelNa && std::any_of(p.top.cbegin(), p.top.cend(),
-                                         [&](const Houder& g) { return g.groot && weg.contains(g.el); }))
+            if (!p.heelNa && std::any_of(p.top.cbegin(), p.top.cend(), [&](const Houder& g) {
+                    return g.groot && weg.contains(g.el);
+                }))
                 p.heelNa = nu + heelNaHertekenen.count();
             // What went takes what was read under it along; a parent comes
             // before its children.
@@ -741,8 +742,7 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
     // Another tab in front of the call's: its window is there, and so is
     // its tab, behind (or coming to the front).
     if (gespreksVenster && !w.vensters.contains(*gespreksVenster) && alleVensters.contains(*gespreksVenster))
-        w.achtergrond =
-            m_tabbladen.heeftTab(*gespreksVenster, [](const QString& tab) { return tab.contains(naam); });
+        w.achtergrond = m_tabbladen.heeftTab(*gespreksVenster, [](const QString& tab) { return tab.contains(naam); });
     m_tabbladen.behoud(alleVensters);
     w.draait = vastgelopen || !apps.isEmpty() || w.achtergrond;
     // Windows that closed or lost their Teams title are forgotten.

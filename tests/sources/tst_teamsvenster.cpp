@@ -411,8 +411,14 @@ private Q_SLOTS:
                            "wacht 700"}
             << QStringList{ringing(1), answered(1), ended(1)} << QStringList{};
         QTest::newRow("a call's tab brought to the front before the window's title follows stays the call")
-            << QStringList{"gesprek 40 0612345678 0:07", "wacht 700", "crm", "wacht 1400", "wissel", "wacht 700",
-                           "voor", "wacht 700"}
+            << QStringList{"gesprek 40 0612345678 0:07",
+                           "wacht 700",
+                           "crm",
+                           "wacht 1400",
+                           "wissel",
+                           "wacht 700",
+                           "voor",
+                           "wacht 700"}
             << QStringList{ringing(1), answered(1)} << QStringList{};
         QTest::newRow("a ringing call behind another tab rings on")
             << QStringList{"melding 40", "wacht 700", "crm", "wacht 7000", "voor", "wacht 700"}
