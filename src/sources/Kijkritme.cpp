@@ -71,13 +71,18 @@ void Kijkritme::naLook(bool toegang, bool rust, const Accessibility::Wekker& wek
     m_rust = toegang && rust && m_wekker != 0;
     if (m_leest)
         return;
-    if (gauw && toegang && !m_rust) {
-        const qint64 nu = m_klok.monotoon();
-        const qint64 vroegst = m_laatsteLook ? *m_laatsteLook + naMelding.count() : nu;
-        plan(Klok::Duur(std::max<qint64>(0, vroegst - nu)), false);
-    } else {
+    if (gauw && toegang && !m_rust)
+        planNa(naMelding);
+    else
         plan(totDeMaat());
-    }
+}
+
+void Kijkritme::planNa(std::chrono::milliseconds afstand)
+{
+    // Brought forward, off the beat: not skipped as a beat close after the last.
+    const qint64 nu = m_klok.monotoon();
+    const qint64 vroegst = m_laatsteLook ? *m_laatsteLook + afstand.count() : nu;
+    plan(Klok::Duur(std::max<qint64>(0, vroegst - nu)), false);
 }
 
 void Kijkritme::gewekt()
@@ -86,10 +91,7 @@ void Kijkritme::gewekt()
     // The look that is reading now waits again once it is back.
     if (m_leest)
         return;
-    const qint64 nu = m_klok.monotoon();
-    const qint64 afstand = (m_rust ? m_interval : naMelding).count();
-    const qint64 vroegst = m_laatsteLook ? *m_laatsteLook + afstand : nu;
+    const std::chrono::milliseconds afstand = m_rust ? m_interval : naMelding;
     m_rust = false;
-    m_laatsteLook.reset();
-    plan(Klok::Duur(std::max<qint64>(0, vroegst - nu)));
+    planNa(afstand);
 }

@@ -68,6 +68,8 @@ public:
 
 private:
     void plan(Klok::Duur wacht, bool opDeMaat = true);
+    // The next look `afstand` after the last (at once where there was none).
+    void planNa(std::chrono::milliseconds afstand);
     void tik(bool opDeMaat);
     void gewekt();
     // Until the next beat that fits what the last look found.

@@ -209,6 +209,15 @@ struct Opstelling : VensterOpstelling<TeamsVenster> {
         verwerk();
     }
 
+    // A page whose changes the bus tells of, watched from its first look.
+    void volg(const QJsonObject& boom)
+    {
+        ax.meldt = true;
+        ax.laadJson(boom);
+        venster.start();
+        verwerk();
+    }
+
     // A Teams tab in Chromium (see chromium()), with a tab of a CRM beside
     // it: "tab <title>", then "historie <n>" (a history of about n
     // elements), "historie-tijd <n>" (with call lengths), "melding <n>" (a
@@ -599,12 +608,9 @@ private Q_SLOTS:
         QList<int> gelezen;
         for (const int rijen : {20, 1500}) {
             Opstelling o;
-            o.ax.meldt = true;
             App a;
             a.rijen = rijen;
-            o.ax.laadJson(a.json());
-            o.venster.start();
-            o.verwerk();
+            o.volg(a.json());
             o.speel(QStringLiteral("wacht 14000"));
             a.wortel = 1;
             o.ax.laadJson(a.json());
@@ -627,13 +633,10 @@ private Q_SLOTS:
     void langePaginaMetMelding()
     {
         Opstelling o;
-        o.ax.meldt = true;
         App a;
         a.rijen = 1500;
         a.meldingen = {melding()};
-        o.ax.laadJson(a.json());
-        o.venster.start();
-        o.verwerk();
+        o.volg(a.json());
         int ms = 0;
         for (; ms < 10000 && o.gelezen().isEmpty(); ms += 100)
             o.speel(QStringLiteral("wacht 100"));
@@ -720,16 +723,10 @@ private Q_SLOTS:
     {
         QFETCH(QList<App>, stappen);
         Opstelling o;
-        o.ax.meldt = true;
-        o.ax.laadJson(stappen.takeFirst().json());
-        o.venster.start();
-        o.verwerk();
+        o.volg(stappen.takeFirst().json());
         for (const App& stap : std::as_const(stappen)) {
             Opstelling heel;
-            heel.ax.meldt = true;
-            heel.ax.laadJson(stap.json());
-            heel.venster.start();
-            heel.verwerk();
+            heel.volg(stap.json());
             o.ax.laadJson(stap.json());
             o.speel(QStringLiteral("wacht 1400"));
             // A notification's call waits for its call view.
@@ -767,12 +764,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, opnieuw);
         QFETCH(QString, gedrukt);
         Opstelling o;
-        o.ax.meldt = true;
         App a;
         a.rijen = rijen;
-        o.ax.laadJson(a.json());
-        o.venster.start();
-        o.verwerk();
+        o.volg(a.json());
         o.speel(QStringLiteral("wacht 14000"));
         for (int i = 0; i < 4; ++i) {
             a.wortel = i;
@@ -814,14 +808,11 @@ private Q_SLOTS:
     void gesprekNaLangeHistorie()
     {
         Opstelling o;
-        o.ax.meldt = true;
         QJsonArray inhoud = historie(6000, true);
         inhoud << groep({tekst(QStringLiteral("06-12345678")), tekst(QStringLiteral("0:07"))})
                << groep({knop(QStringLiteral("Mute")), knop(QStringLiteral("Ophangen"))},
                         QStringLiteral("Besturingselementen voor bellen"));
-        o.ax.laadJson(chromium(QStringLiteral("Oproepen | Microsoft Teams - Chromium"), {groep(inhoud)}));
-        o.venster.start();
-        o.verwerk();
+        o.volg(chromium(QStringLiteral("Oproepen | Microsoft Teams - Chromium"), {groep(inhoud)}));
         o.speel(QStringLiteral("wacht 7000"));
         QCOMPARE(o.gelezen(), (QStringList{ringing(1), answered(1)}));
         QCOMPARE(o.venster.beschikbaar(), QSet<ElevateActie>{ElevateActie::ophangen});
@@ -844,11 +835,8 @@ private Q_SLOTS:
         QFETCH(bool, zwijgt);
         QFETCH(QString, daarna);
         Opstelling o;
-        o.ax.meldt = true;
         App a;
-        o.ax.laadJson(a.json());
-        o.venster.start();
-        o.verwerk();
+        o.volg(a.json());
         App bel = a;
         bel.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
         bel.balkTekst = QStringLiteral("06-12345678");
