@@ -86,6 +86,14 @@ std::optional<QString> attr(Accessibility& ax, const AXElement& element, const Q
     return std::nullopt;
 }
 
+std::optional<QString> Rollen::rol(Accessibility& ax, const AXElement& element)
+{
+    auto gelezen = m_rollen.constFind(element);
+    if (gelezen == m_rollen.cend())
+        gelezen = m_rollen.insert(element, attr(ax, element, QStringLiteral("AXRole")));
+    return *gelezen;
+}
+
 QList<AXElement> kinderen(Accessibility& ax, const AXElement& element, const QString& naam)
 {
     Accessibility::Waarde waarde = ax.waarde(element, naam);

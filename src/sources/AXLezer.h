@@ -97,6 +97,20 @@ private:
     QSet<AXElement> m_hernoemd;
 };
 
+// The roles read in one look, shared by its readers: what a page changed is
+// read by each search of it and by the watch on its top, and a change that
+// cannot hold a call (a clock's text put anew) costs one question, not one
+// for each. A look is short: roles do not change under it.
+class Rollen {
+public:
+    std::optional<QString> rol(Accessibility& ax, const AXElement& element);
+    // Before the next look.
+    void vergeet() { m_rollen.clear(); }
+
+private:
+    QHash<AXElement, std::optional<QString>> m_rollen;
+};
+
 // A browser window's tab strip, kept per window: only the tab in front
 // shows its page, but every tab is in the strip with its name, and the one in
 // front is selected. The strip is searched for once per window.

@@ -31,7 +31,7 @@ BijgehoudenZoek::BijgehoudenZoek(QString rol, std::chrono::milliseconds vangnet,
 
 std::optional<QList<BijgehoudenZoek::Vondst>> BijgehoudenZoek::werkBij(
     Accessibility& ax, const AXElement& wortel, qint64 nu, bool heel, const QList<Accessibility::Wijziging>& ongemeld,
-    const std::function<QString(const AXElement&)>& tekst)
+    const std::function<QString(const AXElement&)>& tekst, AXLezer::Rollen* rollen)
 {
     m_heel = false;
     m_kinderen.clear();
@@ -50,7 +50,8 @@ std::optional<QList<BijgehoudenZoek::Vondst>> BijgehoudenZoek::werkBij(
                                             : ax.gewijzigdSinds(wortel, *m_stand, *stand);
         if (wijzigingen) {
             *wijzigingen << ongemeld;
-            heel = !pasToe(ax, wortel, *wijzigingen, nu);
+            AXLezer::Rollen eigen;
+            heel = !pasToe(ax, wortel, *wijzigingen, nu, rollen ? *rollen : eigen);
         } else {
             heel = true;
         }
@@ -137,7 +138,7 @@ bool BijgehoudenZoek::isUitgesteldAanDeBeurt(qint64 nu) const
 }
 
 bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const QList<Accessibility::Wijziging>& gemeld,
-                             qint64 nu)
+                             qint64 nu, AXLezer::Rollen& rollen)
 {
     // One long list put off before is searched now, as if it came now.
     QList<Accessibility::Wijziging> wijzigingen = gemeld;
@@ -174,6 +175,10 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const Q
         }
         if (bekend.contains(w.kind))
             continue;
+        // The app told where it put the child: one question less for each
+        // of the many that a page puts in and takes out again.
+        if (w.ouder.isGeldig() && !m_ouders.contains(w.kind))
+            m_ouders.insert(w.kind, w.ouder);
         // Added where it went again, or outside the root: nothing to find.
         const auto k = keten(ax, wortel, w.kind);
         if (!k)
@@ -187,7 +192,7 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const Q
         }
         if (al)
             continue;
-        const auto eigen = AXLezer::attr(ax, w.kind, QStringLiteral("AXRole"));
+        const auto eigen = rollen.rol(ax, w.kind);
         // Shown text holds nothing (a clock's text put anew every second).
         if (!eigen || (eigen == QLatin1String("AXStaticText") && m_rol != *eigen))
             continue;
@@ -231,7 +236,7 @@ bool BijgehoudenZoek::pasToe(Accessibility& ax, const AXElement& wortel, const Q
     if (const auto hernoemd = m_stand ? ax.hernoemdSinds(wortel, *m_stand) : std::nullopt;
         hernoemd && hernoemd->size() <= maxHernoemd)
         for (const AXElement& e : *hernoemd) {
-            if (bekend.contains(e) || AXLezer::attr(ax, e, QStringLiteral("AXRole")) != m_rol || !keten(ax, wortel, e))
+            if (bekend.contains(e) || rollen.rol(ax, e) != m_rol || !keten(ax, wortel, e))
                 continue;
             voegIn(ax, wortel, {e});
             m_deel.insert(e, 1);

@@ -44,10 +44,12 @@ public:
     // What is kept, brought up to date under `wortel` with what the app told
     // since the last time and with `ongemeld` (changes found by looking, the
     // app told nothing of); the whole root is searched with `heel`. Nothing
-    // where the app cannot search itself.
+    // where the app cannot search itself. `rollen`: the roles read in this
+    // look by other readers of the same changes.
     std::optional<QList<Vondst>> werkBij(Accessibility& ax, const AXElement& wortel, qint64 nu, bool heel,
                                          const QList<Accessibility::Wijziging>& ongemeld,
-                                         const std::function<QString(const AXElement&)>& tekst);
+                                         const std::function<QString(const AXElement&)>& tekst,
+                                         AXLezer::Rollen* rollen = nullptr);
     // The first kept element whose text passes and that is still there;
     // those that went are taken away on the way. `weg`: one that passed
     // had gone without a word from the app (not with a child it took away).
@@ -65,7 +67,8 @@ public:
 
 private:
     // Applies the changes; false where a search failed.
-    bool pasToe(Accessibility& ax, const AXElement& wortel, const QList<Accessibility::Wijziging>& gemeld, qint64 nu);
+    bool pasToe(Accessibility& ax, const AXElement& wortel, const QList<Accessibility::Wijziging>& gemeld, qint64 nu,
+                AXLezer::Rollen& rollen);
     bool isUitgesteldAanDeBeurt(qint64 nu) const;
     // The element and its parents up to `wortel`; nothing when it is not
     // under it (elsewhere, or gone).

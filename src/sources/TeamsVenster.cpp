@@ -168,6 +168,7 @@ private:
     Workspace& m_workspace;
     QList<Pagina> m_paginas;
     AXLezer::Tabbladen m_tabbladen;
+    AXLezer::Rollen m_rollen; // of this look
     // The buttons of the last look, replaced only once a look is complete:
     // a press made halfway through a look uses those of the one before.
     QHash<ElevateActie, AXElement> m_knoppen;
@@ -419,7 +420,7 @@ void TeamsVenster::Lezer::bouwTop(Pagina& p, QList<Houder> vanaf)
     }
     for (int gelezen = 0; !rij.isEmpty() && p.top.size() < maxTop && gelezen < 3 * maxTop; ++gelezen) {
         Houder h = rij.dequeue();
-        const auto rol = AXLezer::attr(m_ax, h.el, QStringLiteral("AXRole"));
+        const auto rol = m_rollen.rol(m_ax, h.el);
         if (!rol || rol == QLatin1String("AXStaticText") || rol == QLatin1String("AXButton"))
             continue;
         h.kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
@@ -439,7 +440,8 @@ std::optional<BijgehoudenZoek::Vondst> TeamsVenster::Lezer::vindKnop(Pagina& p, 
         m_ax, p.wortel, nu, std::exchange(p.heelKnoppen, false), std::exchange(p.ongemeldKnoppen, {}),
         [this](const AXElement& k) {
             return AXLezer::label(m_ax, k, {QStringLiteral("AXDescription"), QStringLiteral("AXTitle")});
-        });
+        },
+        &m_rollen);
     if (gevonden)
         return p.knoppen.eerste(m_ax, past, &weg);
     // Where the app cannot search itself, a walk from the top.
@@ -451,11 +453,12 @@ std::optional<BijgehoudenZoek::Vondst> TeamsVenster::Lezer::vindKnop(Pagina& p, 
 
 std::optional<AXElement> TeamsVenster::Lezer::belBediening(Pagina& p, qint64 nu, bool& weg)
 {
-    const auto gevonden =
-        p.groepen.werkBij(m_ax, p.wortel, nu, std::exchange(p.heelGroepen, false), std::exchange(p.ongemeldGroepen, {}),
-                          [this](const AXElement& g) {
-                              return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
-                          });
+    const auto gevonden = p.groepen.werkBij(
+        m_ax, p.wortel, nu, std::exchange(p.heelGroepen, false), std::exchange(p.ongemeldGroepen, {}),
+        [this](const AXElement& g) {
+            return AXLezer::attr(m_ax, g, QStringLiteral("AXTitle")).value_or(QString()).toLower();
+        },
+        &m_rollen);
     if (!gevonden)
         return zoek(p.wortel, maxBelBediening, [this](const AXElement& e) { return isBelBediening(e); });
     const auto bediening = p.groepen.eerste(
@@ -686,6 +689,7 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
 
 TeamsVenster::Waarneming TeamsVenster::Lezer::kijk(qint64 nu, const std::optional<AXElement>& gespreksVenster)
 {
+    m_rollen.vergeet();
     Waarneming w;
     w.vertrouwd = m_ax.vertrouwd();
     if (!w.vertrouwd) {

@@ -134,6 +134,9 @@ struct App {
     // with it; and how often the root was drawn anew.
     int churn = 0;
     int wortel = 0;
+    // How often the clock's text was put anew (a new object each time, as
+    // a text set in the page is) without the chats moving.
+    int klok = 0;
 
     QJsonObject json() const
     {
@@ -149,9 +152,12 @@ struct App {
         QJsonArray knoppen;
         for (const QString& k : balk)
             knoppen << knop(k);
+        QJsonObject tijd = tekst(QStringLiteral("10:%1").arg(churn + klok, 2, 10, QLatin1Char('0')));
+        if (klok)
+            tijd.insert(QStringLiteral("nieuw"), true);
         QJsonObject schil =
             groep({groep({knop(QStringLiteral("Activiteit")), knop(QStringLiteral("Chat"))}),
-                   groep({groep({tekst(QStringLiteral("10:%1").arg(churn, 2, 10, QLatin1Char('0')))}), groep(chats)}),
+                   groep({groep({tijd}), groep(chats)}),
                    groep({groep({groep({tekst(balkTekst)}), groep(knoppen)}), groep(historie(rijen * 4, true))}),
                    groep(meldingen, QStringLiteral("meldingen")), groep(podium), groep(gesprekken)});
         // Drawn anew: a plain wrapper, put in without a word.
@@ -623,6 +629,43 @@ private Q_SLOTS:
         const int ruimte = 3 * TeamsVenster::maxTeksten;
         QVERIFY2(gelezen.at(1) <= gelezen.at(0) + ruimte,
                  qPrintable(QStringLiteral("%1 against %2").arg(gelezen.at(1)).arg(gelezen.at(0))));
+    }
+
+    // A page that changes all the time where no call can come (a clock's
+    // text put anew ten times a second): what came is read by the watch on
+    // the page's top and by each of the two searches, yet its role is asked
+    // once, and its parent, which the page told, not at all.
+    void bewegingVraagtWeinig()
+    {
+        Opstelling o;
+        App a;
+        a.rijen = 1500;
+        o.volg(a.json());
+        o.speel(QStringLiteral("wacht 14000"));
+        const auto look = [&](const std::function<void()>& wijzig) {
+            wijzig();
+            o.ax.laadJson(a.json());
+            const QHash<QString, int> voor = o.ax.gelezenPer;
+            o.speel(QStringLiteral("wacht 700"));
+            return std::pair(o.ax.gelezenPer.value(QStringLiteral("AXRole")) - voor.value(QStringLiteral("AXRole")),
+                             o.ax.gelezenPer.value(QStringLiteral("AXParent"))
+                                 - voor.value(QStringLiteral("AXParent")));
+        };
+        // What any look that finds a change reads: a text changed in place.
+        const auto [rollen, ouders] = look([&] { a.balkTekst = QStringLiteral("Afwezig"); });
+        // The way up from the clock is read at its first change.
+        look([&] { a.klok = 1; });
+        for (a.klok = 2; a.klok <= 4; ++a.klok) {
+            const auto [rollenNu, oudersNu] = look([] {});
+            QVERIFY2(rollenNu <= rollen + 1 && oudersNu <= ouders,
+                     qPrintable(QStringLiteral("text %1: roles %2 (a rename: %3), parents %4 (a rename: %5)")
+                                    .arg(a.klok)
+                                    .arg(rollenNu)
+                                    .arg(rollen)
+                                    .arg(oudersNu)
+                                    .arg(ouders)));
+        }
+        QVERIFY(o.gelezen().isEmpty());
     }
 
     // A long page searched whole (read for the first time, or drawn anew

@@ -405,6 +405,7 @@ QList<Accessibility::App> NepAccessibility::alleApps()
 Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const QString& attribuut)
 {
     ++gelezen;
+    ++gelezenPer[attribuut];
     if (bijLezen)
         bijLezen();
     voerVoorrangUit();

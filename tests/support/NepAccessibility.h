@@ -54,9 +54,10 @@ public:
     // The apps search their own trees (zoekRolDoorApp answers); otherwise
     // only a walk finds elements by role.
     bool zoektZelf = true;
-    int zoekopdrachten = 0; // zoekRol() and zoekRolDoorApp() calls
-    int doorzocht = 0;      // the elements those searches covered
-    int gelezen = 0;        // waarde() calls
+    int zoekopdrachten = 0;         // zoekRol() and zoekRolDoorApp() calls
+    int doorzocht = 0;              // the elements those searches covered
+    int gelezen = 0;                // waarde() calls
+    QHash<QString, int> gelezenPer; // the same, per attribute
     // Called with every waarde() call, before it is answered.
     std::function<void()> bijLezen;
     bool meldt = false;
