@@ -117,6 +117,16 @@ public:
     // themselves to the desktop's accessibility, the first started first.
     virtual QList<AXElement> apps(const QString& bundleID) = 0;
     virtual Waarde waarde(const AXElement& element, const QString& attribuut) = 0;
+    // The child at `index`, without the list of them all: of a list
+    // thousands long a browser builds every row when asked for the list.
+    virtual std::optional<AXElement> kind(const AXElement& element, qsizetype index)
+    {
+        const Waarde kinderen = waarde(element, QStringLiteral("AXChildren"));
+        const auto* lijst = std::get_if<QList<AXElement>>(&kinderen);
+        if (!lijst || index < 0 || index >= lijst->size())
+            return std::nullopt;
+        return lijst->at(index);
+    }
     // The element's own press (a button's click); false when it has none or
     // the app reported an error.
     virtual bool druk(const AXElement& element) = 0;

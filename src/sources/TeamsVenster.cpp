@@ -57,6 +57,9 @@ private:
     // A notification or call view as read.
     struct Inhoud {
         AXElement venster;
+        // What it was found by: the answer button, the calling controls, a
+        // client's call window.
+        AXElement kern;
         std::optional<QString> nummer;
         bool verbonden = false;
         QHash<ElevateActie, AXElement> knoppen;
@@ -88,6 +91,12 @@ private:
         // Too many children to read on every look: only their number is,
         // and they are read where it changed.
         bool groot = false;
+        // Of one that came long: the number as first read, and when its
+        // children are first read. Asked for them at once, a browser that
+        // just drew the page builds all of its rows while a ring beside
+        // them waits; it has built them by then.
+        qint64 aantal = 0;
+        std::optional<qint64> kinderenNa;
     };
     // What is kept of one Teams window between looks.
     struct Pagina {
@@ -188,8 +197,10 @@ private:
     // and when it read.
     std::optional<std::pair<AXLezer::Stand, Waarneming>> m_vorige;
     qint64 m_vorigeGelezen = 0;
-    // When the last look saw a notification or call view.
+    // When the last look saw a notification or call view, and what it
+    // found them by.
     std::optional<qint64> m_gezienOp;
+    QList<AXElement> m_gezienKernen;
 };
 
 QList<TeamsVenster::Lezer::TeamsApp> TeamsVenster::Lezer::teamsApps(bool& vastgelopen)
@@ -345,6 +356,24 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
                     weg.insert(h.el);
                     continue;
                 }
+                if (h.kinderenNa) {
+                    // Until its children are read, a change in their number
+                    // has what it holds searched.
+                    const qint64 aantal = AXLezer::attr(m_ax, h.el, QStringLiteral("AXNumberOfChildren"))
+                                              .value_or(QString())
+                                              .toLongLong();
+                    if (aantal != h.aantal) {
+                        h.aantal = aantal;
+                        p.ongemeld.append({h.ouder, h.el, true});
+                    }
+                    if (nu < *h.kinderenNa)
+                        continue;
+                    h.kinderenNa.reset();
+                    h.kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+                    if (h.kinderen.size() != h.aantal)
+                        p.ongemeld.append({h.ouder, h.el, true});
+                    continue;
+                }
                 if (h.groot
                     && AXLezer::attr(m_ax, h.el, QStringLiteral("AXNumberOfChildren"))
                         == QString::number(h.kinderen.size()))
@@ -410,6 +439,8 @@ void TeamsVenster::Lezer::bouwTop(Pagina& p, QList<Houder> vanaf)
     // Breadth first from the document: the containers with a few children,
     // also those that are empty now.
     QQueue<Houder> rij;
+    // Containers put in since the page was first read: the page drawn anew.
+    const bool erbij = !vanaf.isEmpty();
     if (vanaf.isEmpty()) {
         p.top.clear();
         p.topBouwen = false;
@@ -423,8 +454,15 @@ void TeamsVenster::Lezer::bouwTop(Pagina& p, QList<Houder> vanaf)
         const auto rol = m_rollen.rol(m_ax, h.el);
         if (!rol || rol == QLatin1String("AXStaticText") || rol == QLatin1String("AXButton"))
             continue;
-        h.kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
-        h.groot = h.kinderen.size() > maxTopKinderen;
+        if (erbij)
+            h.aantal = AXLezer::attr(m_ax, h.el, QStringLiteral("AXNumberOfChildren")).value_or(QString()).toLongLong();
+        if (h.aantal > maxTopKinderen) {
+            h.groot = true;
+            h.kinderenNa = p.topGelezen.value_or(0) + heelNaHertekenen.count();
+        } else {
+            h.kinderen = AXLezer::kinderen(m_ax, h.el, QStringLiteral("AXChildren"));
+            h.groot = h.kinderen.size() > maxTopKinderen;
+        }
         if (h.diepte < maxTopDiepte && !h.groot)
             for (const AXElement& k : std::as_const(h.kinderen))
                 rij.enqueue({k, {}, h.diepte + 1, h.el});
@@ -485,11 +523,20 @@ bool TeamsVenster::Lezer::loopLangs(const AXElement& e, int diepte, bool terug, 
         stukken.append({k.label, k});
         return verder(k);
     }
-    const QList<AXElement> kids = AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
-    const qsizetype n = std::min<qsizetype>(kids.size(), 100);
-    for (qsizetype i = 0; i < n; ++i)
-        if (!loopLangs(kids.at(terug ? kids.size() - 1 - i : i), diepte + 1, terug, stukken, budget, verder))
+    // Of a list of a thousand rows only the first or last few are met:
+    // asked for all of them, a browser that just drew the page builds them.
+    const qint64 aantal = AXLezer::attr(m_ax, e, QStringLiteral("AXNumberOfChildren")).value_or(QString()).toLongLong();
+    const QList<AXElement> kids =
+        aantal > maxTopKinderen ? QList<AXElement>{} : AXLezer::kinderen(m_ax, e, QStringLiteral("AXChildren"));
+    const qint64 n = kids.isEmpty() ? aantal : kids.size();
+    for (qint64 i = 0; i < std::min<qint64>(n, 100); ++i) {
+        const qint64 plek = terug ? n - 1 - i : i;
+        const auto kind = kids.isEmpty() ? m_ax.kind(e, plek) : std::optional(kids.at(plek));
+        if (!kind)
+            break;
+        if (!loopLangs(*kind, diepte + 1, terug, stukken, budget, verder))
             return false;
+    }
     return true;
 }
 
@@ -614,6 +661,7 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesMelding(cons
                 continue;
             Inhoud inhoud;
             inhoud.venster = venster;
+            inhoud.kern = opnemen->el;
             inhoud.nummer = g.nummer;
             inhoud.knoppen.insert(ElevateActie::opnemen, opnemen->el);
             if (const auto weigeren =
@@ -646,6 +694,7 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
             std::optional<QString> nummer = titelNummer;
             if (titelNummer) {
                 // A client's call window carries the number as its title.
+                inhoud.kern = venster;
                 v = lees(venster, maxGesprek);
                 ophangen = ophangKnop(venster);
             } else {
@@ -661,6 +710,7 @@ std::optional<TeamsVenster::Lezer::Inhoud> TeamsVenster::Lezer::leesGesprek(cons
                 }
                 if (!bediening)
                     continue;
+                inhoud.kern = *bediening;
                 const QList<AXLezer::Knop> bedieningKnoppen = lees(*bediening, maxOphangKnop).knoppen;
                 {
                     const Gebied g = gebiedRond(*bediening, p, maxGesprek, [&](const AXLezer::Knop& k) {
@@ -768,17 +818,29 @@ TeamsVenster::Waarneming TeamsVenster::Lezer::leesAlles(qint64 nu, const std::op
     }
     // What was found went without a word, and nothing stands in its place
     // yet: the next look decides. So too while what a page drew anew since
-    // the call was last seen is still being read: the call may stand among it.
-    const bool onvolledig =
-        gespreksVenster && m_gezienOp && std::any_of(m_paginas.cbegin(), m_paginas.cend(), [&](const Pagina& p) {
-            return p.knoppen.onvolledig(*m_gezienOp) || p.groepen.onvolledig(*m_gezienOp);
-        });
+    // the call was last seen is still being read: the call may stand among
+    // it. Not where what the call was found by is still there and reads as
+    // no call now: the page took it back in place.
+    const bool onvolledig = gespreksVenster && m_gezienOp && !melding && !gesprek
+        && std::any_of(m_paginas.cbegin(), m_paginas.cend(),
+                       [&](const Pagina& p) {
+                           return p.knoppen.onvolledig(*m_gezienOp) || p.groepen.onvolledig(*m_gezienOp);
+                       })
+        && !(!m_gezienKernen.isEmpty()
+             && std::all_of(m_gezienKernen.cbegin(), m_gezienKernen.cend(), [this](const AXElement& k) {
+                    return AXLezer::element(m_ax, k, QStringLiteral("AXParent")).has_value();
+                }));
     w.onzeker = (onzeker || onvolledig) && !melding && !gesprek;
     w.achterstand = std::any_of(m_paginas.cbegin(), m_paginas.cend(), [](const Pagina& p) {
         return p.knoppen.heeftOngelezen() || p.groepen.heeftOngelezen();
     });
-    if (melding || gesprek)
+    if (melding || gesprek) {
         m_gezienOp = nu;
+        m_gezienKernen.clear();
+        for (const auto* inhoud : {&melding, &gesprek})
+            if (*inhoud)
+                m_gezienKernen << (*inhoud)->kern;
+    }
     QHash<ElevateActie, AXElement> knoppen;
     if (melding) {
         w.melding = melding->gezien();

@@ -141,6 +141,11 @@ private Q_SLOTS:
         QCOMPARE(gelezen.at(2).value_or(QString()), titel);
         QCOMPARE(gelezen.at(3).has_value(), !waarde.isNull());
         QCOMPARE(gelezen.at(3).value_or(QString()), waarde);
+        // One child asked for alone is the one at its place in the list.
+        QVERIFY(opDraad(*m_ax, [&] {
+            const auto kind = m_ax->kind(venster, plek);
+            return kind && *kind == lijst(*m_ax, venster, "AXChildren").value(plek) && !m_ax->kind(venster, 1000);
+        }));
     }
 
     // The press is the action named "Press", wherever the app lists it.

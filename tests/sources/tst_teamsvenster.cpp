@@ -134,6 +134,8 @@ struct App {
     // with it; and how often the root was drawn anew.
     int churn = 0;
     int wortel = 0;
+    // The root drawn anew before stays the same object from here on.
+    bool wortelBlijft = false;
     // How often the clock's text was put anew (a new object each time, as
     // a text set in the page is) without the chats moving.
     int klok = 0;
@@ -163,7 +165,7 @@ struct App {
         // Drawn anew: a plain wrapper, put in without a word.
         schil.insert(QStringLiteral("stil"), true);
         schil.insert(QStringLiteral("AXIdentifier"), QStringLiteral("schil-%1").arg(wortel));
-        if (wortel)
+        if (wortel && !wortelBlijft)
             schil.insert(QStringLiteral("nieuw"), true);
         return chromium(
             QStringLiteral("Oproepen | Microsoft Teams - Chromium"),
@@ -666,6 +668,60 @@ private Q_SLOTS:
                                     .arg(ouders)));
         }
         QVERIFY(o.gelezen().isEmpty());
+    }
+
+    // A ring by renamed buttons taken back by renaming them back, while the
+    // page puts in a thousand rows elsewhere: the buttons the call was seen
+    // by are there and say no longer answer, so the call ends as on a quiet
+    // page, though the new rows are still to be read.
+    void teruggenomenTerwijlPaginaGroeit()
+    {
+        Opstelling o;
+        App a;
+        o.volg(a.json());
+        o.speel(QStringLiteral("wacht 14000"));
+        const App zonder = a;
+        a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+        a.balkTekst = QStringLiteral("06-12345678");
+        o.ax.laadJson(a.json());
+        o.speel(QStringLiteral("wacht 1400"));
+        QCOMPARE(o.gelezen(), QStringList{ringing(1)});
+        App groeit = zonder;
+        groeit.podium = {groep(historie(6000, true))};
+        o.ax.laadJson(groeit.json());
+        int ms = 0;
+        for (; ms < 10000 && o.gelezen().size() < 2; ms += 100)
+            o.speel(QStringLiteral("wacht 100"));
+        QCOMPARE(o.gelezen(), (QStringList{ringing(1), ended(1)}));
+        // A notification gone waits for its call view a while all the same.
+        QVERIFY2(ms <= (TeamsVenster::overgang + 2 * TeamsVenster::interval).count(),
+                 qPrintable(QStringLiteral("ended after %1 ms").arg(ms)));
+    }
+
+    // A ring by renamed buttons right after a long page was drawn anew: the
+    // looks up to it read the new page's top and the notification around
+    // its buttons without asking for the thousand rows beside them (a
+    // browser that has just drawn the page builds each row it is asked for,
+    // while the ring waits).
+    void ringNaHertekenenZonderRijen()
+    {
+        Opstelling o;
+        App a;
+        a.rijen = 1500;
+        o.volg(a.json());
+        o.speel(QStringLiteral("wacht 14000"));
+        a.wortel = 1;
+        o.ax.laadJson(a.json());
+        const int voor = o.ax.kinderenGegeven;
+        o.speel(QStringLiteral("wacht 700"));
+        a.wortelBlijft = true;
+        a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+        a.balkTekst = QStringLiteral("06-12345678");
+        o.ax.laadJson(a.json());
+        o.speel(QStringLiteral("wacht 700"));
+        QCOMPARE(o.gelezen(), QStringList{ringing(1)});
+        const int gegeven = o.ax.kinderenGegeven - voor;
+        QVERIFY2(gegeven < a.rijen, qPrintable(QStringLiteral("%1 children read").arg(gegeven)));
     }
 
     // A long page searched whole (read for the first time, or drawn anew

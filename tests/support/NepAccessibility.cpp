@@ -424,6 +424,7 @@ Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const Q
         QList<AXElement> uit;
         for (const auto& kind : *lijst)
             uit.append(this->element(kind->id));
+        kinderenGegeven += int(uit.size());
         return uit;
     }
     const QJsonValue v = k->attributen.value(attribuut);
@@ -434,6 +435,23 @@ Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const Q
     if (v.isDouble())
         return qint64(v.toDouble());
     return {};
+}
+
+std::optional<AXElement> NepAccessibility::kind(const AXElement& element, qsizetype index)
+{
+    // One read, as on the bus: not the list of them all.
+    ++gelezen;
+    ++gelezenPer[QStringLiteral("AXChildAtIndex")];
+    if (bijLezen)
+        bijLezen();
+    voerVoorrangUit();
+    const Gegeven* k = zoek(element);
+    if (!k || vastgelopen)
+        return std::nullopt;
+    const auto kinderen = k->lijsten.value(QStringLiteral("AXChildren"));
+    if (index < 0 || index >= kinderen.size())
+        return std::nullopt;
+    return this->element(kinderen.at(index)->id);
 }
 
 bool NepAccessibility::druk(const AXElement& element)

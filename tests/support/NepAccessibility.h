@@ -58,6 +58,7 @@ public:
     int doorzocht = 0;              // the elements those searches covered
     int gelezen = 0;                // waarde() calls
     QHash<QString, int> gelezenPer; // the same, per attribute
+    int kinderenGegeven = 0;        // elements in the lists those gave
     // Called with every waarde() call, before it is answered.
     std::function<void()> bijLezen;
     bool meldt = false;
@@ -79,6 +80,7 @@ public:
     bool vertrouwd() override { return vertrouwdAan; }
     QList<AXElement> apps(const QString& bundleID) override;
     Waarde waarde(const AXElement& element, const QString& attribuut) override;
+    std::optional<AXElement> kind(const AXElement& element, qsizetype index) override;
     bool druk(const AXElement& element) override;
     bool reageertNiet(const AXElement&) override { return vastgelopen; }
     void zetBoomAan(const AXElement&) override {}

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <limits>
+
 namespace {
 
 const QString registry = QStringLiteral("org.a11y.atspi.Registry");
@@ -652,6 +654,20 @@ QList<AXElement> AtspiAccessibility::kinderen(const Knoop& k)
     for (const auto& [dienst, pad] : verwijzingen(antwoord->arguments().constFirst()))
         uit.append(AXElement(std::make_shared<Knoop>(dienst, pad)));
     return uit;
+}
+
+std::optional<AXElement> AtspiAccessibility::kind(const AXElement& element, qsizetype index)
+{
+    const Knoop* k = element.als<Knoop>();
+    if (!k || index < 0 || index > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    const auto antwoord = roep(*k, iAccessible, QStringLiteral("GetChildAtIndex"), {qint32(index)});
+    const auto verwijzing = antwoord && !antwoord->arguments().isEmpty()
+        ? verwijzingNaar(antwoord->arguments().constFirst())
+        : std::nullopt;
+    if (!verwijzing)
+        return std::nullopt;
+    return AXElement(std::make_shared<Knoop>(verwijzing->first, verwijzing->second));
 }
 
 std::optional<QString> AtspiAccessibility::identifier(const Knoop& k)

@@ -50,6 +50,7 @@ public:
     bool vertrouwd() override;
     QList<AXElement> apps(const QString& bundleID) override;
     Waarde waarde(const AXElement& element, const QString& attribuut) override;
+    std::optional<AXElement> kind(const AXElement& element, qsizetype index) override;
     bool druk(const AXElement& element) override;
     bool reageertNiet(const AXElement& element) override;
     // AT-SPI has no switch per app: a browser builds its tree of page content

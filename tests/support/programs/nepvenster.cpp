@@ -237,6 +237,12 @@ public:
                 antwoord({QStringLiteral("rol %1").arg(k->rol)});
             } else if (lid == QLatin1String("GetChildren")) {
                 antwoord({verwijzingen(k->kinderen)});
+            } else if (lid == QLatin1String("GetChildAtIndex")) {
+                // Past the end: the protocol's null object.
+                const int i = a.value(0).toInt();
+                const QString pad =
+                    i >= 0 && i < k->kinderen.size() ? k->kinderen.at(i)->pad : QStringLiteral("/org/a11y/atspi/null");
+                antwoord({QVariant::fromValue(Verwijzing{m_bus.baseService(), QDBusObjectPath(pad)})});
             } else if (lid == QLatin1String("GetState")) {
                 antwoord({QVariant::fromValue(QList<quint32>{k->bewerkbaar ? (1u << 7) : 0u, 0u})});
             } else if (lid == QLatin1String("GetAttributes")) {
