@@ -57,6 +57,7 @@ public:
                                  bool* weg = nullptr);
     // The last werkBij() searched the whole root.
     bool heelGezocht() const { return m_heel; }
+    void zetVangnet(std::chrono::milliseconds vangnet) { m_vangnet = vangnet; }
     // Some of what is kept has its text still to be read: eerste() passes
     // those over. `sinds`: of what came after that moment.
     bool onvolledig() const { return m_ongelezen > 0 || !m_uitgesteld.isEmpty(); }

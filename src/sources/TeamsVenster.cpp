@@ -429,6 +429,9 @@ bool TeamsVenster::Lezer::bekijk(Pagina& p, qint64 nu)
         // many, and a call view seldom comes where the top does not show it.
         p.heelKnoppen = p.heelKnoppen || !p.knoppen.laatstHeel()
             || (nu - *p.knoppen.laatstHeel() >= stilleNet.count() && p.knoppen.aantal() <= maxStilleNet);
+        const auto net = p.knoppen.aantal() > maxStilleNet ? langVangnet : vangnet;
+        p.knoppen.zetVangnet(net);
+        p.groepen.zetVangnet(net);
     }
     return p.heelKnoppen || p.heelGroepen || !p.ongemeldKnoppen.isEmpty() || !p.ongemeldGroepen.isEmpty()
         || p.knoppen.onvolledig() || p.groepen.onvolledig() || p.heelNa;

@@ -34,6 +34,10 @@ public:
     // desktop told of a change, before the whole page is searched again: the
     // bus may have dropped something.
     static constexpr std::chrono::milliseconds vangnet{30000};
+    // The same for a page of more than maxStilleNet buttons: its top and
+    // its long lists' numbers show what the bus did not tell, and a whole
+    // search of it costs the browser half a second.
+    static constexpr std::chrono::milliseconds langVangnet{120000};
     // How often a page is searched whole all the same: a framework puts in,
     // shows and takes out plain wrappers, and replaces what a container
     // holds, without a word on the bus, also deep in the page. Only a page

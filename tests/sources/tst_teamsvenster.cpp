@@ -724,6 +724,23 @@ private Q_SLOTS:
         QVERIFY2(gegeven < a.rijen, qPrintable(QStringLiteral("%1 children read").arg(gegeven)));
     }
 
+    // A long page that changes nothing is searched whole seldom: each such
+    // search costs the browser half a second, and what the bus does not
+    // tell its top shows.
+    void langePaginaZeldenHeel()
+    {
+        Opstelling o;
+        App a;
+        a.rijen = 1500;
+        o.volg(a.json());
+        o.speel(QStringLiteral("wacht 14000"));
+        const int voor = o.ax.zoekopdrachten;
+        o.speel(QStringLiteral("wacht 60000"));
+        const int gezocht = o.ax.zoekopdrachten - voor;
+        QVERIFY2(gezocht <= 2, qPrintable(QStringLiteral("%1 searches in a minute").arg(gezocht)));
+        QVERIFY(o.gelezen().isEmpty());
+    }
+
     // A long page searched whole (read for the first time, or drawn anew
     // beyond what the bus keeps) brings thousands of texts, read a part a
     // look in the order of the page: while some are left the looks come
