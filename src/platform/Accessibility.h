@@ -74,6 +74,7 @@ private:
 //   "AXNumberOfChildren" how many children it has (one short answer where
 //                   the list is thousands long)
 //   "AXParent"      its parent
+//   "AXIndexInParent" its place among its parent's children, from 0
 class Accessibility {
 public:
     // A text, a number (counts, and Booleans as 0 or 1), an element, a list

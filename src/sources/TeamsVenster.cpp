@@ -558,6 +558,8 @@ TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& ank
     QList<Stuk> na;
     loopLangs(anker, 0, false, zelf, budget, [](const AXLezer::Knop&) { return true; });
     const AXElement grens = p.isPagina ? p.wortel : p.venster;
+    // The way up, read once for both directions.
+    QHash<AXElement, QList<AXElement>> kinderenVan;
     for (const bool terug : {true, false}) {
         QList<Stuk>& stukken = terug ? voor : na;
         AXElement e = anker;
@@ -566,12 +568,33 @@ TeamsVenster::Lezer::Gebied TeamsVenster::Lezer::gebiedRond(const AXElement& ank
             const auto ouder = AXLezer::element(m_ax, e, QStringLiteral("AXParent"));
             if (!ouder || (p.isPagina && *ouder == grens))
                 break;
-            const QList<AXElement> kids = AXLezer::kinderen(m_ax, *ouder, QStringLiteral("AXChildren"));
-            const qsizetype i = kids.indexOf(e);
-            if (i < 0)
-                break;
-            for (qsizetype j = terug ? i - 1 : i + 1; verder && j >= 0 && j < kids.size(); j += terug ? -1 : 1)
-                verder = loopLangs(kids.at(j), 0, terug, stukken, budget, eigen);
+            // In a list of a thousand rows only the neighbours, one at a
+            // time: the list whole costs a browser a third of a second.
+            const qint64 aantal =
+                AXLezer::attr(m_ax, *ouder, QStringLiteral("AXNumberOfChildren")).value_or(QString()).toLongLong();
+            if (aantal > maxTopKinderen) {
+                bool ok = false;
+                const qint64 i =
+                    AXLezer::attr(m_ax, e, QStringLiteral("AXIndexInParent")).value_or(QString()).toLongLong(&ok);
+                if (!ok)
+                    break;
+                for (qint64 j = terug ? i - 1 : i + 1, n = 0; verder && j >= 0 && j < aantal && n < 100;
+                     j += terug ? -1 : 1, ++n) {
+                    const auto kind = m_ax.kind(*ouder, j);
+                    if (!kind)
+                        break;
+                    verder = loopLangs(*kind, 0, terug, stukken, budget, eigen);
+                }
+            } else {
+                auto kids = kinderenVan.constFind(*ouder);
+                if (kids == kinderenVan.cend())
+                    kids = kinderenVan.insert(*ouder, AXLezer::kinderen(m_ax, *ouder, QStringLiteral("AXChildren")));
+                const qsizetype i = kids->indexOf(e);
+                if (i < 0)
+                    break;
+                for (qsizetype j = terug ? i - 1 : i + 1; verder && j >= 0 && j < kids->size(); j += terug ? -1 : 1)
+                    verder = loopLangs(kids->at(j), 0, terug, stukken, budget, eigen);
+            }
             e = *ouder;
         }
     }

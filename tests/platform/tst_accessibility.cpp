@@ -141,10 +141,14 @@ private Q_SLOTS:
         QCOMPARE(gelezen.at(2).value_or(QString()), titel);
         QCOMPARE(gelezen.at(3).has_value(), !waarde.isNull());
         QCOMPARE(gelezen.at(3).value_or(QString()), waarde);
-        // One child asked for alone is the one at its place in the list.
+        // One child asked for alone is the one at its place in the list,
+        // and knows that place.
         QVERIFY(opDraad(*m_ax, [&] {
             const auto kind = m_ax->kind(venster, plek);
-            return kind && *kind == lijst(*m_ax, venster, "AXChildren").value(plek) && !m_ax->kind(venster, 1000);
+            if (!kind || !(*kind == lijst(*m_ax, venster, "AXChildren").value(plek)) || m_ax->kind(venster, 1000))
+                return false;
+            const auto i = m_ax->waarde(*kind, QStringLiteral("AXIndexInParent"));
+            return std::holds_alternative<qint64>(i) && std::get<qint64>(i) == plek;
         }));
     }
 

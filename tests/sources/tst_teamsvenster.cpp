@@ -724,6 +724,34 @@ private Q_SLOTS:
         QVERIFY2(gegeven < a.rijen, qPrintable(QStringLiteral("%1 children read").arg(gegeven)));
     }
 
+    // A notification that comes at the end of a list of a thousand rows: its
+    // number is read from around its buttons without asking for the list
+    // whole (a third of a second of the browser's, on every look).
+    void meldingInLangeLijst()
+    {
+        Opstelling o;
+        App a;
+        a.podium = {groep({})};
+        o.volg(a.json());
+        o.speel(QStringLiteral("wacht 1400"));
+        QJsonArray rijen = historie(6000, true);
+        a.podium = {groep(rijen)};
+        o.ax.laadJson(a.json());
+        o.speel(QStringLiteral("wacht 5000"));
+        rijen << melding();
+        a.podium = {groep(rijen)};
+        o.ax.laadJson(a.json());
+        const int voor = o.ax.kinderenGegeven;
+        o.speel(QStringLiteral("wacht 700"));
+        QCOMPARE(o.gelezen(), QStringList{ringing(1)});
+        // The list is read whole by the watch on the page's top (its number
+        // changed) and by each search placing what came in it; reading the
+        // notification takes only the rows beside it.
+        const int gegeven = o.ax.kinderenGegeven - voor;
+        QVERIFY2(gegeven < 4 * rijen.size(),
+                 qPrintable(QStringLiteral("%1 children read, the list holds %2").arg(gegeven).arg(rijen.size())));
+    }
+
     // A long page that changes nothing is searched whole seldom: each such
     // search costs the browser half a second, and what the bus does not
     // tell its top shows.

@@ -418,6 +418,17 @@ Accessibility::Waarde NepAccessibility::waarde(const AXElement& element, const Q
             return {};
         return this->element(ouder);
     }
+    if (attribuut == QLatin1String("AXIndexInParent")) {
+        const quint64 id = element.als<Knoop>()->id;
+        const Gegeven* ouder = m_plaatsen.value(m_plaatsen.value(id).ouder).gegeven;
+        if (!ouder)
+            return {};
+        const auto broers = ouder->lijsten.value(QStringLiteral("AXChildren"));
+        for (qsizetype i = 0; i < broers.size(); ++i)
+            if (broers.at(i)->id == id)
+                return qint64(i);
+        return {};
+    }
     if (attribuut == QLatin1String("AXNumberOfChildren"))
         return qint64(k->lijsten.value(QStringLiteral("AXChildren")).size());
     if (const auto lijst = k->lijsten.constFind(attribuut); lijst != k->lijsten.cend()) {

@@ -713,6 +713,13 @@ Accessibility::Waarde AtspiAccessibility::waarde(const AXElement& element, const
         const qint64 n = aantal ? aantal->toLongLong(&ok) : 0;
         return ok ? Waarde{n} : Waarde{};
     }
+    if (attribuut == QLatin1String("AXIndexInParent")) {
+        const auto antwoord = roep(*k, iAccessible, QStringLiteral("GetIndexInParent"));
+        bool ok = false;
+        const qint64 i =
+            antwoord && !antwoord->arguments().isEmpty() ? antwoord->arguments().constFirst().toLongLong(&ok) : -1;
+        return ok && i >= 0 ? Waarde{i} : Waarde{};
+    }
     if (attribuut == QLatin1String("AXParent")) {
         const auto ouder = eigenschap(*k, QStringLiteral("Parent"));
         const auto verwijzing = ouder ? verwijzingNaar(*ouder) : std::nullopt;

@@ -237,6 +237,8 @@ public:
                 antwoord({QStringLiteral("rol %1").arg(k->rol)});
             } else if (lid == QLatin1String("GetChildren")) {
                 antwoord({verwijzingen(k->kinderen)});
+            } else if (lid == QLatin1String("GetIndexInParent")) {
+                antwoord({qint32(k->ouder ? k->ouder->kinderen.indexOf(k) : -1)});
             } else if (lid == QLatin1String("GetChildAtIndex")) {
                 // Past the end: the protocol's null object.
                 const int i = a.value(0).toInt();
