@@ -140,6 +140,13 @@ struct App {
     // a text set in the page is) without the chats moving.
     int klok = 0;
 
+    // Existing buttons renamed into a notification, the number beside them.
+    void belt()
+    {
+        balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
+        balkTekst = QStringLiteral("06-12345678");
+    }
+
     QJsonObject json() const
     {
         QJsonArray chats;
@@ -681,8 +688,7 @@ private Q_SLOTS:
         o.volg(a.json());
         o.speel(QStringLiteral("wacht 14000"));
         const App zonder = a;
-        a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
-        a.balkTekst = QStringLiteral("06-12345678");
+        a.belt();
         o.ax.laadJson(a.json());
         o.speel(QStringLiteral("wacht 1400"));
         QCOMPARE(o.gelezen(), QStringList{ringing(1)});
@@ -715,8 +721,7 @@ private Q_SLOTS:
         const int voor = o.ax.kinderenGegeven;
         o.speel(QStringLiteral("wacht 700"));
         a.wortelBlijft = true;
-        a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
-        a.balkTekst = QStringLiteral("06-12345678");
+        a.belt();
         o.ax.laadJson(a.json());
         o.speel(QStringLiteral("wacht 700"));
         QCOMPARE(o.gelezen(), QStringList{ringing(1)});
@@ -817,16 +822,11 @@ private Q_SLOTS:
                           }),
                           leeg};
         QTest::newRow("buttons renamed into a notification, and back")
-            << QList<App>{leeg, met([](App& a) {
-                              a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
-                              a.balkTekst = QStringLiteral("06-12345678");
-                          }),
-                          leeg};
+            << QList<App>{leeg, met([](App& a) { a.belt(); }), leeg};
         QTest::newRow("the root drawn anew, then buttons renamed")
             << QList<App>{leeg, met([](App& a) { a.wortel = 1; }), met([](App& a) {
                               a.wortel = 1;
-                              a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
-                              a.balkTekst = QStringLiteral("06-12345678");
+                              a.belt();
                           })};
         QTest::newRow("a call view in a plain wrapper, its timer running, drawn anew, taken away") << QList<App>{
             leeg, met([](App& a) { a.gesprekken = {wikkel(gespreksweergave("0612345678", "0:07"))}; }),
@@ -853,8 +853,7 @@ private Q_SLOTS:
         QTest::newRow("a long page drawn anew, then buttons renamed")
             << QList<App>{lang([](App&) {}), lang([](App& a) { a.wortel = 1; }), lang([](App& a) {
                               a.wortel = 1;
-                              a.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
-                              a.balkTekst = QStringLiteral("06-12345678");
+                              a.belt();
                           })};
         QTest::newRow("a notification while the chats and the clock churn")
             << QList<App>{leeg, met([](App& a) { a.churn = 1; }), met([](App& a) {
@@ -982,8 +981,7 @@ private Q_SLOTS:
         App a;
         o.volg(a.json());
         App bel = a;
-        bel.balk = QStringList{"Accepteren met video", "Accepteren met geluid", "Weigeren"};
-        bel.balkTekst = QStringLiteral("06-12345678");
+        bel.belt();
         App weg = a;
         weg.balkTekst = daarna;
         for (int i = 0; i < 3; ++i) {
